@@ -1,0 +1,29 @@
+// The muflon: a rival bomber steered by a breadth-first grid search.
+#pragma once
+
+#include "world/game.h"
+
+namespace bombmaze {
+
+// Behaviour states (Muflon.stav).
+enum {
+    STAV_IDLE = 1,   // stands still, plans every tick
+    STAV_FLEE = 2,   // walks to the nearest cell free of hazards
+    STAV_BONUS = 3,  // walks to the nearest pick-up
+    STAV_HUNT = 4,   // walks to a target or a tuton's track
+};
+
+// Search modes of mufsearch.
+enum {
+    SEARCH_SAFE = 1,
+    SEARCH_BONUS = 2,
+    SEARCH_TARGET = 3,
+    SEARCH_TUTON = 4,
+};
+
+// Heading to steer from the 16.16 position (x, y) towards the nearest goal of mode,
+// or -1; *len gets the path's cell count, 1000 when nothing was found.
+int mufsearch(Muflon *m, int x, int y, int mode, int *len);
+int muflon_play(Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
+
+}  // namespace bombmaze

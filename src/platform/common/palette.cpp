@@ -1,0 +1,2 @@
+// Shared by both platforms.
+#include "platform/vga.h"

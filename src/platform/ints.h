@@ -1,0 +1,18 @@
+// The millisecond clock and the key table.
+#pragma once
+
+namespace bombmaze {
+
+extern volatile unsigned char keypressed[256];  // 1 while the key of that set-1 code is held
+extern volatile int time;                        // milliseconds since it was last set to 0
+extern int timrate;                              // 1193180 / rate, 0 for the standard rate
+
+void settimer(int rate);   // time = 0; timrate from the rate (0: standard)
+void timer_init(char on);  // starts (nonzero) or stops the clock
+void kbd_init(char on);    // starts (nonzero) or stops following the keys
+// Called on every pass of every polling or waiting loop: takes pending key events
+// into keypressed, advances time, presents the frame when a refresh is due, and
+// gives up the processor for at most a millisecond.
+void poll_events(void);
+
+}  // namespace bombmaze

@@ -1,0 +1,16 @@
+// The display: a 320 x 200 frame of palette indexes shown through a 6-bit palette.
+#pragma once
+
+namespace bombmaze {
+
+extern unsigned char vmem[64000];  // the visible frame, row-major; written directly by the menu
+
+// Opens the display; if none can be opened, "Error opening display." on standard
+// error and exit status 4.
+void initvga(void);
+void inittxt(void);                      // closes the display; nothing when none is open
+void waitretrace(void);                  // returns at the next 70 Hz refresh, presenting the frame
+void SETPAL(const unsigned char *pal);   // all 256 entries of 6-bit RGB, in force at once
+void blast(const unsigned char *buf);    // copies 64000 bytes into the visible frame
+
+}  // namespace bombmaze

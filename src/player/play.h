@@ -1,0 +1,26 @@
+// The player record and the play loop.
+#pragma once
+
+namespace bombmaze {
+
+struct SPlayer {
+    int xp, yp;  // 16.16 position in cells
+    int zp;      // camera height, 16.16 (always pada << 16)
+    int alfa;    // facing, degrees * 65536, 0 to 0x1680000; growing turns left
+    int dosah;   // blast range of the player's bombs
+    int bomb;    // bombs the player can lay now
+    int clip;    // 1: walls stop the player
+    int mortal;  // 1: the player can be hit
+    int ponem;   // 1: hit, dying
+    int pada;    // camera height in whole units, 64 to 170
+    int vict;    // level clear, written by every tick
+};
+typedef SPlayer Player;
+
+extern Player p1;            // the one player
+extern unsigned char *vbuf;  // the off-screen frame while play runs
+
+void init_player(void);  // the player on the start cell with a level's starting values
+int play(void);          // runs the level: 1 won and Enter, 0 Escape
+
+}  // namespace bombmaze

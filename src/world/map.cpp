@@ -1,0 +1,265 @@
+#include "world/map.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "world/game.h"
+
+namespace bombmaze {
+
+int mapxsize = 0;
+int mapysize = 0;
+int *map = nullptr;
+int plx = -1;
+int ply = -1;
+MapReport map_report = nullptr;
+void *map_report_ctx = nullptr;
+
+namespace {
+
+// Positions are 16.16 fixed point in 32-bit ints: no cell number may reach 32768.
+const int MAXSIDE = 32767;
+
+void report(int line, int col, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+
+void report(int line, int col, const char *fmt, ...)
+{
+    if (map_report == nullptr)
+        return;
+    char msg[200];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(msg, sizeof msg, fmt, ap);
+    va_end(ap);
+    map_report(map_report_ctx, line, col, msg);
+}
+
+// Reads one row: calls cell(letter, digit, column) for every complete pair and
+// returns the number of pairs. *eof tells whether the row ended at the end of
+// the file; *endcol is the column (from 1) of the byte that ended the row.
+template <typename F>
+int readrow(FILE *f, bool *eof, int *endcol, F cell)
+{
+    int n = 0;
+    int col = 1;
+    for (;;) {
+        int c1 = std::fgetc(f);
+        if (c1 == EOF || c1 == '\n') {
+            *eof = (c1 == EOF);
+            *endcol = col;
+            return n;
+        }
+        int c2 = std::fgetc(f);
+        if (c2 == EOF || c2 == '\n') {
+            *eof = (c2 == EOF);
+            *endcol = col + 1;
+            return n;
+        }
+        cell(c1, c2, col);
+        n++;
+        col += 2;
+    }
+}
+
+Sprite *newsprite(int x, int y, Gfx *g)
+{
+    Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
+    s->xpos = x * 0x10000 + 0x8000;
+    s->ypos = y * 0x10000 + 0x8000;
+    s->zpos = 0;
+    s->g = g;
+    return s;
+}
+
+void addtuton(int x, int y)
+{
+    Sprite *s = newsprite(x, y, &tut[0]);
+    Tuton *t = (Tuton *)mymalloc(sizeof(Tuton));
+    t->rychlost = 50;
+    t->nahoda = 0;
+    t->ani = 0;
+    t->anit = 100;
+    t->smer = std::rand() % 4;
+    t->oxp = x;
+    t->oyp = y;
+    t->chcip = 0;
+    addspr(head, s, TYP_TUTON, t);
+}
+
+void addmuflon(int x, int y)
+{
+    Sprite *s = newsprite(x, y, &muf[0]);
+    Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
+    m->rychlost = 100;
+    m->ani = 0;
+    m->anit = 100;
+    m->alfa = 0;
+    m->oxp = s->xpos;
+    m->oyp = s->ypos;
+    m->pzx = x;
+    m->pzy = y;
+    m->chcip = 0;
+    m->bomb = 1;
+    m->maxbomb = 1;
+    m->dosah = 2;
+    m->stav = 1;  // idle
+    m->refresh = 200;
+    addspr(head, s, TYP_MUFLON, m);
+}
+
+// Measures the file: every row as wide as the first. 1 when the shape is good.
+int measure(FILE *f)
+{
+    mapysize = 1;
+    for (;;) {
+        bool eof = false;
+        int endcol = 0;
+        int n = readrow(f, &eof, &endcol, [](int, int, int) {});
+        if (mapysize == 1) {
+            if (n == 0) {
+                report(1, endcol, "the first row has no cell");
+                return 0;
+            }
+            mapxsize = n;
+            if (mapxsize > MAXSIDE) {
+                report(1, endcol, "the level is too large (more than %d cells in a row)", MAXSIDE);
+                return 0;
+            }
+        } else if (n != mapxsize) {
+            if (n == 0 && eof)
+                report(mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
+            else
+                report(mapysize, endcol, "row %d has %d cells; the first row has %d", mapysize, n, mapxsize);
+            return 0;
+        }
+        if (eof)
+            return 1;
+        if (mapysize == MAXSIDE || (long long)mapxsize * (mapysize + 1) > INT_MAX / 4) {
+            report(mapysize, endcol, "the level is too large");
+            return 0;
+        }
+        mapysize++;
+    }
+}
+
+}  // namespace
+
+int load_map(const char *name, int flag)
+{
+    plx = ply = -1;
+    mapxsize = mapysize = 0;
+    FILE *f = std::fopen(name, "rb");
+    if (f == nullptr) {
+        report(0, 0, "cannot open: %s", std::strerror(errno));
+        return 0;
+    }
+    if (!measure(f)) {
+        std::fclose(f);
+        return 0;
+    }
+    std::rewind(f);
+    map = (int *)mymalloc(mapxsize * mapysize * 4);
+
+    // A failed load takes back everything it appended after this node.
+    Spritelist *last = flag != 0 ? head->prev : nullptr;
+    int pline = 0, pcol = 0;
+    bool ok = true;
+    for (int i = 0; i < mapysize && ok; i++) {
+        int y = mapysize - 1 - i;
+        int x = 0;
+        bool eof = false;
+        int endcol = 0;
+        readrow(f, &eof, &endcol, [&](int letter, int digit, int col) {
+            if (!ok)
+                return;
+            int v = CELL_FLOOR;
+            switch (letter) {
+            case 'Z': v = CELL_WALL; break;
+            case 'z': v = CELL_BREAKABLE; break;
+            case 'P':
+                if (plx != -1) {
+                    report(i + 1, col, "second start cell; the first is at %d:%d", pline, pcol);
+                    ok = false;
+                    return;
+                }
+                plx = x;
+                ply = y;
+                pline = i + 1;
+                pcol = col;
+                break;
+            case 'T':
+                if (flag != 0)
+                    addtuton(x, y);
+                break;
+            case 'M':
+                if (flag != 0)
+                    addmuflon(x, y);
+                break;
+            default: break;
+            }
+            map[x + y * mapxsize] = v;
+            if (flag != 0) {
+                if (digit == '1')
+                    addspr(head, newsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
+                else if (digit == '2')
+                    addspr(head, newsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
+            }
+            x++;
+        });
+    }
+    std::fclose(f);
+    if (ok && plx == -1) {
+        report(0, 0, "no start cell (P)");
+        ok = false;
+    }
+    if (!ok) {
+        while (last != nullptr && last->next != head)
+            removeobj(last->next);
+        free_map();
+        return 0;
+    }
+    return 1;
+}
+
+void free_map(void)
+{
+    if (map == nullptr)
+        return;
+    myfree(map, mapxsize * mapysize * 4);
+    map = nullptr;
+}
+
+int getmap(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+        return CELL_WALL;
+    return map[x + y * mapxsize];
+}
+
+void ormap(int *cells, int x, int y, int bits)
+{
+    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+        return;
+    cells[x + y * mapxsize] |= bits;
+}
+
+void printmap(const int *cells)
+{
+    for (int y = mapysize - 1; y >= 0; y--) {
+        for (int x = 0; x < mapxsize; x++) {
+            int v = map[x + y * mapxsize];
+            int first = v == CELL_WALL ? 'Z' : ' ';
+            int second = v == CELL_BREAKABLE ? 'z' : (48 + (cells[x + y * mapxsize] & 0xFF)) % 256;
+            std::printf("%c%c", first, second);
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace bombmaze

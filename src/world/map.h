@@ -1,0 +1,33 @@
+// The level grid and the level file loader.
+#pragma once
+
+namespace bombmaze {
+
+enum {
+    CELL_FLOOR = 0,      // open floor
+    CELL_WALL = 1,       // solid wall; nothing removes it
+    CELL_BREAKABLE = 2,  // wall that an explosion turns into floor
+};
+
+extern int mapxsize;  // columns of the loaded grid
+extern int mapysize;  // rows; row 0 is the last line of the level file
+extern int *map;      // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
+extern int plx;       // column of the player's start cell; -1 while none has been read
+extern int ply;       // row of the player's start cell
+
+// Why a load failed, for level authors: line and column (from 1) of the byte
+// where the problem was found, 0 and 0 for the whole file. Null in the game.
+typedef void (*MapReport)(void *ctx, int line, int col, const char *msg);
+extern MapReport map_report;
+extern void *map_report_ctx;
+
+// Reads a level file: flag 1 a fresh level (grid, start cell, objects), 0 the grid
+// and start cell only. 1 on success; on failure 0 with no grid held and the object
+// list as it was before the call.
+int load_map(const char *name, int flag);
+void free_map(void);                          // gives the grid back; sizes and start cell stay
+int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
+void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
+void printmap(const int *cells);              // a picture of a per-cell array on standard output
+
+}  // namespace bombmaze

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "support.h"
+#include "world/game.h"
+#include "world/map.h"
+
+using namespace bombmaze;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+class MapFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base = memcnt;
+        newhead(&head);
+    }
+    void TearDown() override
+    {
+        free_map();
+        while (head->next != head)
+            removeobj(head->next);
+        freehead(head);
+        head = nullptr;
+        EXPECT_EQ(memcnt, base);
+    }
+    int load(const std::string &bytes, int flag = 1)
+    {
+        write_file("lvl", bytes);
+        return load_map("lvl", flag);
+    }
+    std::vector<Spritelist *> objects()
+    {
+        std::vector<Spritelist *> v;
+        for (Spritelist *n = head->next; n != head; n = n->next)
+            v.push_back(n);
+        return v;
+    }
+    TempDir dir;
+    int base = 0;
+};
+
+}  // namespace
+
+TEST_F(MapFile, ThreeRowsOfFourCells)
+{
+    ASSERT_EQ(load("Z Z Z Z \n  P     \nZ Z z Z "), 1);
+    EXPECT_EQ(mapxsize, 4);
+    EXPECT_EQ(mapysize, 3);
+    // The first line is the top row.
+    EXPECT_EQ(plx, 1);
+    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(getmap(0, 2), CELL_WALL);
+    EXPECT_EQ(getmap(2, 0), CELL_BREAKABLE);
+    EXPECT_EQ(getmap(1, 1), CELL_FLOOR);
+}
+
+TEST_F(MapFile, RowEndsAndWidths)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int ok;
+        int xs, ys;
+    } cases[] = {
+        {"final line feed makes an empty row", "Z Z Z Z \n  P     \nZ Z z Z \n", 0, 0, 0},
+        {"CR LF rows", "Z Z Z Z \r\n  P     \r\nZ Z z Z ", 1, 4, 3},
+        {"odd byte before the line feed is ignored", "Z Z Z Z\n  P    \nZ Z z ", 1, 3, 3},
+        {"width mismatch", "Z Z Z Z \n  P   \nZ Z z Z ", 0, 0, 0},
+        {"first row without a cell", "\nP ", 0, 0, 0},
+        {"empty file", "", 0, 0, 0},
+        {"no start cell", "Z Z \n    ", 0, 0, 0},
+        {"two start cells", "P P ", 0, 0, 0},
+        {"lower-case p is floor", "P p ", 1, 2, 1},
+        {"NUL and high bytes are floor", std::string("P \0\x01\xff\xfe", 6), 1, 3, 1},
+    };
+    for (const Case &c : cases) {
+        int before = memcnt;
+        EXPECT_EQ(load(c.bytes), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(mapxsize, c.xs) << c.name;
+            EXPECT_EQ(mapysize, c.ys) << c.name;
+            free_map();
+        }
+        EXPECT_EQ(map, nullptr) << c.name;
+        EXPECT_EQ(memcnt, before) << c.name;
+    }
+}
+
+TEST_F(MapFile, StartCellInTheFirstCellOfTheLastLineIsOrigin)
+{
+    ASSERT_EQ(load("Z Z \nP   "), 1);
+    EXPECT_EQ(plx, 0);
+    EXPECT_EQ(ply, 0);
+}
+
+TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
+{
+    srand(1);
+    int r1 = rand() % 4, r2 = rand() % 4;
+    srand(1);
+    // Row 1 (top line): tuton with a range pick-up, muflon. Row 0: start with a
+    // bomb pick-up, tuton, breakable wall hiding a range pick-up.
+    ASSERT_EQ(load("T2M   \nP1T z2"), 1);
+    std::vector<Spritelist *> v = objects();
+    ASSERT_EQ(v.size(), 6u);
+    int types[] = {TYP_TUTON, TYP_BONUS_RANGE, TYP_MUFLON, TYP_BONUS_BOMB, TYP_TUTON, TYP_BONUS_RANGE};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(v[i]->typ, types[i]) << i;
+
+    EXPECT_EQ(v[0]->s->xpos, 0x8000);
+    EXPECT_EQ(v[0]->s->ypos, 0x18000);
+    EXPECT_EQ(v[0]->s->g, &tut[0]);
+    Tuton *t = (Tuton *)v[0]->obj;
+    EXPECT_EQ(t->rychlost, 50);
+    EXPECT_EQ(t->anit, 100);
+    EXPECT_EQ(t->smer, r1);  // the tuton nearer the top draws first
+    EXPECT_EQ(((Tuton *)v[4]->obj)->smer, r2);
+    EXPECT_EQ(t->oxp, 0);
+    EXPECT_EQ(t->oyp, 1);
+
+    EXPECT_EQ(v[1]->s->g, &bonus2);
+    EXPECT_EQ(v[1]->obj, nullptr);
+    Muflon *m = (Muflon *)v[2]->obj;
+    EXPECT_EQ(v[2]->s->g, &muf[0]);
+    EXPECT_EQ(m->rychlost, 100);
+    EXPECT_EQ(m->oxp, 0x18000);
+    EXPECT_EQ(m->oyp, 0x18000);
+    EXPECT_EQ(m->pzx, 1);
+    EXPECT_EQ(m->pzy, 1);
+    EXPECT_EQ(m->bomb, 1);
+    EXPECT_EQ(m->maxbomb, 1);
+    EXPECT_EQ(m->dosah, 2);
+    EXPECT_EQ(m->stav, 1);
+    EXPECT_EQ(m->refresh, 200);
+    EXPECT_EQ(v[3]->s->g, &bonus1);
+    EXPECT_EQ(getmap(2, 0), CELL_BREAKABLE);
+    EXPECT_EQ(v[5]->s->xpos, 0x28000);
+}
+
+TEST_F(MapFile, GridOnlyLoadCreatesNothing)
+{
+    ASSERT_EQ(load("T2M   \nP1T z2", 0), 1);
+    EXPECT_TRUE(objects().empty());
+    EXPECT_EQ(getmap(0, 1), CELL_FLOOR);
+}
+
+TEST_F(MapFile, FailedLoadTakesBackItsObjectsAndKeepsEarlierOnes)
+{
+    addbum(0x8000, 0x8000);  // an object from before the call
+    int before = memcnt;
+    EXPECT_EQ(load("T1M2\nP1P "), 0);
+    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(memcnt, before);
+    EXPECT_EQ(load("T1M2\nT1M2"), 0);  // no start cell
+    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_EQ(memcnt, before);
+}
+
+TEST_F(MapFile, OutsideTheGridIsSolidAndUnwritable)
+{
+    ASSERT_EQ(load("P   \n    "), 1);
+    int cells[4] = {0, 0, 0, 0};
+    struct {
+        int x, y;
+    } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-100000, 5}};
+    for (auto o : outside) {
+        EXPECT_EQ(getmap(o.x, o.y), 1);
+        ormap(cells, o.x, o.y, 7);
+    }
+    EXPECT_EQ(cells[0] | cells[1] | cells[2] | cells[3], 0);
+    ormap(cells, 1, 1, 4);
+    EXPECT_EQ(cells[3], 4);
+}
+
+TEST_F(MapFile, PrintmapShowsWallsAndValues)
+{
+    ASSERT_EQ(load("Z z \nP   "), 1);
+    int cells[4] = {3, 0, 5, 9};
+    testing::internal::CaptureStdout();
+    printmap(cells);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Z5 z\n 3 0\n");
+}
+
+TEST_F(MapFile, MissingFileFails)
+{
+    EXPECT_EQ(load_map("no-such-level", 1), 0);
+    EXPECT_EQ(map, nullptr);
+}
