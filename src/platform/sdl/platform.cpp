@@ -72,6 +72,27 @@ void sleepuntil(long long ns)
     std::exit(4);
 }
 
+// SDL falls back on drivers that show nothing (offscreen, dummy, evdev) when there is
+// no display; those count as none, unless asked for by name. Wayland is tried
+// only where a compositor is announced, so that its failure prints nothing.
+bool opendisplay(void)
+{
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != 0)
+        return SDL_Init(SDL_INIT_VIDEO) == 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const char *name = SDL_GetVideoDriver(i);
+        if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+            std::strcmp(name, "evdev") == 0 ||
+            (std::strcmp(name, "wayland") == 0 && std::getenv("WAYLAND_DISPLAY") == nullptr))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The largest 4:3 rectangle that fits the window, centred; the rest stays black.
 SDL_Rect outrect(void)
 {
@@ -216,7 +237,7 @@ void initvga(void)
 {
     if (win != nullptr)
         return;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (!opendisplay())
         nodisplay();
     win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720,
                            SDL_WINDOW_RESIZABLE);
