@@ -20,3 +20,7 @@ endif()
 set_tests_properties(platform.RealWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 add_test(NAME platform.NoDisplay
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/run.sh $<TARGET_FILE:bombmaze-winprobe> nodisplay)
+
+# Refresh pacing and idle CPU, measured by hand on a display (not a test).
+add_executable(bombmaze-measure tests/window/measure.cpp)
+target_link_libraries(bombmaze-measure PRIVATE bombmaze-platform-sdl)

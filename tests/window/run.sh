@@ -104,13 +104,13 @@ down 56
 up 56"
 [ "$(grep -E '^(down|up) ' out.txt)" = "$expected" ] || fail "key codes differ from: $expected"
 
-# F12: a picture of the frame as shown, and nothing for the key table.
-xdotool key F12
+# F12: a picture of the frame as shown; F11 (fullscreen, twice); neither reaches the key table.
+xdotool key F11 F11 F12
 waitfor test -s bombmaze-0001.png || fail "no screenshot"
 sleep 0.1
 [ "$(convert bombmaze-0001.png -format '%w %h %[pixel:p{160,100}]' info:)" = "320 200 srgb(255,130,4)" ] ||
     fail "screenshot is $(convert bombmaze-0001.png -format '%w %h %[pixel:p{160,100}]' info:)"
-grep -q " 88$" out.txt && fail "F12 reached the key table"
+grep -qE " (87|88)$" out.txt && fail "F11 or F12 reached the key table"
 
 # A wide window: the picture keeps 4:3 between black bars.
 xdotool windowsize "$wid" 1200 720
