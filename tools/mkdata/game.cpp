@@ -27,14 +27,14 @@ Picture tuton(const Palette &pal, int frame)
     float ph = frame * PI / 2;
     float sway = dying ? 0 : 2.0f * std::sin(ph);
     float cx = 64 + sway;
-    float ry = 38 * (1 - 0.72f * sink), rx = 36 * (1 + 0.45f * sink);
+    float ry = 38 * (1 - 0.72f * sink), rx = 36 * (1 + 0.3f * sink);
     float bottom = dying ? 126 - 4 * (1 - sink) : 108;
     float cy = bottom - ry;
 
     // Feet: one lifts while the other stays on the bottom rows.
     if (!dying || sink < 0.5f) {
-        float liftl = dying ? 0 : std::max(0.0f, 5 * std::sin(ph));
-        float liftr = dying ? 0 : std::max(0.0f, -5 * std::sin(ph));
+        float liftl = dying ? 0 : std::max(0.0f, 7 * std::sin(ph));
+        float liftr = dying ? 0 : std::max(0.0f, -7 * std::sin(ph));
         float spread = 1 + sink;
         for (int side = -1; side <= 1; side += 2) {
             float lift = side < 0 ? liftl : liftr;
@@ -44,8 +44,8 @@ Picture tuton(const Palette &pal, int frame)
         }
     }
     // Arms, swinging against the feet.
-    for (int side = -1; side <= 1; side += 2) {
-        float swing = dying ? 6 : 4 * std::sin(ph) * side;
+    for (int side = -1; side <= 1 && sink < 0.7f; side += 2) {
+        float swing = dying ? 6 : 6 * std::sin(ph) * side;
         float ax = cx + side * (rx + 3), ay = cy + 8 + swing;
         oellipse(cv, ax, ay, 7, 9 * (1 - 0.4f * sink), ball(R_GREEN, ax, ay, 7, 9, 0.1f, 0.8f));
     }
@@ -94,30 +94,31 @@ Picture tuton(const Palette &pal, int frame)
     return finish(cv, pal, true);
 }
 
-// One curled horn: a tapering spiral from the crown outwards and round.
-void horn(Canvas &cv, float x, float y, int side, float scale)
+// One curled horn on side (-1 left, +1 right): out of the crown at (x, y), up
+// and outwards, then down and round beside the face, its tip forward.
+void horn(Canvas &cv, float x, float y, int side)
 {
-    std::vector<Pt> pts;
-    for (int i = 0; i <= 40; i++) {
-        float t = i / 40.0f;
-        float a = -PI * 0.55f + t * PI * 1.75f;  // sweeps out, down and back in
-        float r = (15 - 8 * t) * scale;
-        float ccx = x + side * 12 * scale, ccy = y + 6 * scale;
-        pts.push_back({ccx + side * r * std::cos(a - PI * 0.5f) * -1, ccy + r * std::sin(a - PI * 0.5f) * -1});
+    float ccx = x + side * 23, ccy = y + 14;
+    std::vector<Pt> pts = {{x, y + 2}};
+    for (int i = 0; i <= 48; i++) {
+        float t = i / 48.0f;
+        float a = PI * (-0.8f + 1.9f * t);
+        float r = 16 - 9.5f * t;
+        pts.push_back({ccx + side * r * std::cos(a), ccy + r * std::sin(a)});
     }
-    // Reverse the sweep on the left so both curl downwards and forwards.
-    for (Pt &p : pts)
-        p.x = x + (p.x - x);
-    ostroke(cv, pts, 9 * scale, 3.5f * scale, grad(R_HORN, x - 20, y - 20, x + 20, y + 20, 0.85f, 0.35f));
+    ostroke(cv, pts, 10, 4, [=](float px, float py) {
+        // Lit on its upper outer turn, dark where it curls under.
+        float dx = (px - ccx) * side, dy = py - ccy;
+        float l = -0.55f * dy / 17 + 0.25f * dx / 17;
+        return rc(R_HORN, 0.55f + 0.35f * l);
+    });
     // Ridges across the horn.
-    for (int i = 3; i < 36; i += 5) {
+    for (int i = 5; i < 45; i += 4) {
         Pt a = pts[i], b = pts[i + 1];
         float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-        if (l == 0)
-            continue;
-        float w = (9 - 5.5f * i / 40.0f) * scale * 0.5f;
-        stroke(cv, {{a.x - dy / l * w, a.y + dx / l * w}, {a.x + dy / l * w, a.y - dx / l * w}}, 0.9f, 0.9f,
-               solid(rc(R_HORN, 0.2f)));
+        float w = (10 - 6 * i / 49.0f) * 0.5f;
+        stroke(cv, {{a.x - dy / l * w, a.y + dx / l * w}, {a.x + dy / l * w, a.y - dx / l * w}}, 0.8f, 0.8f,
+               solid(rc(R_HORN, 0.22f)));
     }
 }
 
@@ -159,21 +160,16 @@ Picture muflon(const Palette &pal, int frame)
     ellipse(cv, 64, bodyy, brx + 2, bry + 2, ball(R_COAT, 64, bodyy, brx + 6, bry + 6, 0.1f, 0.75f));
     // Pale belly and chest.
     ellipse(cv, 64, bodyy + 7, 17, 12 - 3 * sink, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
-    // Ears.
-    for (int side = -1; side <= 1; side += 2) {
-        float ex = 64 + side * 19, ey = heady - 2 + sink * 6;
-        oellipse(cv, ex, ey, 8, 4, ball(R_COAT, ex, ey, 8, 4, 0.2f, 0.8f));
-        ellipse(cv, ex + side, ey + 0.5f, 4.5f, 2, solid(rc(R_PINK, 0.55f)));
-    }
     // Head: a long face with a pale muzzle.
-    oellipse(cv, 64, heady, 14, 19, ball(R_COAT, 64, heady, 14, 19, 0.15f, 0.85f));
-    oellipse(cv, 64, heady + 12, 10, 8, ball(R_CREAM, 64, heady + 12, 10, 8, 0.3f, 0.95f), 0.8f);
+    oellipse(cv, 64, heady, 15, 20, ball(R_COAT, 64, heady, 15, 20, 0.15f, 0.85f));
+    oellipse(cv, 64, heady + 12, 10.5f, 8.5f, ball(R_CREAM, 64, heady + 12, 10.5f, 8.5f, 0.3f, 0.95f), 0.8f);
     for (int side = -1; side <= 1; side += 2) {
         ellipse(cv, 64 + side * 4, heady + 12, 1.8f, 1.3f, solid(ink()));
-        float ex = 64 + side * 8, ey = heady - 4;
+        float ex = 64 + side * 7.5f, ey = heady - 1;
         if (!dying) {
-            oellipse(cv, ex, ey, 3.5f, 3, solid(rc(R_GOLD, 0.6f)), 0.9f);
-            rect(cv, ex - 2.5f, ey - 0.8f, ex + 2.5f, ey + 0.8f, solid(ink()));
+            oellipse(cv, ex, ey, 4, 3.5f, solid(rc(R_GOLD, 0.75f)), 1.0f);
+            rect(cv, ex - 3, ey - 0.9f, ex + 3, ey + 0.9f, solid(ink()));
+            stroke(cv, {{ex - side * 3, ey - 6}, {ex + side * 5, ey - 4.5f}}, 1.6f, 1.6f, solid(ink()));
         } else {
             stroke(cv, {{ex - 3, ey - 3}, {ex + 3, ey + 3}}, 1.8f, 1.8f, solid(ink()));
             stroke(cv, {{ex - 3, ey + 3}, {ex + 3, ey - 3}}, 1.8f, 1.8f, solid(ink()));
@@ -181,7 +177,7 @@ Picture muflon(const Palette &pal, int frame)
     }
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
-        horn(cv, 64 + side * 7, heady - 15, side, 1.0f);
+        horn(cv, 64 + side * 6, heady - 17, side);
     return finish(cv, pal, true);
 }
 
@@ -336,7 +332,9 @@ Rgb stone(float x, float y)
     // A few pits and chips.
     if (hash01((int)x, (int)y, 11) > 0.985f)
         t -= 0.15f;
-    return rc(tint > 0.8f ? R_MOSS : R_STONE, t);
+    if (tint > 0.86f)
+        return mix(rc(R_STONE, t), rc(R_MOSS, t), 0.45f);
+    return rc(R_STONE, t);
 }
 
 Picture finish(const Canvas &cv, const Palette &pal, bool rim)
