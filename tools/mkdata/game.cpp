@@ -19,9 +19,10 @@ Picture texture(const Palette &pal)
 
 // The tuton: a round green biter on two stubby feet. Frames 0-3 walk; 4-7
 // sink into a heap (sink 0.2 to 1).
-Picture tuton(const Palette &pal, int frame)
+}  // namespace
+
+void draw_tuton(Canvas &cv, int frame)
 {
-    Canvas cv = canvas(128, 128);
     bool dying = frame >= 4;
     float sink = dying ? (frame - 3) / 4.0f : 0;
     float ph = frame * PI / 2;
@@ -91,8 +92,9 @@ Picture tuton(const Palette &pal, int frame)
             float tx = cx + side * mw * 0.45f;
             polygon(cv, {{tx - 3, my - 1}, {tx + 3, my - 1}, {tx, my + 5}}, solid(rc(R_GREY, 0.95f)));
         }
-    return finish(cv, pal, true);
 }
+
+namespace {
 
 // One curled horn on side (-1 left, +1 right): out of the crown at (x, y), up
 // and outwards, then down and round beside the face, its tip forward.
@@ -124,9 +126,10 @@ void horn(Canvas &cv, float x, float y, int side)
 
 // The muflon: a horned wild sheep seen from the front, brown coat, pale
 // belly and muzzle. Frames 0-3 walk; 4-7 fold its legs and slump.
-Picture muflon(const Palette &pal, int frame)
+}  // namespace
+
+void draw_muflon(Canvas &cv, int frame)
 {
-    Canvas cv = canvas(128, 128);
     bool dying = frame >= 4;
     float sink = dying ? (frame - 3) / 4.0f : 0;
     float ph = frame * PI / 2;
@@ -178,6 +181,14 @@ Picture muflon(const Palette &pal, int frame)
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
         horn(cv, 64 + side * 6, heady - 17, side);
+}
+
+namespace {
+
+Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
+{
+    Canvas cv = canvas(128, 128);
+    draw(cv, frame);
     return finish(cv, pal, true);
 }
 
@@ -260,12 +271,20 @@ Picture fire_frame(const Palette &pal, int frame)
     return finish(cv, pal, frame < 3);
 }
 
+// The glowing disc behind both pick-ups, so that they read as things to take.
+void token(Canvas &cv)
+{
+    oellipse(cv, 32, 38, 25, 23, solid(rc(R_GOLD, 0.55f)), 1.2f);
+    ellipse(cv, 32, 38, 22.5f, 20.5f, ball(R_BLUE, 32, 36, 26, 24, 0.05f, 0.55f));
+}
+
 // One more bomb: a small bomb and a plus.
 Picture bonus_bomb(const Palette &pal)
 {
     Canvas cv = canvas(64, 64);
-    bomb(cv, 27, 44, 15, 5, 0.3f);
-    float x = 47, y = 20, a = 9, b = 3.2f;
+    token(cv);
+    bomb(cv, 27, 44, 14, 4, 0.3f);
+    float x = 46, y = 22, a = 8.5f, b = 3;
     std::vector<Pt> plus = {{x - b, y - a}, {x + b, y - a}, {x + b, y - b}, {x + a, y - b}, {x + a, y + b},
                             {x + b, y + b}, {x + b, y + a}, {x - b, y + a}, {x - b, y + b}, {x - a, y + b},
                             {x - a, y - b}, {x - b, y - b}};
@@ -299,9 +318,10 @@ void arrow(Canvas &cv, float x, float y, int dir)
 Picture bonus_range(const Palette &pal)
 {
     Canvas cv = canvas(64, 64);
+    token(cv);
     arrow(cv, 22, 44, -1);
     arrow(cv, 42, 44, 1);
-    flame(cv, 32, 60, 40, 13);
+    flame(cv, 32, 58, 36, 12);
     return finish(cv, pal, true);
 }
 
@@ -333,13 +353,13 @@ Rgb stone(float x, float y)
     if (hash01((int)x, (int)y, 11) > 0.985f)
         t -= 0.15f;
     if (tint > 0.86f)
-        return mix(rc(R_STONE, t), rc(R_MOSS, t), 0.45f);
+        return mix(rc(R_STONE, t), rc(R_MOSS, t), 0.25f);
     return rc(R_STONE, t);
 }
 
-Picture finish(const Canvas &cv, const Palette &pal, bool rim)
+Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither)
 {
-    Picture p{cv.w, cv.h, reduce(cv, pal)};
+    Picture p{cv.w, cv.h, reduce(cv, pal, dither)};
     if (rim)
         outline(p.pix, p.w, p.h, nearest(pal, ink()));
     return p;
@@ -352,8 +372,8 @@ std::vector<PicFile> game_pictures(void)
     out.push_back({"txt1sm.cel", pal, {texture(pal)}});
     PicFile tut{"tutoni.cel", pal, {}}, muf{"mufloni.cel", pal, {}};
     for (int k = 0; k < 8; k++) {
-        tut.frames.push_back(tuton(pal, k));
-        muf.frames.push_back(muflon(pal, k));
+        tut.frames.push_back(creature(pal, draw_tuton, k));
+        muf.frames.push_back(creature(pal, draw_muflon, k));
     }
     out.push_back(tut);
     out.push_back(muf);
