@@ -241,8 +241,12 @@ Picture fire_frame(const Palette &pal, int frame)
     auto edge = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
         float a = std::atan2(dy, dx);
-        float n = vnoise((a + PI) / (2 * PI) * 9, (float)frame * 3, 9, seed);
-        return R * (0.72f + 0.38f * n);
+        float u = (a + PI) / (2 * PI);
+        float n = vnoise(u * 7, (float)frame * 3, 7, seed);
+        // Tongues of flame licking out, most of them upwards.
+        float tongues = std::pow(std::max(0.0f, std::sin(a * 6 + frame * 1.7f)), 2.0f);
+        float up = 0.6f - 0.4f * std::sin(a);
+        return R * (0.66f + 0.3f * n + 0.26f * tongues * up);
     };
     auto inside = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
@@ -258,8 +262,8 @@ Picture fire_frame(const Palette &pal, int frame)
     };
     Paint p = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
-        float u = std::sqrt(dx * dx + dy * dy) / edge(x, y);
-        u += 0.18f * (vnoise(x / 6, y / 6, 64, seed + 5) - 0.5f);
+        float u = std::sqrt(dx * dx + dy * dy) / (R * 0.9f);
+        u += 0.3f * (vnoise(x / 7, y / 7, 64, seed + 5) - 0.5f);
         float heat = 1 - u;
         if (frame == 3)
             heat -= 0.35f;
@@ -268,7 +272,7 @@ Picture fire_frame(const Palette &pal, int frame)
         return rc(R_EMBER, 0.25f + heat / 0.45f * 0.75f);
     };
     fill(cv, 0, 0, 128, 128, inside, p);
-    return finish(cv, pal, frame < 3);
+    return finish(cv, pal, false);
 }
 
 // The glowing disc behind both pick-ups, so that they read as things to take.
