@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,6 +102,11 @@ struct StallCase {
     const char *level;
     int ms;
 };
+
+void PrintTo(const StallCase &c, std::ostream *os)
+{
+    *os << c.level << " with ticks of " << c.ms << " ms";
+}
 
 class StallTick : public ShippedLevel, public ::testing::WithParamInterface<StallCase> {
 protected:
