@@ -4,6 +4,9 @@
 #        run.sh PROBE nodisplay   (no display at all: the message and status 4)
 set -u
 probe=$1
+# Under the sanitizers: SDL and the X libraries keep blocks until exit; those are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
 
 if [ "$2" = nodisplay ]; then
     err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" 2>&1 >/dev/null </dev/null)
@@ -13,9 +16,6 @@ if [ "$2" = nodisplay ]; then
     exit 0
 fi
 closer=$2
-# Under the sanitizers: SDL and the X libraries keep blocks until exit; those are not ours.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-export ASAN_OPTIONS
 
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
