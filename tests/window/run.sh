@@ -124,8 +124,22 @@ sleep 0.2
 "$closer" "$wid" || fail "could not ask the window to close"
 finish
 
-# SIGTERM ends the program the same way.
+# A key held while the focus goes to another window is let go in the table.
 start
+xdotool windowfocus --sync "$wid"
+xdotool keydown a
+waitfor grep -q "down 30" out.txt || fail "a not seen"
+"$probe" >other.txt 2>&1 </dev/null &
+other=$!
+waitfor grep -q ready other.txt || fail "the second probe did not get ready"
+otherwid=$(xdotool search --name '^bombmaze$' | grep -v "^$wid\$" | head -n 1)
+xdotool windowfocus --sync "$otherwid"
+waitfor grep -q "up 30" out.txt || { xdotool keyup a; kill "$other"; fail "a stayed held after the focus left"; }
+xdotool keyup a
+kill -TERM "$other"
+wait "$other"
+
+# SIGTERM ends the program the same way as closing the window.
 kill -TERM "$pid"
 finish
 exit 0
