@@ -93,6 +93,10 @@ start
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 960x720 ] || fail "window is $geometry, expected 960x720"
 [ "$(centre "$wid")" = "srgb(255,130,4)" ] || fail "centre pixel is $(centre "$wid")"
+# Three window pixels a column at this size, none of them a blend of two columns.
+row=$(convert shot.png -crop 9x1+0+30 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | tr '\n' ' ')
+b="#0000FF" o="#FF8204"
+[ "$row" = "$b $b $b $o $o $o $b $b $b " ] || fail "columns are blurred: $row"
 
 xdotool windowfocus --sync "$wid"
 xdotool key Up Return Escape alt+Return
