@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "frame/main.h"
 #include "frame/myalloc.h"
 #include "render/engine.h"
+#include "support.h"
 #include "world/game.h"
 #include "world/map.h"
 #include "writepng.h"
@@ -69,7 +71,7 @@ TEST(Drawslice, SpreadsTheTextureOverTheSpanAndClips)
                 if (x != 2 || y < c.first || y > c.last) {
                     ASSERT_EQ(got, UNTOUCHED) << "x " << x << " y " << y;
                 } else {
-                    long long acc = (long long)(y - c.top) * c.step;
+                    long long acc = ((long long)y - c.top) * c.step;
                     ASSERT_EQ(got, ((acc >> 16) & 63) + 1) << "y " << y;
                 }
             }
@@ -128,7 +130,7 @@ TEST(DrawTslice, SpreadsThePictureOverEveryRowOfTheSpan)
                 if (x != 3 || y < c.first || y > c.last) {
                     ASSERT_EQ(got, UNTOUCHED) << "x " << x << " y " << y;
                 } else {
-                    long long acc = (long long)(y - c.top) * c.step;
+                    long long acc = ((long long)y - c.top) * c.step;
                     ASSERT_EQ(got, (acc >> 16) + 1) << "y " << y;
                 }
             }
@@ -522,4 +524,105 @@ TEST_F(Scene, WallEdgeCutsASpriteColumnByColumn)
     }
     EXPECT_GT(shown, 5);
     EXPECT_GT(hidden, 5);
+}
+
+// ---------------------------------------------------------------------------
+// The view tool.
+
+namespace {
+
+const char VIEW_LEVEL[] =
+    "Z Z Z Z Z Z Z Z \n"
+    "Z     T     M Z \n"
+    "Z   z z       Z \n"
+    "Z P    1   2  Z \n"
+    "Z Z Z Z Z Z Z Z ";
+
+class ViewTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The pictures in their own directory; level and output beside the caller.
+        std::filesystem::create_directory("pics");
+        std::filesystem::current_path("pics");
+        testing_support::write_game_pictures();
+        std::filesystem::current_path("..");
+        testing_support::write_file("lvl", VIEW_LEVEL);
+    }
+    // Runs the tool; its standard error is left in err.
+    int run(const std::string &args)
+    {
+        std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view " + args + " 2>err";
+        int st = std::system(cmd.c_str());
+        err = testing_support::read_file("err");
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    testing_support::TempDir dir;
+    std::string err;
+};
+
+}  // namespace
+
+TEST_F(ViewTool, WritesTheViewThroughTheGamePalette)
+{
+    ASSERT_EQ(run("pics lvl 1.5 1.5 20 out.png"), 0) << err;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(run("-3 pics lvl 1.5 1.5 380 big.png 170"), 0) << err;
+
+    // The same views drawn here, with the same pictures and level.
+    std::filesystem::current_path("pics");
+    ASSERT_EQ(load_textures(), 1);
+    ASSERT_EQ(load_sprites(), 1);
+    std::filesystem::current_path("..");
+    int base = memcnt;
+    newhead(&head);
+    ASSERT_EQ(load_map("lvl", 1), 1);
+    std::vector<unsigned char> f(FW * FH);
+    drawscene(98304, 98304, 128 * 65536, 20 * 65536, FW, FH, f.data());
+    ASSERT_EQ(write_png("expect.png", f.data(), FW, FH, palette, 1), 1);
+    drawscene(98304, 98304, 170 * 65536, 20 * 65536, FW, FH, f.data());
+    ASSERT_EQ(write_png("expect-big.png", f.data(), FW, FH, palette, 3), 1);
+    while (head->next != head)
+        removeobj(head->next);
+    freehead(head);
+    head = nullptr;
+    free_map();
+    EXPECT_EQ(memcnt, base);
+    free_sprites();
+
+    EXPECT_EQ(testing_support::read_file("out.png"), testing_support::read_file("expect.png"));
+    EXPECT_EQ(testing_support::read_file("big.png"), testing_support::read_file("expect-big.png"));
+}
+
+TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
+{
+    struct Case {
+        const char *args;
+        const char *says;
+    } cases[] = {
+        {"pics lvl 1.5 1.5", "usage"},
+        {"pics lvl 1.5 1.5 0 out.png 128 9", "usage"},
+        {"pics lvl 1,5 1.5 0 out.png", "bad position"},
+        {"pics lvl 1.5 1.5 north out.png", "bad angle"},
+        {"pics lvl 1.5 1.5 0 out.png 200", "bad eye height"},
+        {"pics lvl 1.5 1.5 0 out.png 12.5", "bad eye height"},
+        {"pics lvl 0.5 0.5 0 out.png", "inside a wall"},
+        {"pics lvl 3.5 2.5 0 out.png", "inside a wall"},
+        {"pics lvl 9.5 1.5 0 out.png", "outside the level"},
+        {"pics lvl -1 1.5 0 out.png", "outside the level"},
+        {"pics nolevel 1.5 1.5 0 out.png", "nolevel"},
+        {"nopics lvl 1.5 1.5 0 out.png", "nopics"},
+        {". lvl 1.5 1.5 0 out.png", "textures"},
+        {"pics lvl 1.5 1.5 0 nodir/out.png", "cannot write"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.args << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args << ": " << err;
+        EXPECT_FALSE(std::filesystem::exists("out.png")) << c.args;
+    }
+    // A level the loader refuses says where.
+    testing_support::write_file("bad", "Z Z \nZ P Z ");
+    EXPECT_EQ(run("pics bad 1.5 0.5 0 out.png"), 2);
+    EXPECT_EQ(err.rfind("bombmaze-view: bad: 2:", 0), 0u) << err;
 }
