@@ -1,6 +1,6 @@
 // bombmaze-sheet DIR OUT.png: a contact sheet of the run directory DIR. Every
 // picture as the game loads it, through its palette (colour 0 of the sprites
-// shows as dull violet), then the view from the start of each level.
+// shows as dull violet), then views of each level.
 #include <png.h>
 #include <unistd.h>
 
@@ -52,18 +52,44 @@ Tile gfx(const Gfx &g)
             std::vector<unsigned char>(palette, palette + 768), true};
 }
 
-// The first view of a level: the player's eye in the middle of the start cell,
-// facing along the rows, at the height a new game begins with.
-Tile view(const char *name)
+Tile frame(int cx, int cy, int dir)
 {
     Tile t{320, 200, std::vector<unsigned char>(64000, 0), std::vector<unsigned char>(palette, palette + 768), false};
+    drawscene((cx << 16) + 0x8000, (cy << 16) + 0x8000, 128 << 16, dir * 90 * 65536, 320, 200, t.pix.data());
+    return t;
+}
+
+// Two views of a level: the first the player sees (the middle of the start
+// cell, facing along the rows, at the height a new game begins with), and one
+// of its first muflon, or else its first tuton, from up to three cells away.
+void views(const char *name, std::vector<Tile> *tiles)
+{
     if (load_map(name, 1) != 1)
-        return t;
-    drawscene((plx << 16) + 0x8000, (ply << 16) + 0x8000, 128 << 16, 0, 320, 200, t.pix.data());
+        return;
+    tiles->push_back(frame(plx, ply, 0));
+    Spritelist *enemy = nullptr;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        if (n->typ == TYP_MUFLON || (n->typ == TYP_TUTON && enemy == nullptr))
+            enemy = enemy != nullptr && enemy->typ == TYP_MUFLON ? enemy : n;
+    if (enemy != nullptr) {
+        int ex = enemy->s->xpos >> 16, ey = enemy->s->ypos >> 16;
+        const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+        int best = 0, bestdir = 0;
+        for (int d = 0; d < 4; d++) {
+            int k = 0;
+            while (k < 3 && getmap(ex + dx[d] * (k + 1), ey + dy[d] * (k + 1)) == CELL_FLOOR)
+                k++;
+            if (k > best) {
+                best = k;
+                bestdir = d;
+            }
+        }
+        // Looking back along that arm at the enemy.
+        tiles->push_back(frame(ex + dx[bestdir] * best, ey + dy[bestdir] * best, (bestdir + 2) % 4));
+    }
     while (head->next != head)
         removeobj(head->next);
     free_map();
-    return t;
 }
 
 bool write_rgb_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
@@ -132,7 +158,7 @@ int main(int argc, char **argv)
     }
     newhead(&head);
     for (const char *name : {"level1", "level2", "level3", "level4", "mapa"})
-        tiles.push_back(view(name));
+        views(name, &tiles);
     freehead(head);
     head = nullptr;
 
