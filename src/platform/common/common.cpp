@@ -1,0 +1,169 @@
+#include "platform/common/common.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ints.h"
+#include "platform/vga.h"
+
+namespace bombmaze {
+
+unsigned char vmem[64000];
+volatile unsigned char keypressed[256];
+volatile int time;
+int timrate;
+void (*onquit)(void);
+
+namespace {
+
+bool keyson;
+unsigned char downnow[128];   // went down during the current pump
+unsigned char heldover[128];  // came up during the pump it went down in
+
+int writepngfile(FILE *f, const unsigned char *frame, const unsigned char *pal)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return 0;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return 0;
+    }
+    unsigned char rgb[768];
+    expandpal(pal, rgb);
+    static unsigned char row[320 * 3];
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < 200; y++) {
+        for (int x = 0; x < 320; x++)
+            std::memcpy(row + x * 3, rgb + frame[y * 320 + x] * 3, 3);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return 1;
+}
+
+}  // namespace
+
+void expandpal(const unsigned char *pal, unsigned char *rgb)
+{
+    for (int i = 0; i < 768; i++) {
+        unsigned v = pal[i] & 63u;
+        rgb[i] = (unsigned char)((v << 2) | (v >> 4));
+    }
+}
+
+int writepng(const char *name, const unsigned char *frame, const unsigned char *pal)
+{
+    FILE *f = std::fopen(name, "wb");
+    if (f == nullptr)
+        return 0;
+    int ok = writepngfile(f, frame, pal);
+    if (std::fclose(f) != 0)
+        ok = 0;
+    return ok;
+}
+
+int screenshot(const unsigned char *frame, const unsigned char *pal)
+{
+    for (int n = 1; n <= 9999; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
+        // O_EXCL: a file of that name, even one made a moment ago by someone else, is never replaced.
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return 0;
+        }
+        FILE *f = fdopen(fd, "wb");
+        if (f == nullptr) {
+            close(fd);
+            unlink(name);
+            return 0;
+        }
+        int ok = writepngfile(f, frame, pal);
+        if (std::fclose(f) != 0)
+            ok = 0;
+        if (!ok) {
+            unlink(name);
+            return 0;
+        }
+        return n;
+    }
+    return 0;
+}
+
+long long refreshat(long long k)
+{
+    return k * 1000 / 70;
+}
+
+long long nextrefresh(long long ms)
+{
+    // trunc(k * 1000 / 70) > ms exactly when k * 1000 >= (ms + 1) * 70.
+    return ((ms + 1) * 70 + 999) / 1000;
+}
+
+void settimer(int rate)
+{
+    time = 0;
+    timrate = rate != 0 ? 1193180 / rate : 0;
+}
+
+void kbd_init(char on)
+{
+    keyson = on != 0;
+    std::memset(downnow, 0, sizeof downnow);
+    std::memset(heldover, 0, sizeof heldover);
+}
+
+void keys_pump(void)
+{
+    for (int c = 0; c < 128; c++) {
+        if (heldover[c])
+            keypressed[c] = 0;
+        heldover[c] = 0;
+        downnow[c] = 0;
+    }
+}
+
+void keys_event(int code, int down)
+{
+    if (!keyson || code <= 0 || code >= 128)
+        return;
+    if (down) {
+        keypressed[code] = 1;
+        downnow[code] = 1;
+        heldover[code] = 0;
+    } else if (downnow[code]) {
+        heldover[code] = 1;
+    } else {
+        keypressed[code] = 0;
+    }
+}
+
+bool kbdon(void)
+{
+    return keyson;
+}
+
+void keys_clear(void)
+{
+    for (int c = 0; c < 128; c++) {
+        keypressed[c] = 0;
+        downnow[c] = 0;
+        heldover[c] = 0;
+    }
+}
+
+}  // namespace bombmaze
