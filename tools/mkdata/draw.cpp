@@ -121,11 +121,13 @@ void fill(Canvas &cv, float x0, float y0, float x1, float y1,
           const std::function<bool(float, float)> &inside, const Paint &p)
 {
     int W = cv.w * SS, H = cv.h * SS;
-    int sx0 = std::max(0, (int)std::floor(x0 * SS)), sy0 = std::max(0, (int)std::floor(y0 * SS));
-    int sx1 = std::min(W, (int)std::ceil(x1 * SS) + 1), sy1 = std::min(H, (int)std::ceil(y1 * SS) + 1);
+    float k = cv.k * SS;
+    int sx0 = std::max(0, (int)std::floor(cv.ox * SS + x0 * k)), sy0 = std::max(0, (int)std::floor(cv.oy * SS + y0 * k));
+    int sx1 = std::min(W, (int)std::ceil(cv.ox * SS + x1 * k) + 1);
+    int sy1 = std::min(H, (int)std::ceil(cv.oy * SS + y1 * k) + 1);
     for (int sy = sy0; sy < sy1; sy++)
         for (int sx = sx0; sx < sx1; sx++) {
-            float x = (sx + 0.5f) / SS, y = (sy + 0.5f) / SS;
+            float x = (sx + 0.5f - cv.ox * SS) / k, y = (sy + 0.5f - cv.oy * SS) / k;
             if (!inside(x, y))
                 continue;
             size_t i = (size_t)sy * W + sx;
@@ -256,8 +258,9 @@ std::vector<Pt> bezier(Pt a, Pt b, Pt c, Pt d, int n)
     return out;
 }
 
-std::vector<unsigned char> reduce(const Canvas &cv, const Palette &p)
+std::vector<unsigned char> reduce(const Canvas &cv, const Palette &p, bool dither)
 {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<unsigned char> out((size_t)cv.w * cv.h, 0);
     int W = cv.w * SS;
     for (int y = 0; y < cv.h; y++)
@@ -276,7 +279,13 @@ std::vector<unsigned char> reduce(const Canvas &cv, const Palette &p)
                 }
             if (2 * n < SS * SS)
                 continue;
-            out[(size_t)y * cv.w + x] = (unsigned char)nearest(p, {sum.r / n, sum.g / n, sum.b / n});
+            Rgb c{sum.r / n, sum.g / n, sum.b / n};
+            if (dither) {
+                // About a third of a ramp step either way.
+                float d = (bayer[y % 4][x % 4] - 7.5f) / 16 * 0.05f;
+                c = {c.r + d, c.g + d, c.b + d};
+            }
+            out[(size_t)y * cv.w + x] = (unsigned char)nearest(p, c);
         }
     return out;
 }

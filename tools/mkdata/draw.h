@@ -43,10 +43,13 @@ struct Pt {
 // A picture being drawn. Coordinates are picture pixels (fractions allowed);
 // each pixel holds SS x SS samples, each either empty or painted.
 const int SS = 4;
+// Shapes may be placed through a transform: a shape point (x, y) lands on
+// (ox + k * x, oy + k * y) of the picture.
 struct Canvas {
     int w, h;
     std::vector<Rgb> c;
     std::vector<unsigned char> on;
+    float ox = 0, oy = 0, k = 1;
 };
 Canvas canvas(int w, int h);
 
@@ -85,7 +88,8 @@ bool glyph_cell(char ch, int col, int row);
 
 // Averages the samples of each pixel: a pixel with at least half of its
 // samples painted takes the nearest palette entry (never 0), the others 0.
-std::vector<unsigned char> reduce(const Canvas &cv, const Palette &p);
+// With dither, large smooth gradients get an ordered dither against banding.
+std::vector<unsigned char> reduce(const Canvas &cv, const Palette &p, bool dither = false);
 // Gives every empty pixel that touches a painted one along an axis the colour idx.
 void outline(std::vector<unsigned char> &pix, int w, int h, int idx);
 

@@ -19,22 +19,23 @@ Picture texture(const Palette &pal)
 
 // The tuton: a round green biter on two stubby feet. Frames 0-3 walk; 4-7
 // sink into a heap (sink 0.2 to 1).
-Picture tuton(const Palette &pal, int frame)
+}  // namespace
+
+void draw_tuton(Canvas &cv, int frame)
 {
-    Canvas cv = canvas(128, 128);
     bool dying = frame >= 4;
     float sink = dying ? (frame - 3) / 4.0f : 0;
     float ph = frame * PI / 2;
     float sway = dying ? 0 : 2.0f * std::sin(ph);
     float cx = 64 + sway;
-    float ry = 38 * (1 - 0.72f * sink), rx = 36 * (1 + 0.45f * sink);
+    float ry = 38 * (1 - 0.72f * sink), rx = 36 * (1 + 0.3f * sink);
     float bottom = dying ? 126 - 4 * (1 - sink) : 108;
     float cy = bottom - ry;
 
     // Feet: one lifts while the other stays on the bottom rows.
     if (!dying || sink < 0.5f) {
-        float liftl = dying ? 0 : std::max(0.0f, 5 * std::sin(ph));
-        float liftr = dying ? 0 : std::max(0.0f, -5 * std::sin(ph));
+        float liftl = dying ? 0 : std::max(0.0f, 7 * std::sin(ph));
+        float liftr = dying ? 0 : std::max(0.0f, -7 * std::sin(ph));
         float spread = 1 + sink;
         for (int side = -1; side <= 1; side += 2) {
             float lift = side < 0 ? liftl : liftr;
@@ -44,8 +45,8 @@ Picture tuton(const Palette &pal, int frame)
         }
     }
     // Arms, swinging against the feet.
-    for (int side = -1; side <= 1; side += 2) {
-        float swing = dying ? 6 : 4 * std::sin(ph) * side;
+    for (int side = -1; side <= 1 && sink < 0.7f; side += 2) {
+        float swing = dying ? 6 : 6 * std::sin(ph) * side;
         float ax = cx + side * (rx + 3), ay = cy + 8 + swing;
         oellipse(cv, ax, ay, 7, 9 * (1 - 0.4f * sink), ball(R_GREEN, ax, ay, 7, 9, 0.1f, 0.8f));
     }
@@ -91,41 +92,44 @@ Picture tuton(const Palette &pal, int frame)
             float tx = cx + side * mw * 0.45f;
             polygon(cv, {{tx - 3, my - 1}, {tx + 3, my - 1}, {tx, my + 5}}, solid(rc(R_GREY, 0.95f)));
         }
-    return finish(cv, pal, true);
 }
 
-// One curled horn: a tapering spiral from the crown outwards and round.
-void horn(Canvas &cv, float x, float y, int side, float scale)
+namespace {
+
+// One curled horn on side (-1 left, +1 right): out of the crown at (x, y), up
+// and outwards, then down and round beside the face, its tip forward.
+void horn(Canvas &cv, float x, float y, int side)
 {
-    std::vector<Pt> pts;
-    for (int i = 0; i <= 40; i++) {
-        float t = i / 40.0f;
-        float a = -PI * 0.55f + t * PI * 1.75f;  // sweeps out, down and back in
-        float r = (15 - 8 * t) * scale;
-        float ccx = x + side * 12 * scale, ccy = y + 6 * scale;
-        pts.push_back({ccx + side * r * std::cos(a - PI * 0.5f) * -1, ccy + r * std::sin(a - PI * 0.5f) * -1});
+    float ccx = x + side * 23, ccy = y + 14;
+    std::vector<Pt> pts = {{x, y + 2}};
+    for (int i = 0; i <= 48; i++) {
+        float t = i / 48.0f;
+        float a = PI * (-0.8f + 1.9f * t);
+        float r = 16 - 9.5f * t;
+        pts.push_back({ccx + side * r * std::cos(a), ccy + r * std::sin(a)});
     }
-    // Reverse the sweep on the left so both curl downwards and forwards.
-    for (Pt &p : pts)
-        p.x = x + (p.x - x);
-    ostroke(cv, pts, 9 * scale, 3.5f * scale, grad(R_HORN, x - 20, y - 20, x + 20, y + 20, 0.85f, 0.35f));
+    ostroke(cv, pts, 10, 4, [=](float px, float py) {
+        // Lit on its upper outer turn, dark where it curls under.
+        float dx = (px - ccx) * side, dy = py - ccy;
+        float l = -0.55f * dy / 17 + 0.25f * dx / 17;
+        return rc(R_HORN, 0.55f + 0.35f * l);
+    });
     // Ridges across the horn.
-    for (int i = 3; i < 36; i += 5) {
+    for (int i = 5; i < 45; i += 4) {
         Pt a = pts[i], b = pts[i + 1];
         float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-        if (l == 0)
-            continue;
-        float w = (9 - 5.5f * i / 40.0f) * scale * 0.5f;
-        stroke(cv, {{a.x - dy / l * w, a.y + dx / l * w}, {a.x + dy / l * w, a.y - dx / l * w}}, 0.9f, 0.9f,
-               solid(rc(R_HORN, 0.2f)));
+        float w = (10 - 6 * i / 49.0f) * 0.5f;
+        stroke(cv, {{a.x - dy / l * w, a.y + dx / l * w}, {a.x + dy / l * w, a.y - dx / l * w}}, 0.8f, 0.8f,
+               solid(rc(R_HORN, 0.22f)));
     }
 }
 
 // The muflon: a horned wild sheep seen from the front, brown coat, pale
 // belly and muzzle. Frames 0-3 walk; 4-7 fold its legs and slump.
-Picture muflon(const Palette &pal, int frame)
+}  // namespace
+
+void draw_muflon(Canvas &cv, int frame)
 {
-    Canvas cv = canvas(128, 128);
     bool dying = frame >= 4;
     float sink = dying ? (frame - 3) / 4.0f : 0;
     float ph = frame * PI / 2;
@@ -159,21 +163,16 @@ Picture muflon(const Palette &pal, int frame)
     ellipse(cv, 64, bodyy, brx + 2, bry + 2, ball(R_COAT, 64, bodyy, brx + 6, bry + 6, 0.1f, 0.75f));
     // Pale belly and chest.
     ellipse(cv, 64, bodyy + 7, 17, 12 - 3 * sink, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
-    // Ears.
-    for (int side = -1; side <= 1; side += 2) {
-        float ex = 64 + side * 19, ey = heady - 2 + sink * 6;
-        oellipse(cv, ex, ey, 8, 4, ball(R_COAT, ex, ey, 8, 4, 0.2f, 0.8f));
-        ellipse(cv, ex + side, ey + 0.5f, 4.5f, 2, solid(rc(R_PINK, 0.55f)));
-    }
     // Head: a long face with a pale muzzle.
-    oellipse(cv, 64, heady, 14, 19, ball(R_COAT, 64, heady, 14, 19, 0.15f, 0.85f));
-    oellipse(cv, 64, heady + 12, 10, 8, ball(R_CREAM, 64, heady + 12, 10, 8, 0.3f, 0.95f), 0.8f);
+    oellipse(cv, 64, heady, 15, 20, ball(R_COAT, 64, heady, 15, 20, 0.15f, 0.85f));
+    oellipse(cv, 64, heady + 12, 10.5f, 8.5f, ball(R_CREAM, 64, heady + 12, 10.5f, 8.5f, 0.3f, 0.95f), 0.8f);
     for (int side = -1; side <= 1; side += 2) {
         ellipse(cv, 64 + side * 4, heady + 12, 1.8f, 1.3f, solid(ink()));
-        float ex = 64 + side * 8, ey = heady - 4;
+        float ex = 64 + side * 7.5f, ey = heady - 1;
         if (!dying) {
-            oellipse(cv, ex, ey, 3.5f, 3, solid(rc(R_GOLD, 0.6f)), 0.9f);
-            rect(cv, ex - 2.5f, ey - 0.8f, ex + 2.5f, ey + 0.8f, solid(ink()));
+            oellipse(cv, ex, ey, 4, 3.5f, solid(rc(R_GOLD, 0.75f)), 1.0f);
+            rect(cv, ex - 3, ey - 0.9f, ex + 3, ey + 0.9f, solid(ink()));
+            stroke(cv, {{ex - side * 3, ey - 6}, {ex + side * 5, ey - 4.5f}}, 1.6f, 1.6f, solid(ink()));
         } else {
             stroke(cv, {{ex - 3, ey - 3}, {ex + 3, ey + 3}}, 1.8f, 1.8f, solid(ink()));
             stroke(cv, {{ex - 3, ey + 3}, {ex + 3, ey - 3}}, 1.8f, 1.8f, solid(ink()));
@@ -181,7 +180,15 @@ Picture muflon(const Palette &pal, int frame)
     }
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
-        horn(cv, 64 + side * 7, heady - 15, side, 1.0f);
+        horn(cv, 64 + side * 6, heady - 17, side);
+}
+
+namespace {
+
+Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
+{
+    Canvas cv = canvas(128, 128);
+    draw(cv, frame);
     return finish(cv, pal, true);
 }
 
@@ -234,8 +241,12 @@ Picture fire_frame(const Palette &pal, int frame)
     auto edge = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
         float a = std::atan2(dy, dx);
-        float n = vnoise((a + PI) / (2 * PI) * 9, (float)frame * 3, 9, seed);
-        return R * (0.72f + 0.38f * n);
+        float u = (a + PI) / (2 * PI);
+        float n = vnoise(u * 7, (float)frame * 3, 7, seed);
+        // Tongues of flame licking out, most of them upwards.
+        float tongues = std::pow(std::max(0.0f, std::sin(a * 6 + frame * 1.7f)), 2.0f);
+        float up = 0.6f - 0.4f * std::sin(a);
+        return R * (0.66f + 0.3f * n + 0.26f * tongues * up);
     };
     auto inside = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
@@ -251,8 +262,8 @@ Picture fire_frame(const Palette &pal, int frame)
     };
     Paint p = [=](float x, float y) {
         float dx = x - 64, dy = y - 64;
-        float u = std::sqrt(dx * dx + dy * dy) / edge(x, y);
-        u += 0.18f * (vnoise(x / 6, y / 6, 64, seed + 5) - 0.5f);
+        float u = std::sqrt(dx * dx + dy * dy) / (R * 0.9f);
+        u += 0.3f * (vnoise(x / 7, y / 7, 64, seed + 5) - 0.5f);
         float heat = 1 - u;
         if (frame == 3)
             heat -= 0.35f;
@@ -261,15 +272,23 @@ Picture fire_frame(const Palette &pal, int frame)
         return rc(R_EMBER, 0.25f + heat / 0.45f * 0.75f);
     };
     fill(cv, 0, 0, 128, 128, inside, p);
-    return finish(cv, pal, frame < 3);
+    return finish(cv, pal, false);
+}
+
+// The glowing disc behind both pick-ups, so that they read as things to take.
+void token(Canvas &cv)
+{
+    oellipse(cv, 32, 38, 25, 23, solid(rc(R_GOLD, 0.55f)), 1.2f);
+    ellipse(cv, 32, 38, 22.5f, 20.5f, ball(R_BLUE, 32, 36, 26, 24, 0.05f, 0.55f));
 }
 
 // One more bomb: a small bomb and a plus.
 Picture bonus_bomb(const Palette &pal)
 {
     Canvas cv = canvas(64, 64);
-    bomb(cv, 27, 44, 15, 5, 0.3f);
-    float x = 47, y = 20, a = 9, b = 3.2f;
+    token(cv);
+    bomb(cv, 27, 44, 14, 4, 0.3f);
+    float x = 46, y = 22, a = 8.5f, b = 3;
     std::vector<Pt> plus = {{x - b, y - a}, {x + b, y - a}, {x + b, y - b}, {x + a, y - b}, {x + a, y + b},
                             {x + b, y + b}, {x + b, y + a}, {x - b, y + a}, {x - b, y + b}, {x - a, y + b},
                             {x - a, y - b}, {x - b, y - b}};
@@ -303,9 +322,10 @@ void arrow(Canvas &cv, float x, float y, int dir)
 Picture bonus_range(const Palette &pal)
 {
     Canvas cv = canvas(64, 64);
+    token(cv);
     arrow(cv, 22, 44, -1);
     arrow(cv, 42, 44, 1);
-    flame(cv, 32, 60, 40, 13);
+    flame(cv, 32, 58, 36, 12);
     return finish(cv, pal, true);
 }
 
@@ -336,12 +356,14 @@ Rgb stone(float x, float y)
     // A few pits and chips.
     if (hash01((int)x, (int)y, 11) > 0.985f)
         t -= 0.15f;
-    return rc(tint > 0.8f ? R_MOSS : R_STONE, t);
+    if (tint > 0.86f)
+        return mix(rc(R_STONE, t), rc(R_MOSS, t), 0.25f);
+    return rc(R_STONE, t);
 }
 
-Picture finish(const Canvas &cv, const Palette &pal, bool rim)
+Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither)
 {
-    Picture p{cv.w, cv.h, reduce(cv, pal)};
+    Picture p{cv.w, cv.h, reduce(cv, pal, dither)};
     if (rim)
         outline(p.pix, p.w, p.h, nearest(pal, ink()));
     return p;
@@ -354,8 +376,8 @@ std::vector<PicFile> game_pictures(void)
     out.push_back({"txt1sm.cel", pal, {texture(pal)}});
     PicFile tut{"tutoni.cel", pal, {}}, muf{"mufloni.cel", pal, {}};
     for (int k = 0; k < 8; k++) {
-        tut.frames.push_back(tuton(pal, k));
-        muf.frames.push_back(muflon(pal, k));
+        tut.frames.push_back(creature(pal, draw_tuton, k));
+        muf.frames.push_back(creature(pal, draw_muflon, k));
     }
     out.push_back(tut);
     out.push_back(muf);

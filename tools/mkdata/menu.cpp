@@ -63,7 +63,7 @@ Picture menu_screen(const Palette &pal)
     bomb(cv, 262, 118, 34, 11, 0.3f);
     const std::string help = "Up, Down: choose   Enter: go   Esc: back to the game";
     text(cv, std::round(160 - text_width(help, 1) / 2), 184, 1, help, solid(rc(R_STONE, 0.75f)));
-    return finish(cv, pal, false);
+    return finish(cv, pal, false, true);
 }
 
 Picture pointer(const Palette &pal)
@@ -142,9 +142,15 @@ Picture intro_screen(const Palette &pal)
         float l = std::sqrt(dx * dx + dy * dy);
         return maze_ray(grid, 1.5f, 6.6f, dx / l, dy / l, -fy / l);
     });
+    // A muflon down the corridor, a tuton nearer, a bomb at our feet.
+    cv.ox = 136, cv.oy = 96, cv.k = 0.38f;
+    draw_muflon(cv, 1);
+    cv.ox = 60, cv.oy = 106, cv.k = 0.7f;
+    draw_tuton(cv, 2);
+    cv.ox = 0, cv.oy = 0, cv.k = 1;
     title(cv, 160, 12, 6);
     bomb(cv, 236, 150, 36, 12, 0.2f);
-    return finish(cv, pal, false);
+    return finish(cv, pal, false, true);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void (*onquit)(void);
 namespace {
 
 bool keyson;
+bool pending;                 // downnow or heldover has an entry set
 unsigned char downnow[128];   // went down during the current pump
 unsigned char heldover[128];  // came up during the pump it went down in
 
@@ -129,6 +130,9 @@ void kbd_init(char on)
 
 void keys_pump(void)
 {
+    if (!pending)
+        return;
+    pending = false;
     for (int c = 0; c < 128; c++) {
         if (heldover[c])
             keypressed[c] = 0;
@@ -141,6 +145,7 @@ void keys_event(int code, int down)
 {
     if (!keyson || code <= 0 || code >= 128)
         return;
+    pending = true;
     if (down) {
         keypressed[code] = 1;
         downnow[code] = 1;
