@@ -75,7 +75,7 @@ protected:
     Muflon *muflon(int x, int y)
     {
         Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
-        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 0, 2, 3, 2, 150};
+        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 1, 2, 3, 2, 150};
         add(TYP_MUFLON, x, y, &muf[3], m);
         return m;
     }
@@ -344,7 +344,7 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
     p1.xp = centre(2) + 0x6000;
     p1.yp = centre(2);
     Muflon *m = muflon(centre(5) - 0x6000, centre(1));
-    m->bomb = 1;
+    m->bomb = 2;  // none of its bombs burns
     tuton(centre(2), centre(1));
     Vybuch *v = (Vybuch *)mymalloc(sizeof(Vybuch));
     *v = Vybuch{50, 0};
