@@ -112,7 +112,8 @@ struct View {
     int x, y, alfa;  // 16.16 cells, degrees * 65536
 };
 
-// Whether a point (renderer units) is on screen and not behind a wall.
+// Whether a point (renderer units) is on screen, not behind a wall, and at
+// least a cell ahead: objects stand in other cells than the eye's own.
 bool in_view(const View &v, float sx, float sy)
 {
     float px = v.x / 256.0f, py = v.y / 256.0f;
@@ -120,7 +121,7 @@ bool in_view(const View &v, float sx, float sy)
     double fx = std::cos(a), fy = std::sin(a);
     double ahead = (sx - px) * fx + (sy - py) * fy;
     double side = -(sx - px) * fy + (sy - py) * fx;
-    if (ahead < 96 || std::fabs(side) > ahead * 0.55)
+    if (ahead < 256 || std::fabs(side) > ahead * 0.55)
         return false;
     float hx, hy;
     raycast(px, py, sx, sy, &hx, &hy);

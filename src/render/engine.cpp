@@ -13,29 +13,58 @@ namespace bombmaze {
 int zbuf[1200];
 DrawSprites DrawSpr[500];
 
+namespace {
+
+// The part of a column span that lies in the frame: its first row, its number
+// of rows, and the 16.16 accumulator at that row with its step per row.
+struct Span {
+    int y, rows;
+    unsigned acc, step;
+};
+
+// Spreads num (texel rows in 16.16, below 2^31) over bottom - top + extra
+// screen rows and clips to the frame; false when no row of it is in the frame.
+bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *sp)
+{
+    long long n = (long long)bottom - top + extra;
+    if (n <= 0 || bottom < 0 || top >= h)
+        return false;
+    sp->step = n > num ? 0 : num / (unsigned)n;
+    // Rows above the frame are skipped as if drawn; since bottom >= 0 this stays
+    // below num.
+    sp->acc = top < 0 ? (unsigned)((long long)sp->step * -(long long)top) : 0;
+    sp->y = top < 0 ? 0 : top;
+    sp->rows = (bottom < h - 1 ? bottom : h - 1) - sp->y + 1;
+    return true;
+}
+
+// One sprite column over a span; texels of colour 0 leave the frame alone.
+void spritecolumn(unsigned char *buf, int w, int x, const Span &sp, const unsigned char *col,
+                  int s)
+{
+    unsigned char *p = buf + (long long)sp.y * w + x;
+    unsigned char *end = p + (long long)sp.rows * w;
+    for (unsigned a = sp.acc; p != end; p += w, a += sp.step) {
+        unsigned char t = col[(size_t)(a >> 16) * (size_t)s];
+        if (t != 0)
+            *p = t;
+    }
+}
+
+}  // namespace
+
 void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
                unsigned char *buf, int w, int h)
 {
-    // Nothing to draw, or nothing that would land inside the frame and the texture.
-    if (x < 0 || x >= w || bottom <= top || bottom < 0 || top >= h || u < 0 || u > 63)
+    // The texture's 64 rows spread over bottom - top rows of the unclipped span.
+    Span sp;
+    if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &sp))
         return;
-    // The texture's 64 rows spread over bottom - top rows of the unclipped span;
-    // the difference is taken in 64 bits so that no pair of rows can overflow it.
-    int step = (int)(0x400000 / ((long long)bottom - top));
-    int acc = 0;
-    int y = top;
-    if (top < 0) {
-        // Rows above the frame are skipped as if drawn; bottom >= 0 keeps this
-        // below 0x400000.
-        acc = (int)((long long)step * -(long long)top);
-        y = 0;
-    }
-    int last = bottom < h - 1 ? bottom : h - 1;
-    unsigned char *p = buf + (long long)y * w + x;
-    unsigned char *end = p + (long long)(last - y + 1) * w;
+    unsigned char *p = buf + (long long)sp.y * w + x;
+    unsigned char *end = p + (long long)sp.rows * w;
     const unsigned char *col = txt + u;
     // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
-    for (unsigned a = (unsigned)acc; p != end; p += w, a += (unsigned)step)
+    for (unsigned a = sp.acc; p != end; p += w, a += sp.step)
         *p = col[(a >> 10) & 0xfc0];
 }
 
@@ -43,26 +72,12 @@ void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int
                 unsigned char *buf, int w, int h)
 {
     (void)ys;  // sprite pictures are square: the side s serves for both
-    if (x < 0 || x >= w || bottom < top || bottom < 0 || top >= h || s <= 0 || s > 0x7fff ||
-        u < 0 || u >= s)
-        return;
     // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.
-    int step = (int)(((long long)s << 16) / ((long long)bottom - top + 1));
-    int acc = 0;
-    int y = top;
-    if (top < 0) {
-        acc = (int)((long long)step * -(long long)top);
-        y = 0;
-    }
-    int last = bottom < h - 1 ? bottom : h - 1;
-    unsigned char *p = buf + (long long)y * w + x;
-    unsigned char *end = p + (long long)(last - y + 1) * w;
-    const unsigned char *col = pic + u;
-    for (unsigned a = (unsigned)acc; p != end; p += w, a += (unsigned)step) {
-        unsigned char t = col[(size_t)(a >> 16) * (size_t)s];
-        if (t != 0)
-            *p = t;
-    }
+    Span sp;
+    if (x < 0 || x >= w || s <= 0 || s > 0x7fff || u < 0 || u >= s ||
+        !clipspan(top, bottom, h, (unsigned)s << 16, 1, &sp))
+        return;
+    spritecolumn(buf, w, x, sp, pic + u, s);
 }
 
 namespace {
@@ -168,6 +183,9 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         long long fu = ftoll(f1x * 65536.0f);
         long long fv = ftoll(f1y * 65536.0f);
         unsigned char *p = buf + (size_t)row * (size_t)w;
+        // The coordinates are linear along the row: when both ends are >= 0,
+        // all are, and the division by 4 is a shift.
+        bool nonneg = fu >= 0 && fv >= 0 && fu + (w - 1) * du >= 0 && fv + (w - 1) * dv >= 0;
         int c = 0;
         for (;;) {
             // Most of a row is wall: eight covered pixels are passed at once.
@@ -181,10 +199,16 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             if (c == w)
                 break;
             long long pu = fu + c * du, pv = fv + c * dv;
-            for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
-                int tu = (int)(((pu >> 16) / 4) & 63);
-                int tv = (int)(((pv >> 16) / 4) & 63);
-                p[c] = txt2[tv * 64 + tu];
+            if (nonneg) {
+                // ((pv >> 16) / 4 & 63) * 64 + ((pu >> 16) / 4 & 63) for values >= 0.
+                for (; c < w && p[c] == 0; c++, pu += du, pv += dv)
+                    p[c] = txt2[((pv >> 12) & 0xfc0) | ((pu >> 18) & 63)];
+            } else {
+                for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
+                    int tu = (int)(((pu >> 16) / 4) & 63);
+                    int tv = (int)(((pv >> 16) / 4) & 63);
+                    p[c] = txt2[tv * 64 + tu];
+                }
             }
         }
     }
@@ -257,6 +281,13 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         int top, bottom;
         compy(h, pz, 256, foot, depth, &bottom);
         compy(h, pz, 256, foot + g->xs, depth, &top);
+        // Every column of a sprite has the same rows: drawTslice's span, found once.
+        Span sp;
+        if (g->xs <= 0 || g->xs > 0x7fff ||
+            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &sp))
+            continue;
+        static int xs[1200], us[1200];
+        int m = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             if (c < 0 || c >= w || !((float)zbuf[c] > depth))
                 continue;
@@ -265,8 +296,20 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
             // The ray through the last column meets the segment at its end, one
             // past the picture: that column shows the picture's last column.
-            int u = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
-            drawTslice(c, top, bottom, g->d, g->xs, g->ys, u, buf, w, h);
+            xs[m] = c;
+            us[m++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+        }
+        // The columns drawTslice would draw, filled row by row: the picture and
+        // the frame are then read and written along their rows.
+        unsigned a = sp.acc;
+        for (int y = sp.y; y < sp.y + sp.rows; y++, a += sp.step) {
+            const unsigned char *texels = g->d + (size_t)(a >> 16) * (size_t)g->xs;
+            unsigned char *row = buf + (size_t)y * (size_t)w;
+            for (int i = 0; i < m; i++) {
+                unsigned char t = texels[us[i]];
+                if (t != 0)
+                    row[xs[i]] = t;
+            }
         }
     }
 }
