@@ -99,6 +99,10 @@ float froot(float v)
     return (float)std::sqrt((double)v);
 }
 
+// The screen columns a sprite shows in, and the picture column of each.
+int shown[1200];
+int picture_col[1200];
+
 // Floor coordinates near the horizon pass the 32-bit range; the bound keeps a
 // whole row's steps within 64 bits.
 long long ftoll(float v)
@@ -286,7 +290,6 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         if (g->xs <= 0 || g->xs > 0x7fff ||
             !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &sp))
             continue;
-        static int xs[1200], us[1200];
         int m = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             if (c < 0 || c >= w || !((float)zbuf[c] > depth))
@@ -296,19 +299,19 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
             // The ray through the last column meets the segment at its end, one
             // past the picture: that column shows the picture's last column.
-            xs[m] = c;
-            us[m++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+            shown[m] = c;
+            picture_col[m++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
         }
         // The columns drawTslice would draw, filled row by row: the picture and
         // the frame are then read and written along their rows.
-        unsigned a = sp.acc;
-        for (int y = sp.y; y < sp.y + sp.rows; y++, a += sp.step) {
-            const unsigned char *texels = g->d + (size_t)(a >> 16) * (size_t)g->xs;
+        unsigned acc = sp.acc;
+        for (int y = sp.y; y < sp.y + sp.rows; y++, acc += sp.step) {
+            const unsigned char *texels = g->d + (size_t)(acc >> 16) * (size_t)g->xs;
             unsigned char *row = buf + (size_t)y * (size_t)w;
             for (int i = 0; i < m; i++) {
-                unsigned char t = texels[us[i]];
+                unsigned char t = texels[picture_col[i]];
                 if (t != 0)
-                    row[xs[i]] = t;
+                    row[shown[i]] = t;
             }
         }
     }
