@@ -44,6 +44,10 @@ void draw_tuton(Canvas &cv, int frame)
             oellipse(cv, fx + side * 3, 121.5f - lift, 10, 5.5f, ball(R_TAN, fx + side * 3, 121 - lift, 10, 5.5f, 0.1f, 0.7f));
         }
     }
+    // The body leans over the foot it stands on.
+    float sox = cv.ox, soy = cv.oy, srot = cv.rot;
+    if (!dying)
+        turn(cv, 64, 112, 0.06f * std::sin(ph));
     // Arms, swinging against the feet.
     for (int side = -1; side <= 1 && sink < 0.7f; side += 2) {
         float swing = dying ? 6 : 6 * std::sin(ph) * side;
@@ -70,7 +74,7 @@ void draw_tuton(Canvas &cv, int frame)
             ellipse(cv, ex + side * 1.5f, eyy + 2, 4, 4.5f, solid(ink()));
             ellipse(cv, ex + side * 1.5f - 1.5f, eyy, 1.3f, 1.3f, solid(rc(R_GREY, 1)));
             // A frown over each eye.
-            stroke(cv, {{ex - side * 9, eyy - 14}, {ex + side * 8, eyy - 9}}, 3, 3, solid(ink()));
+            stroke(cv, {{ex - side * 8, eyy - 9}, {ex + side * 9, eyy - 15}}, 3, 3, solid(ink()));
         } else {
             float s = er * 0.8f;
             stroke(cv, {{ex - s, eyy - s}, {ex + s, eyy + s}}, 3, 3, solid(ink()));
@@ -92,6 +96,7 @@ void draw_tuton(Canvas &cv, int frame)
             float tx = cx + side * mw * 0.45f;
             polygon(cv, {{tx - 3, my - 1}, {tx + 3, my - 1}, {tx, my + 5}}, solid(rc(R_GREY, 0.95f)));
         }
+    cv.ox = sox, cv.oy = soy, cv.rot = srot;
 }
 
 namespace {
