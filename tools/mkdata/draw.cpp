@@ -162,6 +162,14 @@ void turn(Canvas &cv, float px, float py, float phi)
     cv.rot += phi;
 }
 
+void grow(Canvas &cv, float px, float py, float s)
+{
+    float c = std::cos(cv.rot), n = std::sin(cv.rot);
+    cv.ox += cv.k * (1 - s) * (c * px - n * py);
+    cv.oy += cv.k * (1 - s) * (n * px + c * py);
+    cv.k *= s;
+}
+
 void ellipse(Canvas &cv, float cx, float cy, float rx, float ry, const Paint &p)
 {
     fill(cv, cx - rx, cy - ry, cx + rx, cy + ry, [=](float x, float y) {

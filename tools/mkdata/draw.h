@@ -56,6 +56,8 @@ struct Canvas {
 void place(Canvas &cv, float px, float py, float qx, float qy, float k, float rot);
 // Turns whatever is drawn next by a further phi about the shape point (px, py).
 void turn(Canvas &cv, float px, float py, float phi);
+// Scales whatever is drawn next by a further s about the shape point (px, py).
+void grow(Canvas &cv, float px, float py, float s);
 Canvas canvas(int w, int h);
 
 // The colour a shape gives to the sample at (x, y).

@@ -135,11 +135,18 @@ void horn(Canvas &cv, float x, float y, int side)
 
 void draw_muflon(Canvas &cv, int frame)
 {
+    // Dying, it topples over onto its side, legs stuck out.
     bool dying = frame >= 4;
-    float sink = dying ? (frame - 3) / 4.0f : 0;
+    const float fall[4] = {0.3f, 0.7f, 1.05f, 1.3f};
+    float sox = cv.ox, soy = cv.oy, srot = cv.rot;
+    const float size[4] = {1, 0.95f, 0.88f, 0.84f};
+    if (dying) {
+        turn(cv, 64, 126, -fall[frame - 4]);
+        grow(cv, 64, 126, size[frame - 4]);
+    }
+    float sink = 0;
     float ph = frame * PI / 2;
-    float drop = sink * 26;  // how far the body has come down
-    float bodyy = 78 + drop, heady = 48 + drop * 1.3f;
+    float bodyy = 78, heady = 48;
 
     // Legs: back pair first, then the front pair; diagonal pairs lift together.
     float legtop = bodyy + 8;
@@ -187,15 +194,43 @@ void draw_muflon(Canvas &cv, int frame)
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
         horn(cv, 64 + side * 6, heady - 17, side);
+    cv.ox = sox, cv.oy = soy, cv.rot = srot;
 }
 
 namespace {
 
+// A creature's frame: drawn with a margin all round, then set down so that
+// its lowest pixels stand on the bottom rows, and moved sideways only as far
+// as it must to fit.
 Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
 {
-    Canvas cv = canvas(128, 128);
+    const int M = 32, W = 128 + 2 * M;
+    Canvas cv = canvas(W, W);
+    cv.ox = cv.oy = M;
     draw(cv, frame);
-    return finish(cv, pal, true);
+    std::vector<unsigned char> big = reduce(cv, pal);
+    int x0 = W, x1 = -1, y1 = -1;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++)
+            if (big[(size_t)y * W + x] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    int wx = M, wy = y1 - 126;  // one row left for the rim
+    if (x0 - wx < 1)
+        wx = x0 - 1;
+    if (x1 - wx > 126)
+        wx = x1 - 126;
+    Picture p{128, 128, std::vector<unsigned char>(128 * 128, 0)};
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            int bx = x + wx, by = y + wy;
+            if (bx >= 0 && by >= 0 && bx < W && by < W)
+                p.pix[(size_t)y * 128 + x] = big[(size_t)by * W + bx];
+        }
+    outline(p.pix, 128, 128, nearest(pal, ink()));
+    return p;
 }
 
 // A burning star of n rays.
