@@ -218,10 +218,11 @@ Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
                 y1 = std::max(y1, y);
             }
     int wx = M, wy = y1 - 126;  // one row left for the rim
-    if (x0 - wx < 1)
-        wx = x0 - 1;
-    if (x1 - wx > 126)
-        wx = x1 - 126;
+    // Two columns spare at either side: one for the rim.
+    if (x0 - wx < 2)
+        wx = x0 - 2;
+    if (x1 - wx > 125)
+        wx = x1 - 125;
     Picture p{128, 128, std::vector<unsigned char>(128 * 128, 0)};
     for (int y = 0; y < 128; y++)
         for (int x = 0; x < 128; x++) {
