@@ -121,12 +121,12 @@ void fill(Canvas &cv, float x0, float y0, float x1, float y1,
           const std::function<bool(float, float)> &inside, const Paint &p)
 {
     int W = cv.w * SS, H = cv.h * SS;
-    float cs = std::cos(cv.rot) * cv.k, sn = std::sin(cv.rot) * cv.k;
+    float cs = std::cos(cv.tf.rot) * cv.tf.k, sn = std::sin(cv.tf.rot) * cv.tf.k;
     // The box's corners in samples, and back from a sample to the shape.
     float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
     for (float cx : {x0, x1})
         for (float cy : {y0, y1}) {
-            float dx = (cv.ox + cs * cx - sn * cy) * SS, dy = (cv.oy + sn * cx + cs * cy) * SS;
+            float dx = (cv.tf.ox + cs * cx - sn * cy) * SS, dy = (cv.tf.oy + sn * cx + cs * cy) * SS;
             bx0 = std::min(bx0, dx), by0 = std::min(by0, dy), bx1 = std::max(bx1, dx), by1 = std::max(by1, dy);
         }
     int sx0 = std::max(0, (int)std::floor(bx0)), sy0 = std::max(0, (int)std::floor(by0));
@@ -134,7 +134,7 @@ void fill(Canvas &cv, float x0, float y0, float x1, float y1,
     float det = cs * cs + sn * sn;
     for (int sy = sy0; sy < sy1; sy++)
         for (int sx = sx0; sx < sx1; sx++) {
-            float dx = (sx + 0.5f) / SS - cv.ox, dy = (sy + 0.5f) / SS - cv.oy;
+            float dx = (sx + 0.5f) / SS - cv.tf.ox, dy = (sy + 0.5f) / SS - cv.tf.oy;
             float x = (cs * dx + sn * dy) / det, y = (-sn * dx + cs * dy) / det;
             if (!inside(x, y))
                 continue;
@@ -144,30 +144,21 @@ void fill(Canvas &cv, float x0, float y0, float x1, float y1,
         }
 }
 
-void place(Canvas &cv, float px, float py, float qx, float qy, float k, float rot)
-{
-    float cs = std::cos(rot) * k, sn = std::sin(rot) * k;
-    cv.k = k;
-    cv.rot = rot;
-    cv.ox = qx - (cs * px - sn * py);
-    cv.oy = qy - (sn * px + cs * py);
-}
-
 void turn(Canvas &cv, float px, float py, float phi)
 {
-    float c0 = std::cos(cv.rot), s0 = std::sin(cv.rot);
-    float c1 = std::cos(cv.rot + phi), s1 = std::sin(cv.rot + phi);
-    cv.ox += cv.k * ((c0 * px - s0 * py) - (c1 * px - s1 * py));
-    cv.oy += cv.k * ((s0 * px + c0 * py) - (s1 * px + c1 * py));
-    cv.rot += phi;
+    float c0 = std::cos(cv.tf.rot), s0 = std::sin(cv.tf.rot);
+    float c1 = std::cos(cv.tf.rot + phi), s1 = std::sin(cv.tf.rot + phi);
+    cv.tf.ox += cv.tf.k * ((c0 * px - s0 * py) - (c1 * px - s1 * py));
+    cv.tf.oy += cv.tf.k * ((s0 * px + c0 * py) - (s1 * px + c1 * py));
+    cv.tf.rot += phi;
 }
 
 void grow(Canvas &cv, float px, float py, float s)
 {
-    float c = std::cos(cv.rot), n = std::sin(cv.rot);
-    cv.ox += cv.k * (1 - s) * (c * px - n * py);
-    cv.oy += cv.k * (1 - s) * (n * px + c * py);
-    cv.k *= s;
+    float c = std::cos(cv.tf.rot), n = std::sin(cv.tf.rot);
+    cv.tf.ox += cv.tf.k * (1 - s) * (c * px - n * py);
+    cv.tf.oy += cv.tf.k * (1 - s) * (n * px + c * py);
+    cv.tf.k *= s;
 }
 
 void ellipse(Canvas &cv, float cx, float cy, float rx, float ry, const Paint &p)

@@ -45,7 +45,7 @@ void draw_tuton(Canvas &cv, int frame)
         }
     }
     // The body leans over the foot it stands on.
-    float sox = cv.ox, soy = cv.oy, srot = cv.rot;
+    Transform saved = cv.tf;
     if (!dying)
         turn(cv, 64, 112, 0.06f * std::sin(ph));
     // Arms, swinging against the feet.
@@ -96,7 +96,7 @@ void draw_tuton(Canvas &cv, int frame)
             float tx = cx + side * mw * 0.45f;
             polygon(cv, {{tx - 3, my - 1}, {tx + 3, my - 1}, {tx, my + 5}}, solid(rc(R_GREY, 0.95f)));
         }
-    cv.ox = sox, cv.oy = soy, cv.rot = srot;
+    cv.tf = saved;
 }
 
 namespace {
@@ -129,22 +129,20 @@ void horn(Canvas &cv, float x, float y, int side)
     }
 }
 
-// The muflon: a horned wild sheep seen from the front, brown coat, pale
-// belly and muzzle. Frames 0-3 walk; 4-7 fold its legs and slump.
 }  // namespace
 
+// The muflon: a horned wild sheep seen from the front, reddish-brown coat,
+// pale belly and muzzle. Frames 0-3 walk; 4-7 topple it onto its side.
 void draw_muflon(Canvas &cv, int frame)
 {
-    // Dying, it topples over onto its side, legs stuck out.
     bool dying = frame >= 4;
     const float fall[4] = {0.3f, 0.7f, 1.05f, 1.3f};
-    float sox = cv.ox, soy = cv.oy, srot = cv.rot;
     const float size[4] = {1, 0.95f, 0.88f, 0.84f};
+    Transform saved = cv.tf;
     if (dying) {
         turn(cv, 64, 126, -fall[frame - 4]);
         grow(cv, 64, 126, size[frame - 4]);
     }
-    float sink = 0;
     float ph = frame * PI / 2;
     float bodyy = 78, heady = 48;
 
@@ -156,9 +154,7 @@ void draw_muflon(Canvas &cv, int frame)
             float lx = 64 + side * (front ? 14 : 25);
             float lift = dying ? 0 : std::max(0.0f, 4 * std::sin(ph) * side * (front ? 1 : -1));
             float foot = (front ? 126 : 123) - lift;
-            float len = (foot - legtop) * (1 - 0.85f * sink);
-            if (len < 3)
-                continue;
+            float len = foot - legtop;
             float top = foot - len;
             ostroke(cv, {{lx, top}, {lx, foot - 4}}, 6, 5, ball(R_COAT, lx, top + len / 2, 4, len, 0.05f, 0.5f));
             // White socks and dark hooves.
@@ -166,7 +162,7 @@ void draw_muflon(Canvas &cv, int frame)
             oellipse(cv, lx, foot - 2.5f, 4, 2.5f, solid(rc(R_GREY, 0.12f)), 1.0f);
         }
     // The woolly body, its rim tufted.
-    float brx = 35 + 6 * sink, bry = 21 - 4 * sink;
+    float brx = 35, bry = 21;
     for (int i = 0; i < 18; i++) {
         float a = i * 2 * PI / 18;
         float tx = 64 + std::cos(a) * brx, ty = bodyy + std::sin(a) * bry;
@@ -174,7 +170,7 @@ void draw_muflon(Canvas &cv, int frame)
     }
     ellipse(cv, 64, bodyy, brx + 2, bry + 2, ball(R_COAT, 64, bodyy, brx + 6, bry + 6, 0.1f, 0.75f));
     // Pale belly and chest.
-    ellipse(cv, 64, bodyy + 7, 17, 12 - 3 * sink, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
+    ellipse(cv, 64, bodyy + 7, 17, 12, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
     // Head: a long face with a pale muzzle.
     oellipse(cv, 64, heady, 15, 20, ball(R_COAT, 64, heady, 15, 20, 0.15f, 0.85f));
     oellipse(cv, 64, heady + 12, 10.5f, 8.5f, ball(R_CREAM, 64, heady + 12, 10.5f, 8.5f, 0.3f, 0.95f), 0.8f);
@@ -194,7 +190,7 @@ void draw_muflon(Canvas &cv, int frame)
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
         horn(cv, 64 + side * 6, heady - 17, side);
-    cv.ox = sox, cv.oy = soy, cv.rot = srot;
+    cv.tf = saved;
 }
 
 namespace {
@@ -206,7 +202,7 @@ Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
 {
     const int M = 32, W = 128 + 2 * M;
     Canvas cv = canvas(W, W);
-    cv.ox = cv.oy = M;
+    cv.tf.ox = cv.tf.oy = M;
     draw(cv, frame);
     std::vector<unsigned char> big = reduce(cv, pal);
     int x0 = W, x1 = -1, y1 = -1;
