@@ -250,7 +250,7 @@ void bomb(Canvas &cv, float x, float y, float r, float spk, float rot)
     float k = r / 19;
     Pt neck{x + 11 * k, y - 14 * k};
     oellipse(cv, neck.x, neck.y, 5 * k, 4 * k, ball(R_STEEL, neck.x, neck.y - 1, 5 * k, 4 * k, 0.1f, 0.8f));
-    oellipse(cv, x, y, r, r, ball(R_STEEL, x, y, r, r, 0.0f, 0.75f));
+    oellipse(cv, x, y, r, r, ball(R_STEEL, x, y, r, r, 0.0f, 0.62f));
     ellipse(cv, x - 7 * k, y - 7 * k, 4.5f * k, 3 * k, solid(rc(R_STEEL, 0.95f)));
     std::vector<Pt> fuse = bezier({neck.x + 1 * k, neck.y - 3 * k}, {neck.x + 4 * k, neck.y - 10 * k},
                                   {neck.x + 10 * k, neck.y - 9 * k}, {neck.x + 12 * k, neck.y - 15 * k});
@@ -264,8 +264,8 @@ namespace {
 Picture bomb_frame(const Palette &pal, int frame)
 {
     Canvas cv = canvas(64, 64);
-    const float size[4] = {6, 8.5f, 5, 7.5f};
-    bomb(cv, 29, 42, 19, size[frame], frame * 0.45f);
+    const float size[4] = {5.5f, 7.5f, 4.5f, 6.5f};
+    bomb(cv, 28, 40, 21, size[frame], frame * 0.45f);
     return finish(cv, pal, true);
 }
 
