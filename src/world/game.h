@@ -127,6 +127,7 @@ void freeobj(int typ, void *obj);                                 // frees the r
 void removeobj(Spritelist *n);                                    // sprite, record, node, in this order
 int objsize(int typ);                                             // record size of a type, 0 for none
 void addbum(int x, int y);                                        // one explosion flame at a 16.16 position
+void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
 void inittimer(void);                                             // lt = time
 int deltatime(void);                                              // time - lt, then lt = time
 

@@ -18,11 +18,17 @@ namespace {
 
 SDL_Window *win;
 SDL_Renderer *ren;
-SDL_Texture *frametex;   // 320 x 200, drawn with nearest neighbour
-SDL_Texture *scaledtex;  // the frame at whole multiples, drawn to the window with linear filtering
-int scalex, scaley;      // the multiples scaledtex was made for
+// The frame enlarged by whole multiples with nearest neighbour, stretched over
+// the rest of the way with linear filtering: sharp pixels at any window size.
+SDL_Texture *frametex;
+int scalex, scaley;      // the multiples frametex was made for
 unsigned char curpal[768];
 Uint32 argb[256];
+// What the window shows, so that an unchanged frame is not drawn again.
+unsigned char shownpix[64000];
+unsigned char shownpal[768];
+SDL_Rect showndst;
+bool stale = true;       // the window has changed (size, exposure) since the last drawing
 
 long long t0 = -1;       // ns of the monotonic clock at which the refresh clock starts
 long long lastshown = -1;  // the last refresh boundary presented
@@ -111,47 +117,57 @@ SDL_Rect outrect(void)
     return r;
 }
 
+bool maketexture(int sx, int sy)
+{
+    if (frametex != nullptr)
+        SDL_DestroyTexture(frametex);
+    frametex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 320 * sx, 200 * sy);
+    scalex = sx;
+    scaley = sy;
+    if (frametex == nullptr)
+        return false;
+    SDL_SetTextureScaleMode(frametex, SDL_ScaleModeLinear);
+    return true;
+}
+
 void present(void)
 {
     if (ren == nullptr)
         return;
-    void *pixels;
-    int pitch;
-    if (SDL_LockTexture(frametex, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < 200; y++) {
-            Uint32 *row = (Uint32 *)((unsigned char *)pixels + y * pitch);
-            const unsigned char *src = vmem + y * 320;
-            for (int x = 0; x < 320; x++)
-                row[x] = argb[src[x]];
-        }
-        SDL_UnlockTexture(frametex);
-    }
     SDL_Rect dst = outrect();
+    if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
+        std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
+        return;
     int sx = dst.w / 320 > 1 ? dst.w / 320 : 1;
     int sy = dst.h / 200 > 1 ? dst.h / 200 : 1;
-    if (scaledtex != nullptr && (sx != scalex || sy != scaley)) {
-        SDL_DestroyTexture(scaledtex);
-        scaledtex = nullptr;
+    if ((sx != scalex || sy != scaley) && !maketexture(sx, sy) && !maketexture(1, 1))
+        return;
+    void *pixels;
+    int pitch;
+    if (SDL_LockTexture(frametex, nullptr, &pixels, &pitch) != 0)
+        return;
+    for (int y = 0; y < 200; y++) {
+        unsigned char *first = (unsigned char *)pixels + y * scaley * pitch;
+        Uint32 *out = (Uint32 *)first;
+        const unsigned char *src = vmem + y * 320;
+        for (int x = 0; x < 320; x++) {
+            Uint32 c = argb[src[x]];
+            for (int i = 0; i < scalex; i++)
+                *out++ = c;
+        }
+        for (int i = 1; i < scaley; i++)
+            std::memcpy(first + i * pitch, first, (size_t)scalex * 320 * 4);
     }
-    if (scaledtex == nullptr && SDL_RenderTargetSupported(ren)) {
-        scaledtex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      320 * sx, 200 * sy);
-        if (scaledtex != nullptr)
-            SDL_SetTextureScaleMode(scaledtex, SDL_ScaleModeLinear);
-        scalex = sx;
-        scaley = sy;
-    }
+    SDL_UnlockTexture(frametex);
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    if (scaledtex != nullptr && SDL_SetRenderTarget(ren, scaledtex) == 0) {
-        SDL_RenderCopy(ren, frametex, nullptr, nullptr);
-        SDL_SetRenderTarget(ren, nullptr);
-        SDL_RenderClear(ren);
-        SDL_RenderCopy(ren, scaledtex, nullptr, &dst);
-    } else {
-        SDL_RenderClear(ren);
-        SDL_RenderCopy(ren, frametex, nullptr, &dst);
-    }
+    SDL_RenderClear(ren);
+    SDL_RenderCopy(ren, frametex, nullptr, &dst);
     SDL_RenderPresent(ren);
+    std::memcpy(shownpix, vmem, 64000);
+    std::memcpy(shownpal, curpal, 768);
+    showndst = dst;
+    stale = false;
 }
 
 void togglefullscreen(void)
@@ -220,9 +236,14 @@ void pump(void)
             key(ev.key, 0);
             break;
         case SDL_WINDOWEVENT:
+            stale = true;
             // A key let go in another window would otherwise stay held for ever.
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 keys_clear();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            stale = true;
             break;
         default:
             break;
@@ -249,10 +270,9 @@ void initvga(void)
         ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (ren == nullptr)
         nodisplay();
-    frametex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-    if (frametex == nullptr)
+    if (!maketexture(1, 1))
         nodisplay();
-    SDL_SetTextureScaleMode(frametex, SDL_ScaleModeNearest);
+    stale = true;
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
     SETPAL(curpal);
@@ -263,12 +283,9 @@ void inittxt(void)
 {
     if (win == nullptr)
         return;
-    if (scaledtex != nullptr)
-        SDL_DestroyTexture(scaledtex);
     SDL_DestroyTexture(frametex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
-    scaledtex = nullptr;
     frametex = nullptr;
     ren = nullptr;
     win = nullptr;
@@ -289,12 +306,15 @@ void blast(const unsigned char *buf)
     std::memcpy(vmem, buf, 64000);
 }
 
+// The frame is finished when the program waits, so it goes out at once and the
+// wait sleeps off the rest of the refresh: the picture is up by the boundary,
+// and however long drawing it takes, the returns stay on the 70 Hz grid.
 void waitretrace(void)
 {
     long long k = nextrefresh(clockms());
+    present();
     sleepuntil(refreshat(k) * 1000000);
     pump();
-    present();
     lastshown = k;
 }
 

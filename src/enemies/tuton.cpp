@@ -1,0 +1,116 @@
+#include "enemies/tuton.h"
+
+#include <cstdlib>
+
+#include "frame/main.h"
+#include "world/map.h"
+
+namespace bombmaze {
+
+namespace {
+
+// Cell steps of the direction codes 0 +y, 1 +x, 2 -y, 3 -x.
+const int DIRX[4] = {0, 1, 0, -1};
+const int DIRY[4] = {1, 0, -1, 0};
+
+bool pastcentre(int dir, int x, int y)
+{
+    return blizko(dir, x, y) < 0x8000;
+}
+
+void recentre(Sprite *s)
+{
+    s->xpos = (s->xpos & ~0xFFFF) + 0x8000;
+    s->ypos = (s->ypos & ~0xFFFF) + 0x8000;
+}
+
+// Free turn, wall turn and move for a step short enough to respect the cell bounds.
+void walk(Sprite *s, Tuton *t, int dt)
+{
+    int cx = s->xpos >> 16, cy = s->ypos >> 16;
+    if (pastcentre(t->smer, s->xpos, s->ypos) && (cx != t->oxp || cy != t->oyp)) {
+        int open[4], n = 0;
+        const int order[4] = {0, 1, 3, 2};
+        for (int k : order) {
+            int d = (t->smer + k) % 4;
+            if (!zed(d, s->xpos, s->ypos))
+                open[n++] = d;
+        }
+        if (n > 0 && std::rand() % 100 <= t->nahoda) {
+            t->smer = open[std::rand() % n];
+            recentre(s);
+        }
+        t->oxp = cx;
+        t->oyp = cy;
+    }
+    if (zed(t->smer, s->xpos, s->ypos) && pastcentre(t->smer, s->xpos, s->ypos)) {
+        int open[2], n = 0;
+        int right = (t->smer + 1) % 4, left = (t->smer + 3) % 4, back = (t->smer + 2) % 4;
+        if (!zed(right, s->xpos, s->ypos))
+            open[n++] = right;
+        if (!zed(left, s->xpos, s->ypos))
+            open[n++] = left;
+        if (n == 0 && !zed(back, s->xpos, s->ypos))
+            open[n++] = back;
+        if (n > 0)
+            t->smer = open[std::rand() % n];
+        recentre(s);
+    }
+    int step = t->rychlost * dt;
+    s->xpos += DIRX[t->smer] * step;
+    s->ypos += DIRY[t->smer] * step;
+}
+
+}  // namespace
+
+int blizko(int dir, int x, int y)
+{
+    switch (dir) {
+    case 0: return 0xFFFF - (y & 0xFFFF);
+    case 1: return 0xFFFF - (x & 0xFFFF);
+    case 2: return y & 0xFFFF;
+    default: return x & 0xFFFF;
+    }
+}
+
+int zed(int dir, int x, int y)
+{
+    return getmap((x >> 16) + DIRX[dir], (y >> 16) + DIRY[dir]) != CELL_FLOOR ? 1 : 0;
+}
+
+int tuton_play(Spritelist *node, int dt)
+{
+    Sprite *s = node->s;
+    Tuton *t = (Tuton *)node->obj;
+    if (t->chcip != 0) {
+        t->anit -= dt;
+        if (t->anit > 0)
+            return 0;
+        t->ani = (t->ani + 1) % 4 + 4;
+        if (t->ani == 4)
+            return 1;
+        s->g = &tut[t->ani];
+        t->anit = 100;
+        return 0;
+    }
+    t->anit -= dt;
+    if (t->anit <= 0) {
+        t->ani = (t->ani + 1) % 4;
+        s->g = &tut[t->ani];
+        t->anit = 100;
+    }
+    // The turns are decided before each move, so one move must stay under half
+    // a cell: a longer tick would carry the tuton through the boundary ahead
+    // unseen. Such a tick is walked in steps of at most that length.
+    int most = t->rychlost > 0 ? 0x7FFF / t->rychlost : dt;
+    if (most < 1)
+        most = 1;
+    while (dt > most) {
+        walk(s, t, most);
+        dt -= most;
+    }
+    walk(s, t, dt);
+    return 0;
+}
+
+}  // namespace bombmaze

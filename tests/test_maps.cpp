@@ -1,0 +1,170 @@
+#include <string>
+#include <vector>
+
+#include "world_support.h"
+
+using namespace bombmaze;
+using world_support::centre;
+
+namespace {
+
+class Maps : public world_support::World {};
+
+std::vector<std::string> rows(const std::string &wall, const std::string &inner, int n)
+{
+    std::vector<std::string> v{wall};
+    for (int i = 0; i < n; i++)
+        v.push_back(inner);
+    v.push_back(wall);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(Maps, BlastCrossIsClippedToTheGridButNotStoppedByWalls)
+{
+    struct Case {
+        int x, y, dosah;
+        std::vector<std::string> blast;
+    };
+    const Case cases[] = {
+        {4, 2, 3, {"....#....",
+                   "....#....",
+                   "..#####..",
+                   "....#....",
+                   "....#...."}},
+        // At the grid's edge the cross is cut off, not folded back.
+        {1, 1, 5, {".#.......",
+                   ".#.......",
+                   ".#.......",
+                   "######...",
+                   ".#......."}},
+        {8, 4, 2, {".......##",
+                   "........#",
+                   ".........",
+                   ".........",
+                   "........."}},
+        {4, 2, 1, {".........",
+                   ".........",
+                   "....#....",
+                   ".........",
+                   "........."}},
+    };
+    // Walls, solid and breakable, everywhere around the bomb cells.
+    level({"Z Z Z Z Z Z Z Z   ",
+           "Z   z Z Z Z Z Z Z ",
+           "Z P Z Z   Z Z Z Z ",
+           "Z   z Z Z Z Z Z Z ",
+           "Z Z Z Z Z Z Z Z Z "});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dosah);
+        bombat(c.x, c.y, c.dosah, TYP_PLAYER, &pl);
+        initmaps();
+        EXPECT_EQ(picture(vybuchy, VYB_BLAST), c.blast);
+        for (int i = 0; i < mapxsize * mapysize; i++)
+            EXPECT_EQ((vybuchy[i] & VYB_BOMB) != 0, i == cell(c.x, c.y));
+        removeobj(first(TYP_BOMB));
+    }
+}
+
+TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
+{
+    struct Case {
+        const char *what;
+        std::string corridor;  // the row of the tuton, which stands in column 1
+        int frac;              // its x within the cell
+        int smer;
+        std::string track;     // VYB_TUTON_PATH along that row
+        int markx;             // column of the NEP_TUTON mark, -1 for none
+    };
+    const Case cases[] = {
+        // h = 3000 - 32767 / 50 = 2345, then -1310 a cell: below 0 after the second step.
+        {"middle facing +x", "Z T                 Z ", 0x8000, 1, "##########.", 3},
+        // 3000 - 65535 / 50 = 1690: below 0 after the second step as well.
+        {"cell start facing +x", "Z T                 Z ", 0, 1, "##########.", 3},
+        // 3000 - 0 / 50 = 3000: three steps.
+        {"cell end facing +x", "Z T                 Z ", 0xFFFF, 1, "##########.", 4},
+        {"wall right ahead", "Z T Z               Z ", 0x8000, 1, "###........", -1},
+        // Time runs out on the step that reaches the wall: the mark lies on the wall.
+        {"wall two cells ahead", "Z T   Z             Z ", 0x8000, 1, "###........", 3},
+        {"facing the wall behind", "Z T                 Z ", 0x8000, 3, "###........", -1},
+    };
+    std::string wall = "Z Z Z Z Z Z Z Z Z Z Z ";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        level({wall, "Z Z Z Z Z Z Z Z Z Z P ", c.corridor, wall, wall});
+        Spritelist *n = first(TYP_TUTON);
+        ((Tuton *)n->obj)->smer = c.smer;
+        n->s->xpos = 0x10000 + c.frac;
+        initmaps();
+        std::vector<std::string> nep(5, std::string(11, '.'));
+        if (c.markx >= 0)
+            nep[2][c.markx] = '#';
+        EXPECT_EQ(picture(nepritel, NEP_TUTON), nep);
+        std::string none(11, '.'), ring = "###........";
+        EXPECT_EQ(picture(vybuchy, VYB_TUTON), (std::vector<std::string>{none, none, ".#.........", none, none}));
+        EXPECT_EQ(picture(vybuchy, VYB_TUTON_PATH), (std::vector<std::string>{none, ring, c.track, ring, none}));
+        close_game();
+        free_map();
+    }
+}
+
+TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
+{
+    level({"Z Z Z Z Z ",
+           "Z P1    Z ",
+           "Z Z Z Z Z "});
+    Spritelist *later = addbonus(1, 1, TYP_BONUS_RANGE);
+    initmaps();
+    EXPECT_EQ(bonusy[cell(1, 1)], later);
+
+    // The player takes the later one first, the other in the next tick.
+    EXPECT_EQ(tick(14), 2);
+    EXPECT_EQ(pl.dosah, 6);
+    EXPECT_EQ(pl.bomb, 1);
+    EXPECT_EQ(tick(14), 2);
+    EXPECT_EQ(pl.bomb, 2);
+    EXPECT_EQ(objects(TYP_BONUS_BOMB).size(), 0u);
+}
+
+TEST_F(Maps, MuflonsAppearInNoArray)
+{
+    level({"Z Z Z Z Z ",
+           "Z P   M Z ",
+           "Z     M Z ",
+           "Z Z Z Z Z "});
+    initmaps();
+    for (int i = 0; i < mapxsize * mapysize; i++) {
+        EXPECT_EQ(vybuchy[i], 0);
+        EXPECT_EQ(nepritel[i], 0);
+        EXPECT_EQ(bonusy[i], nullptr);
+    }
+}
+
+TEST_F(Maps, CloseGameGivesBackEveryObjectAndTheArrays)
+{
+    level({"Z Z Z Z Z Z ",
+           "Z P1T M z2Z ",
+           "Z   T2    Z ",
+           "Z Z Z Z Z Z "});
+    int held = memcnt;
+    bombat(1, 1, 2, TYP_PLAYER, &pl);
+    addbum(centre(2), centre(2));
+    tick(14);
+    EXPECT_GT(memcnt, held);
+    close_game();
+    EXPECT_EQ(head->next, head);
+    EXPECT_EQ(head->prev, head);
+    free_map();
+    // The fixture checks that nothing else is held.
+}
+
+TEST_F(Maps, LargeRangesStayInsideTheGrid)
+{
+    level({"Z Z Z ",
+           "Z P Z ",
+           "Z Z Z "});
+    bombat(1, 1, 2000000000, TYP_PLAYER, &pl);
+    initmaps();
+    EXPECT_EQ(picture(vybuchy, VYB_BLAST), rows(".#.", "###", 1));
+}

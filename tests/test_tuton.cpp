@@ -1,0 +1,209 @@
+#include <cstdlib>
+#include <set>
+
+#include "world_support.h"
+
+using namespace bombmaze;
+using world_support::centre;
+
+namespace {
+
+class Tutons : public world_support::World {
+protected:
+    // The level's only tuton, given a direction and a free-turn chance.
+    Spritelist *tuton(int smer, int nahoda = 0)
+    {
+        Spritelist *n = first(TYP_TUTON);
+        Tuton *t = (Tuton *)n->obj;
+        t->smer = smer;
+        t->nahoda = nahoda;
+        return n;
+    }
+    static Tuton *rec(Spritelist *n) { return (Tuton *)n->obj; }
+};
+
+// How many rand() values were drawn since srand(1), up to limit.
+int drawnsince1(int limit)
+{
+    int next = std::rand();
+    std::srand(1);
+    for (int k = 0; k < limit; k++)
+        if (std::rand() == next)
+            return k;
+    return -1;
+}
+
+}  // namespace
+
+TEST(TutonGeometry, BlizkoAndZed)
+{
+    // Directions 0 and 1 count one unit less than the exact distance.
+    EXPECT_EQ(blizko(0, 0, 0x18000), 0x7FFF);
+    EXPECT_EQ(blizko(1, 0x18000, 0), 0x7FFF);
+    EXPECT_EQ(blizko(2, 0, 0x18000), 0x8000);
+    EXPECT_EQ(blizko(3, 0x18000, 0), 0x8000);
+    EXPECT_EQ(blizko(1, 0x1FFFF, 0), 0);
+    EXPECT_EQ(blizko(3, 0x10000, 0), 0);
+}
+
+TEST_F(Tutons, TurnsAtAWallAheadOnlyPastTheCentre)
+{
+    // A wall at +x and at -x; the corridor runs along y.
+    level({"Z Z Z Z Z ",
+           "Z Z   Z Z ",
+           "Z Z T Z Z ",
+           "Z Z P Z Z ",
+           "Z Z Z Z Z "});
+    struct Case { int smer; bool turnsatonce; };
+    for (Case c : {Case{1, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.smer);
+        Spritelist *n = tuton(c.smer);
+        n->s->xpos = centre(2);
+        n->s->ypos = centre(2);
+        std::srand(1);
+        EXPECT_EQ(tuton_play(n, 14), 0);
+        if (c.turnsatonce) {
+            // On the centre, +x counts as past it: it turns to a side and moves.
+            EXPECT_TRUE(rec(n)->smer == 0 || rec(n)->smer == 2);
+            EXPECT_EQ(n->s->xpos, centre(2));
+            EXPECT_EQ(std::abs(n->s->ypos - centre(2)), 700);
+        } else {
+            // On the centre, -x does not count as past it: it steps towards the wall first.
+            EXPECT_EQ(rec(n)->smer, 3);
+            EXPECT_EQ(n->s->xpos, centre(2) - 700);
+            tuton_play(n, 14);
+            EXPECT_TRUE(rec(n)->smer == 0 || rec(n)->smer == 2);
+            EXPECT_EQ(n->s->xpos, centre(2));
+            EXPECT_EQ(std::abs(n->s->ypos - centre(2)), 700);
+        }
+    }
+}
+
+TEST_F(Tutons, ReversesAtTheCentreOfADeadEnd)
+{
+    level({"Z Z Z Z Z ",
+           "Z T   Z Z ",
+           "Z P Z Z Z ",
+           "Z Z Z Z Z "});
+    Spritelist *n = tuton(1, -1);
+    // Walk east into the dead end (2, 2); it comes back west from its centre.
+    int x = n->s->xpos;
+    for (int i = 0; i < 200; i++) {
+        tuton_play(n, 14);
+        if (rec(n)->smer != 1)
+            break;
+        EXPECT_GT(n->s->xpos, x);
+        x = n->s->xpos;
+    }
+    EXPECT_EQ(rec(n)->smer, 3);
+    EXPECT_EQ(n->s->xpos, centre(2) - 700);
+    EXPECT_EQ(n->s->ypos, centre(2));
+}
+
+TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
+{
+    level({"Z Z Z Z Z ",
+           "Z Z Z P Z ",
+           "Z Z T Z Z ",
+           "Z Z Z Z Z "});
+    for (int smer = 0; smer < 4; smer++) {
+        SCOPED_TRACE(smer);
+        Spritelist *n = tuton(smer, 99);
+        n->s->xpos = centre(2);
+        n->s->ypos = centre(1);
+        for (int ms : {14, 14, 300, 14, 10000, 14}) {
+            tuton_play(n, ms);
+            EXPECT_EQ(rec(n)->smer, smer);
+            // Pulled back to the centre, then less than half a cell along smer.
+            int dx = n->s->xpos - centre(2), dy = n->s->ypos - centre(1);
+            int along = smer == 0 ? dy : smer == 1 ? dx : smer == 2 ? -dy : -dx;
+            int across = smer % 2 == 0 ? dx : dy;
+            EXPECT_GT(along, 0);
+            EXPECT_LT(along, 0x8000);
+            EXPECT_EQ(across, 0);
+        }
+    }
+}
+
+TEST_F(Tutons, FreeTurnIsDrawnOncePerNewCell)
+{
+    // A straight corridor from (1, 2) to (9, 2): the free turn can only keep the
+    // direction or go back.
+    std::string wall = "Z Z Z Z Z Z Z Z Z Z Z Z ";
+    level({wall, "Z T " + std::string(16, ' ') + "Z Z ", "Z Z Z Z Z Z Z Z Z Z Z P ", wall});
+    struct Case { int nahoda; int drawspercell; bool turns; };
+    // With nahoda 99 the free turn always faces an open way, so no wall turn follows.
+    for (Case c : {Case{-1, 1, false}, Case{99, 2, true}}) {
+        SCOPED_TRACE(c.nahoda);
+        Spritelist *n = tuton(1, c.nahoda);
+        n->s->xpos = centre(1);
+        n->s->ypos = centre(2);
+        rec(n)->oxp = 1;
+        rec(n)->oyp = 2;
+        std::srand(1);
+        int cells = 0, walls = 0;
+        bool turned = false;
+        // 1 ms ticks: many ticks in every cell.
+        for (int i = 0; i < 20000; i++) {
+            int smer = rec(n)->smer, ox = rec(n)->oxp;
+            bool atwall = zed(smer, n->s->xpos, n->s->ypos) && blizko(smer, n->s->xpos, n->s->ypos) < 0x8000;
+            tuton_play(n, 1);
+            cells += rec(n)->oxp != ox;
+            walls += atwall;
+            if (rec(n)->smer != smer && !atwall)
+                turned = true;
+            EXPECT_EQ(n->s->ypos, centre(2));
+            ASSERT_EQ(getmap(n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
+        }
+        EXPECT_GT(cells, 10);
+        // Each new cell draws the chance (and the choice when it passes); each wall turn one more.
+        EXPECT_EQ(drawnsince1(200), cells * c.drawspercell + (c.turns ? 0 : walls));
+        EXPECT_EQ(turned, c.turns);
+    }
+}
+
+TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
+{
+    std::string wall = "Z Z Z Z Z Z Z Z ", room = "Z " + std::string(12, ' ') + "Z ";
+    level({wall, room, room, "Z     T       Z ", room, "Z P           Z ", wall});
+    Spritelist *n = tuton(0, 99);
+    std::srand(1);
+    std::set<int> dirs;
+    int turns = 0;
+    for (int i = 0; i < 30000; i++) {
+        int ox = rec(n)->oxp, oy = rec(n)->oyp;
+        tuton_play(n, 2);
+        dirs.insert(rec(n)->smer);
+        if (rec(n)->oxp != ox || rec(n)->oyp != oy) {
+            turns++;
+            // The free turn recentres it before the move.
+            int across = rec(n)->smer % 2 == 0 ? n->s->xpos : n->s->ypos;
+            EXPECT_EQ(across & 0xFFFF, 0x8000);
+        }
+        ASSERT_EQ(getmap(n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
+    }
+    EXPECT_GT(turns, 20);
+    EXPECT_EQ(dirs.size(), 4u);
+}
+
+TEST_F(Tutons, DyingShowsItsLastPicturesThenAsksToBeRemoved)
+{
+    level({"Z Z Z Z ",
+           "Z T P Z ",
+           "Z Z Z Z "});
+    Spritelist *n = tuton(1);
+    Tuton *t = rec(n);
+    t->chcip = 1;
+    t->ani = 4;
+    t->anit = 50;
+    int x = n->s->xpos;
+    EXPECT_EQ(tuton_play(n, 40), 0);
+    EXPECT_EQ(n->s->g, &tut[0]);
+    for (int k = 5; k <= 7; k++) {
+        EXPECT_EQ(tuton_play(n, 100), 0);
+        EXPECT_EQ(n->s->g, &tut[k]);
+    }
+    EXPECT_EQ(tuton_play(n, 99), 0);
+    EXPECT_EQ(tuton_play(n, 1), 1);
+    EXPECT_EQ(n->s->xpos, x);  // a dying tuton does not move
+}
