@@ -187,11 +187,11 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     for (int k = L; k > 0; k--)
         path[k - 1] = store.parent[path[k]];
 
-    // The sight test sees walls and the cells of the stop mask as solid. A ray
-    // can stop inside the box of its two ends only on a line between cells of
-    // that box or next to it, and the test asks nothing else of it; so only
-    // those cells need the rewrite, and the answer is the same as with the
-    // whole grid rewritten.
+    // The sight test treats walls and the cells of the stop mask as solid. Only
+    // a crossing inside the box of a ray's two ends can decide the test, and
+    // such a crossing looks only at cells of that box or next to it; so those
+    // cells alone are rewritten (and put back), which answers exactly as a
+    // rewrite of the whole grid would.
     float mx = (float)(x / 256), my = (float)(y / 256);
     int done[4] = {0, 0, -1, -1};
     bool aim = false;
