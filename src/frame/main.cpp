@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "frame/myalloc.h"
+#include "frontend/menu.h"
+#include "platform/ints.h"
+#include "platform/vga.h"
+#include "player/play.h"
+#include "world/map.h"
 
 namespace bombmaze {
 
@@ -124,7 +129,32 @@ int main(void)
         std::fprintf(stderr, "Error loading sprites.\n");
         return 3;
     }
+    if (!load_menu()) {
+        std::fprintf(stderr, "Error loading menu.\n");
+        return 5;
+    }
+    newhead(&head);
+    initvga();
+    kbd_init(1);
+    timer_init(1);
+    settimer(1000);
+    init_player();
+    menu_init();
+
+    close_menu();
     free_sprites();
+    // A game still held at Quit is given back too, so that nothing outlives the list head.
+    if (actgame) {
+        close_game();
+        free_map();
+        actgame = 0;
+    }
+    freehead(head);
+    head = nullptr;
+    kbd_init(0);
+    settimer(0);
+    timer_init(0);
+    inittxt();
     return 0;
 }
 

@@ -3,11 +3,15 @@
 
 namespace bombmaze {
 
-// Writes the held game to "save" through a temporary file renamed over it;
-// 1 when every step succeeded, 0 with the old file untouched otherwise.
+// Writes the held game to "save" through a temporary file that is written,
+// flushed to disk and renamed over it; 1 when every step succeeded, 0 with the
+// old file whole otherwise. Sets every bomb's idx to its owner's position.
 int save_game(void);
-// Reads "save" into actlevel, p1 and the object list; 1 loaded, 0 refused with
-// nothing changed. Needs the object list empty. Does not load the grid.
+// Reads "save" and the grid of its level. 1: actlevel, p1, the object list and
+// the grid are loaded, and breakable walls under bodies are floor again.
+// 0: the file is refused (missing, cut short or holding a value the game cannot
+// play); -1: its level file failed to load. On 0 and -1 nothing has changed and
+// no grid is held. Needs the object list empty and no grid held.
 int load_game(void);
 int getidx(const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
 void *getobj(int idx);        // -1: the player record; k: the obj of the k-th node

@@ -14,5 +14,9 @@ void kbd_init(char on);    // starts (nonzero) or stops following the keys
 // into keypressed, advances time, presents the frame when a refresh is due, and
 // gives up the processor for at most a millisecond.
 void poll_events(void);
+// Set by the program if it has things to put back when the window is closed or
+// SIGINT or SIGTERM arrives; the platform calls it, then puts back the key table,
+// the clock and the display itself and ends the program with status 0, as Quit does.
+extern void (*onquit)(void);
 
 }  // namespace bombmaze

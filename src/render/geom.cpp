@@ -6,10 +6,8 @@
 
 namespace bombmaze {
 
-namespace {
-
-// Truncation toward zero that stays defined for values beyond the int range
-// (a ray nearly parallel to the grid lines reaches far outside the map).
+// A plain cast would be undefined beyond the int range, and a ray nearly
+// parallel to the grid lines reaches far outside the map.
 int ftoi(float v)
 {
     if (!(v > -2147483648.0f))
@@ -18,6 +16,8 @@ int ftoi(float v)
         return 2147483647;
     return (int)v;
 }
+
+namespace {
 
 float fsqrt(float v)
 {
@@ -136,8 +136,9 @@ int getalfa(float x1, float y1, float x2, float y2)
     if (len == 0.0f)
         return 0;  // no direction between equal points
     float c = dx / len;
-    // Rounding can put the ratio a hair outside acos's domain.
-    if (c > 1.0f)
+    // Rounding can put the ratio a hair outside acos's domain (and an infinite
+    // coordinate makes it NaN, which is taken as straight ahead).
+    if (!(c <= 1.0f))
         c = 1.0f;
     if (c < -1.0f)
         c = -1.0f;

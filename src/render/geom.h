@@ -16,5 +16,7 @@ float sgn(float v);  // -1 for a negative value, else 1
 void compy(int h, float e, int f, int z, float d, int *row);
 int getalfa(float x1, float y1, float x2, float y2);  // heading from point 1 to point 2
 void swp(float *a, float *b);                         // exchanges two values
+// Truncation toward zero, held to the int range (NaN gives the lowest int).
+int ftoi(float v);
 
 }  // namespace bombmaze

@@ -1,11 +1,15 @@
 #include "check.h"
 
+#include <string>
+#include <vector>
+
 #include "world/game.h"
 #include "world/map.h"
 
 namespace bombmaze {
 
 namespace {
+
 struct Ctx {
     const char *path;
     FILE *out;
@@ -19,21 +23,106 @@ void print(void *ctx, int line, int col, const char *msg)
     else
         std::fprintf(c->out, "%s: %s\n", c->path, msg);
 }
+
+// One object of the loaded level, with the place of its byte in the file.
+struct Thing {
+    int typ;
+    int x, y;
+};
+
+std::string count(int n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Every cell a player can get to from the start once bombs have broken the
+// breakable walls: flames reach at least the next cell, so any breakable wall
+// next to a reachable cell can be broken and its cell becomes reachable.
+// Flames travel only through open cells, so these are also all the cells a
+// flame of the player's can ever touch.
+std::vector<char> reachable(void)
+{
+    std::vector<char> seen((size_t)mapxsize * mapysize, 0);
+    std::vector<int> todo{plx + ply * mapxsize};
+    seen[todo[0]] = 1;
+    while (!todo.empty()) {
+        int c = todo.back();
+        todo.pop_back();
+        int x = c % mapxsize, y = c / mapxsize;
+        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; k++) {
+            int nx = x + dx[k], ny = y + dy[k];
+            if (getmap(nx, ny) == CELL_WALL)
+                continue;
+            int n = nx + ny * mapxsize;
+            if (!seen[n]) {
+                seen[n] = 1;
+                todo.push_back(n);
+            }
+        }
+    }
+    return seen;
+}
+
 }  // namespace
 
 int check_level(const char *path, FILE *out)
 {
     Ctx ctx{path, out};
+    bool ownhead = head == nullptr;
+    if (ownhead)
+        newhead(&head);
+    Spritelist *before = head->prev;
     map_report = print;
     map_report_ctx = &ctx;
-    int ok = load_map(path, 0);
+    int ok = load_map(path, 1);
     map_report = nullptr;
     map_report_ctx = nullptr;
-    if (!ok)
-        return 0;
-    std::fprintf(out, "%s: %d x %d, start %d:%d\n", path, mapxsize, mapysize, plx, ply);
-    free_map();
-    return 1;
+    if (ok) {
+        // Take the level's objects off the list, keeping what they were.
+        std::vector<Thing> things;
+        while (before->next != head) {
+            Spritelist *n = before->next;
+            things.push_back({n->typ, n->s->xpos >> 16, n->s->ypos >> 16});
+            removeobj(n);
+        }
+        int tutons = 0, muflons = 0, pickups = 0, breakable = 0;
+        for (const Thing &t : things) {
+            tutons += t.typ == TYP_TUTON;
+            muflons += t.typ == TYP_MUFLON;
+            pickups += t.typ == TYP_BONUS_BOMB || t.typ == TYP_BONUS_RANGE;
+        }
+        for (int i = 0; i < mapxsize * mapysize; i++)
+            breakable += map[i] == CELL_BREAKABLE;
+        std::string line = std::to_string(mapxsize) + " x " + std::to_string(mapysize) + ", start " +
+                           std::to_string(mapysize - ply) + ":" + std::to_string(2 * plx + 1) + ", " +
+                           count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
+                           count(pickups, "pick-up", "pick-ups") + ", " +
+                           count(breakable, "breakable wall", "breakable walls");
+        print(&ctx, 0, 0, line.c_str());
+        std::vector<char> seen = reachable();
+        for (const Thing &t : things) {
+            bool enemy = t.typ == TYP_TUTON || t.typ == TYP_MUFLON;
+            int line = mapysize - t.y, col = 2 * t.x + (enemy ? 1 : 2);
+            const char *what = t.typ == TYP_TUTON ? "tuton" : t.typ == TYP_MUFLON ? "muflon" : "pick-up";
+            std::string msg;
+            if (!enemy && getmap(t.x, t.y) == CELL_WALL)
+                msg = "warning: pick-up under a solid wall can never be taken";
+            else if (!seen[t.x + t.y * mapxsize] && enemy)
+                msg = std::string("warning: no flame from a reachable cell can reach this ") + what +
+                      " (the level can never be cleared)";
+            else if (!seen[t.x + t.y * mapxsize])
+                msg = "warning: the player can never reach this pick-up";
+            if (!msg.empty())
+                print(&ctx, line, col, msg.c_str());
+        }
+        free_map();
+    }
+    if (ownhead) {
+        freehead(head);
+        head = nullptr;
+    }
+    return ok;
 }
 
 }  // namespace bombmaze

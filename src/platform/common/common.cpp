@@ -1,0 +1,164 @@
+#include "platform/common/common.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ints.h"
+#include "platform/vga.h"
+
+namespace bombmaze {
+
+unsigned char vmem[64000];
+volatile unsigned char keypressed[256];
+volatile int time;
+int timrate;
+void (*onquit)(void);
+
+namespace {
+
+bool keyson;
+bool pending;                 // downnow or heldover has an entry set
+unsigned char downnow[128];   // went down during the current pump
+unsigned char heldover[128];  // came up during the pump it went down in
+
+// An indexed PNG: the frame's bytes with the palette expanded to 8 bits.
+int writepngfile(FILE *f, const unsigned char *frame, const unsigned char *pal)
+{
+    unsigned char rgb[768];
+    expandpal(pal, rgb);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 320;
+    image.height = 200;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 256;
+    int ok = png_image_write_to_stdio(&image, f, 0, frame, 320, rgb);
+    png_image_free(&image);
+    return ok != 0;
+}
+
+}  // namespace
+
+void expandpal(const unsigned char *pal, unsigned char *rgb)
+{
+    for (int i = 0; i < 768; i++) {
+        unsigned v = pal[i] & 63u;
+        rgb[i] = (unsigned char)((v << 2) | (v >> 4));
+    }
+}
+
+int writepng(const char *name, const unsigned char *frame, const unsigned char *pal)
+{
+    FILE *f = std::fopen(name, "wb");
+    if (f == nullptr)
+        return 0;
+    int ok = writepngfile(f, frame, pal);
+    if (std::fclose(f) != 0)
+        ok = 0;
+    return ok;
+}
+
+int screenshot(const unsigned char *frame, const unsigned char *pal)
+{
+    for (int n = 1; n <= 9999; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
+        // O_EXCL: a file of that name, even one made a moment ago by someone else, is never replaced.
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return 0;
+        }
+        FILE *f = fdopen(fd, "wb");
+        if (f == nullptr) {
+            close(fd);
+            unlink(name);
+            return 0;
+        }
+        int ok = writepngfile(f, frame, pal);
+        if (std::fclose(f) != 0)
+            ok = 0;
+        if (!ok) {
+            unlink(name);
+            return 0;
+        }
+        return n;
+    }
+    return 0;
+}
+
+long long refreshat(long long k)
+{
+    return k * 1000 / 70;
+}
+
+long long nextrefresh(long long ms)
+{
+    // trunc(k * 1000 / 70) > ms exactly when k * 1000 >= (ms + 1) * 70.
+    return ((ms + 1) * 70 + 999) / 1000;
+}
+
+void settimer(int rate)
+{
+    time = 0;
+    timrate = rate != 0 ? 1193180 / rate : 0;
+}
+
+void kbd_init(char on)
+{
+    keyson = on != 0;
+    std::memset(downnow, 0, sizeof downnow);
+    std::memset(heldover, 0, sizeof heldover);
+}
+
+void keys_pump(void)
+{
+    if (!pending)
+        return;
+    pending = false;
+    for (int c = 0; c < 128; c++) {
+        if (heldover[c])
+            keypressed[c] = 0;
+        heldover[c] = 0;
+        downnow[c] = 0;
+    }
+}
+
+void keys_event(int code, int down)
+{
+    if (!keyson || code <= 0 || code >= 128)
+        return;
+    pending = true;
+    if (down) {
+        keypressed[code] = 1;
+        downnow[code] = 1;
+        heldover[code] = 0;
+    } else if (downnow[code]) {
+        heldover[code] = 1;
+    } else {
+        keypressed[code] = 0;
+    }
+}
+
+bool kbdon(void)
+{
+    return keyson;
+}
+
+void keys_clear(void)
+{
+    for (int c = 0; c < 128; c++) {
+        keypressed[c] = 0;
+        downnow[c] = 0;
+        heldover[c] = 0;
+    }
+}
+
+}  // namespace bombmaze

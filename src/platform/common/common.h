@@ -1,0 +1,29 @@
+// What both platforms share: the globals of vga and ints, palette expansion,
+// PNG pictures, the refresh clock and the key table with its tap rule.
+#pragma once
+
+namespace bombmaze {
+
+// 768 palette bytes of 6 bits to 8 bits each, (v << 2) | (v >> 4), so 63 gives 255.
+void expandpal(const unsigned char *pal, unsigned char *rgb);
+// A 320 x 200 frame seen through a 6-bit palette as an RGB PNG; 1 written, 0 failed.
+int writepng(const char *name, const unsigned char *frame, const unsigned char *pal);
+// Writes the frame as bombmaze-NNNN.png in the current directory under the first
+// number from 0001 not yet taken, never overwriting; the number, 0 on failure.
+int screenshot(const unsigned char *frame, const unsigned char *pal);
+
+long long refreshat(long long k);     // ms of refresh boundary k of the 70 Hz clock: trunc(k * 1000 / 70)
+long long nextrefresh(long long ms);  // index of the first refresh boundary strictly after ms
+
+// SDL scancode to set-1 key code; 0 for keys the table does not know and for
+// F11 and F12, which the platform keeps for itself.
+int setone(int scancode);
+
+// The key table is fed in pumps. A key that goes down and up within one pump
+// stays 1 until the next pump starts, so a poll can never miss a tap.
+void keys_pump(void);                 // a pump starts: releases held over from the last pump take effect
+void keys_event(int code, int down);  // key code went down (1) or up (0); ignored while keys are off
+void keys_clear(void);                // every key up at once (the window lost the focus)
+bool kbdon(void);                     // between kbd_init(1) and kbd_init(0)
+
+}  // namespace bombmaze

@@ -1,2 +1,0 @@
-// Shared by both platforms.
-#include "platform/vga.h"

@@ -1,0 +1,77 @@
+// The scripted platform, for tests: the same vga and ints, on a virtual clock.
+//
+// The clock: every poll_events() moves it by 1 ms; waitretrace() jumps it to the
+// next refresh boundary trunc(k * 1000 / 70) ms. `time` follows the same steps
+// while the clock runs (timer_init(1)), counting from whatever the program last
+// stored in it. Nothing sleeps: minutes of play take milliseconds.
+//
+// Keys: a script of events at virtual times. A pump (every poll_events and
+// waitretrace) applies the events whose time has come, in order, while the keys
+// are on (kbd_init(1)); a key that goes down and up within one pump stays 1
+// until the next pump.
+//
+// Frames: every presentation while the display is open (initvga() to inittxt())
+// is captured with the palette in force and its virtual time. A presentation
+// that shows the same picture and palette as the previous one adds to that
+// entry's count instead of a new entry. An entry takes 65 KB: a long session
+// that changes the picture every refresh should keep() only what it reads.
+//
+// A session, for example:
+//     script::reset();
+//     script::keys({{500, 80, 1}, {520, 80, 0}, {900, 28, 1}, {920, 28, 0}});
+//     script::limit(5000);
+//     ASSERT_EQ(script::run(menu_init), script::RETURNED) << script::why();
+//     script::savepng("last.png", script::frames().back());
+// Calls of vga and ints outside run() work too; passing the bound there throws
+// a std::runtime_error whose message says so, which fails the test.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace bombmaze::script {
+
+constexpr int CLOSE = -1;  // key code of an event that closes the window
+
+struct Keyev {
+    long long t;  // virtual ms since reset()
+    int code;     // set-1 key code 1 to 127, or CLOSE
+    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE)
+};
+
+struct Frame {
+    long long t;                // virtual ms of its first presentation
+    int shown;                  // presentations in a row of this picture and palette
+    unsigned char pix[64000];   // the visible frame
+    unsigned char pal[768];     // the palette in force, 6-bit
+};
+
+enum End {
+    RETURNED,  // the function returned
+    CLOSED,    // a CLOSE event: onquit ran and the platform shut down, as exit(0) would follow
+    TIMEOUT,   // the virtual clock passed the bound; why() says where
+};
+
+// A fresh program: clock at 0, display closed, keys and clock off, key table,
+// `time`, `timrate`, vmem and palette zero, onquit unset, no script, no frames,
+// bound 60000 ms, all frames kept.
+void reset(void);
+void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
+void limit(long long ms);                     // the run ends once the clock passes ms
+void keep(std::size_t n);                     // keep only the newest n frames (0: all)
+End run(void (*f)(void));                     // calls f under the script and bound
+const std::string &why(void);                 // how the last run ended, in words
+
+long long now(void);                          // the virtual clock, ms since reset()
+long long scriptend(void);                    // time of the last script event, 0 if none
+const std::deque<Frame> &frames(void);        // the captured presentations, oldest first
+int presents(void);                           // presentations since reset()
+const unsigned char *palette(void);           // the palette in force
+bool displayopen(void);                       // between initvga() and inittxt()
+bool keyson(void);                            // between kbd_init(1) and kbd_init(0)
+bool clockon(void);                           // between timer_init(1) and timer_init(0)
+int savepng(const char *name, const Frame &f);  // the frame as an RGB PNG; 1 written, 0 failed
+
+}  // namespace bombmaze::script

@@ -1,0 +1,257 @@
+#include "render/engine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/main.h"
+#include "render/geom.h"
+
+namespace bombmaze {
+
+int zbuf[1200];
+DrawSprites DrawSpr[500];
+
+void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
+               unsigned char *buf, int w, int h)
+{
+    // Nothing to draw, or nothing that would land inside the frame and the texture.
+    if (x < 0 || x >= w || bottom <= top || bottom < 0 || top >= h || u < 0 || u > 63)
+        return;
+    // The texture's 64 rows spread over bottom - top rows of the unclipped span;
+    // the difference is taken in 64 bits so that no pair of rows can overflow it.
+    int step = (int)(0x400000 / ((long long)bottom - top));
+    int acc = 0;
+    int y = top;
+    if (top < 0) {
+        // Rows above the frame are skipped as if drawn; bottom >= 0 keeps this
+        // below 0x400000.
+        acc = (int)((long long)step * -(long long)top);
+        y = 0;
+    }
+    int last = bottom < h - 1 ? bottom : h - 1;
+    unsigned char *p = buf + (long long)y * w + x;
+    for (; y <= last; y++, p += w, acc += step)
+        *p = txt[((acc >> 16) & 63) * 64 + u];  // row 64 on the last row repeats row 0
+}
+
+void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
+                unsigned char *buf, int w, int h)
+{
+    (void)ys;  // sprite pictures are square: the side s serves for both
+    if (x < 0 || x >= w || bottom < top || bottom < 0 || top >= h || s <= 0 || s > 0x7fff ||
+        u < 0 || u >= s)
+        return;
+    // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.
+    int step = (int)(((long long)s << 16) / ((long long)bottom - top + 1));
+    int acc = 0;
+    int y = top;
+    if (top < 0) {
+        acc = (int)((long long)step * -(long long)top);
+        y = 0;
+    }
+    int last = bottom < h - 1 ? bottom : h - 1;
+    unsigned char *p = buf + (long long)y * w + x;
+    const unsigned char *col = pic + u;
+    for (; y <= last; y++, p += w, acc += step) {
+        unsigned char t = col[(acc >> 16) * s];
+        if (t != 0)
+            *p = t;
+    }
+}
+
+namespace {
+
+// Standard math functions are used in double and rounded to float at once, so
+// every value of the view is a float.
+float fcos(float v)
+{
+    return (float)std::cos((double)v);
+}
+
+float fsin(float v)
+{
+    return (float)std::sin((double)v);
+}
+
+float froot(float v)
+{
+    return (float)std::sqrt((double)v);
+}
+
+// Floor coordinates near the horizon pass the 32-bit range; the bound keeps a
+// whole row's steps within 64 bits.
+long long ftoll(float v)
+{
+    const float lim = 1125899906842624.0f;  // 2^50
+    if (!(v > -lim))
+        return -(1LL << 50);
+    if (v >= lim)
+        return 1LL << 50;
+    return (long long)v;
+}
+
+}  // namespace
+
+int cmpspr(const void *a, const void *b)
+{
+    return ftoi(((const DrawSprites *)a)->d1 - ((const DrawSprites *)b)->d1);
+}
+
+void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
+{
+    if (w < 1 || w > 1200 || h < 1)
+        return;  // zbuf holds 1200 columns
+    std::memset(buf, 0, (size_t)w * (size_t)h);
+
+    // The view: the eye, and the screen line 256 units ahead of it, one unit per column.
+    float px = (float)x * 0.00390625f;
+    float py = (float)y * 0.00390625f;
+    float pz = (float)z * 1.52587890625e-05f;
+    float hf = (float)std::atan2((double)((float)w * 0.5f * 0.00390625f), 1.0);
+    float a = (float)((double)alfa * 3.141592654 * 8.477105034722223e-08);
+    float r = froot((float)(w * w / 4 + 65536));
+    float cl = fcos(a + hf), sl = fsin(a + hf);
+    float cr = fcos(a - hf), sr = fsin(a - hf);
+    float e1x = px + r * cl, e1y = py + r * sl;
+    float e2x = px + r * cr, e2y = py + r * sr;
+    float ex = e2x - e1x, ey = e2y - e1y;
+
+    // Walls: one ray per column. Depth is measured from the line through the eye
+    // parallel to the screen, not along the ray, so straight walls stay straight.
+    bool upright = e1x == e2x;
+    float m = 0.0f, k = 0.0f, norm = 1.0f;
+    if (!upright) {
+        m = ey / ex;
+        k = py - m * px;
+        norm = froot(m * m + 1.0f);
+    }
+    float tsx = ex / (float)w, tsy = ey / (float)w;
+    float tx = e1x, ty = e1y;
+    for (int c = 0; c < w; c++) {
+        float hx, hy;
+        int side = raycast(px, py, tx, ty, &hx, &hy);
+        int u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
+        float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
+        zbuf[c] = ftoi(d);
+        int bottom = ftoi((float)h - (d - 256.0f) * pz / d);
+        int top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
+        drawslice(c, top, bottom, txt1, u, buf, w, h);
+        tx += tsx;
+        ty += tsy;
+    }
+
+    // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
+    // included. The row's two end points are found in float; along the row the
+    // surface point moves in 16.16 fixed point.
+    float chf = fcos(hf);
+    float horizon = (float)h - pz;
+    float invw = 1.0f / (float)w;
+    float dd = 0.0f;
+    for (int row = 0; row < h; row++) {
+        float up = (float)(h - row);
+        if ((float)row > horizon)
+            dd = 256.0f + 256.0f * up / (pz - up);
+        else if ((float)row < horizon)
+            dd = 256.0f * (256.0f - pz) / (up - pz);
+        // On the horizon row itself dd keeps the row above's value.
+        float len = dd / chf;
+        float f1x = px + len * cl, f1y = py + len * sl;
+        float f2x = px + len * cr, f2y = py + len * sr;
+        long long du = ftoll((f2x - f1x) * 65536.0f * invw);
+        long long dv = ftoll((f2y - f1y) * 65536.0f * invw);
+        long long fu = ftoll(f1x * 65536.0f);
+        long long fv = ftoll(f1y * 65536.0f);
+        unsigned char *p = buf + (size_t)row * (size_t)w;
+        for (int c = 0; c < w; c++, fu += du, fv += dv) {
+            if (p[c] != 0)
+                continue;
+            int tu = (int)(((fu >> 16) / 4) & 63);
+            int tv = (int)(((fv >> 16) / 4) & 63);
+            p[c] = txt2[tv * 64 + tu];
+        }
+    }
+
+    // The visible objects: depth in front of the eye along the view direction.
+    int n = 0;
+    float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
+    for (Spritelist *node = head != nullptr ? head->next : nullptr;
+         node != nullptr && node->typ != TYP_HEAD; node = node->next) {
+        if (node->draw == 0)
+            continue;
+        Sprite *s = node->s;
+        float sx = (float)s->xpos * 0.00390625f;
+        float sy = (float)s->ypos * 0.00390625f;
+        // The two lines are perpendicular: isect always meets them.
+        float ix = px, iy = py;
+        isect(px, py, px + ex, py + ey, sx, sy, sx + (e1y - e2y), sy + ex, &ix, &iy);
+        float depth = dist(ix, iy, ix + (mx - px), iy + (my - py), sx, sy);
+        if (depth >= 64.0f) {
+            // Entry 499 takes every visible object past the 499th and is never drawn.
+            DrawSpr[n].s = s;
+            DrawSpr[n].d1 = depth;
+            if (n < 499)
+                n++;
+        }
+    }
+    std::qsort(DrawSpr, (size_t)n, sizeof(DrawSprites), cmpspr);
+
+    // Sprites, farthest first: a flat picture facing the eye, cut column by column
+    // against the wall depth.
+    float ls = froot(ex * ex + ey * ey);
+    float eux = ex / ls, euy = ey / ls;
+    for (int i = n - 1; i >= 0; i--) {
+        Sprite *s = DrawSpr[i].s;
+        float depth = DrawSpr[i].d1;
+        const Gfx *g = s->g;
+        int hw = g->ys / 2;
+        float sx = (float)s->xpos * 0.00390625f;
+        float sy = (float)s->ypos * 0.00390625f;
+        float ax = sx - (float)hw * eux, ay = sy - (float)hw * euy;
+        float bx = sx + (float)hw * eux, by = sy + (float)hw * euy;
+        float qax, qay, qbx, qby;
+        if (!isect(px, py, ax, ay, e1x, e1y, e2x, e2y, &qax, &qay) ||
+            !isect(px, py, bx, by, e1x, e1y, e2x, e2y, &qbx, &qby))
+            continue;
+        float da = dist(e1x, e1y, e2x, e2y, qax, qay);
+        float db = dist(e1x, e1y, e2x, e2y, qbx, qby);
+        if (da > db) {
+            swp(&qax, &qbx);
+            swp(&qay, &qby);
+            swp(&da, &db);
+        }
+        int c0 = ftoi(da * (float)w / ls);
+        int c1 = ftoi(db * (float)w / ls);
+        // A sprite narrower than a column gives 1/0 here; only its first column
+        // is drawn, before the step is used.
+        float inv = 1.0f / (float)((long long)c1 - c0);
+        float qsx = (qbx - qax) * inv, qsy = (qby - qay) * inv;
+        float qx = qax, qy = qay;
+        if (c1 >= w)
+            c1 = w - 1;
+        if (c0 < 0) {
+            qx = qx - (float)c0 * qsx;
+            qy = qy - (float)c0 * qsy;
+            c0 = 0;
+        }
+        double abx = (double)bx - (double)ax, aby = (double)by - (double)ay;
+        double ab = std::sqrt(abx * abx + aby * aby);
+        int foot = s->zpos / 256;
+        int top, bottom;
+        compy(h, pz, 256, foot, depth, &bottom);
+        compy(h, pz, 256, foot + g->xs, depth, &top);
+        for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
+            if (c < 0 || c >= w || !((float)zbuf[c] > depth))
+                continue;
+            float hx = ax, hy = ay;
+            isect(px, py, qx, qy, ax, ay, bx, by, &hx, &hy);
+            double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
+            // The ray through the last column meets the segment at its end, one
+            // past the picture: that column shows the picture's last column.
+            int u = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+            drawTslice(c, top, bottom, g->d, g->xs, g->ys, u, buf, w, h);
+        }
+    }
+}
+
+}  // namespace bombmaze

@@ -1,0 +1,372 @@
+// The scripted platform and what it shares with the real one.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/common/common.h"
+#include "platform/ints.h"
+#include "platform/script/script.h"
+#include "platform/vga.h"
+#include "support.h"
+
+using namespace bombmaze;
+
+namespace {
+
+// The program's start-up: display, keys, clock at 1000 ticks a second.
+void startup()
+{
+    script::reset();
+    initvga();
+    kbd_init(1);
+    timer_init(1);
+    settimer(1000);
+}
+
+// Reads a PNG of 320 x 200 back as RGB; empty if it is not one.
+std::vector<unsigned char> readpng(const char *name)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgb;
+    if (png_image_begin_read_from_file(&image, name) && image.width == 320 && image.height == 200) {
+        image.format = PNG_FORMAT_RGB;
+        rgb.resize(320 * 200 * 3);
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+            rgb.clear();
+    }
+    png_image_free(&image);
+    return rgb;
+}
+
+void pollforever()
+{
+    for (;;)
+        poll_events();
+}
+
+}  // namespace
+
+TEST(Refresh, BoundariesFallOnWholeMillisecondsOfSeventyHertz)
+{
+    // The first boundary strictly after each millisecond, against a plain search.
+    long long k = 0;
+    for (long long ms = 0; ms < 3000; ms++) {
+        while (refreshat(k) <= ms)
+            k++;
+        ASSERT_EQ(nextrefresh(ms), k) << "at " << ms << " ms";
+    }
+    EXPECT_EQ(refreshat(1), 14);
+    EXPECT_EQ(refreshat(4), 57);
+    EXPECT_EQ(refreshat(70), 1000);
+}
+
+TEST(Refresh, TwoWaitsInARowAreOneRefreshApart)
+{
+    startup();
+    waitretrace();
+    EXPECT_EQ(script::now(), 14);
+    // Called on a boundary, it waits for the next one rather than returning at once.
+    waitretrace();
+    EXPECT_EQ(script::now(), 28);
+    for (int i = 0; i < 5; i++)
+        poll_events();
+    waitretrace();
+    EXPECT_EQ(script::now(), 42);
+    EXPECT_EQ(bombmaze::time, 42);
+    EXPECT_EQ(script::presents(), 3);
+}
+
+TEST(Refresh, PollingPresentsOncePerBoundaryPassed)
+{
+    startup();
+    for (int i = 0; i < 1000; i++)
+        poll_events();
+    EXPECT_EQ(script::now(), 1000);
+    EXPECT_EQ(bombmaze::time, 1000);
+    EXPECT_EQ(script::presents(), 70);
+    ASSERT_EQ(script::frames().size(), 1u);  // nothing changed: one picture shown 70 times
+    EXPECT_EQ(script::frames()[0].t, 14);
+    EXPECT_EQ(script::frames()[0].shown, 70);
+}
+
+TEST(Refresh, FadeOfSixtyThreeStepsSpansSixtyThreeRefreshes)
+{
+    startup();
+    std::memset(vmem, 1, sizeof vmem);
+    unsigned char w[768] = {};
+    SETPAL(w);
+    for (int step = 1; step <= 63; step++) {
+        for (unsigned char &v : w)
+            v = (unsigned char)(v + 1);
+        waitretrace();
+        SETPAL(w);
+    }
+    EXPECT_EQ(script::now(), refreshat(63));
+    EXPECT_EQ(script::now(), 900);
+    ASSERT_EQ(script::frames().size(), 63u);
+    // Each refresh shows the step set after the one before.
+    for (int i = 0; i < 63; i++) {
+        EXPECT_EQ(script::frames()[i].t, refreshat(i + 1));
+        EXPECT_EQ(script::frames()[i].pal[300], i);
+    }
+}
+
+TEST(Display, NewPaletteRecoloursAFrameAlreadyShown)
+{
+    testing_support::TempDir dir;
+    startup();
+    std::memset(vmem, 7, sizeof vmem);
+    vmem[0] = 8;
+    unsigned char pal[768] = {};
+    pal[7 * 3] = 63;
+    pal[7 * 3 + 1] = 32;
+    pal[7 * 3 + 2] = 1;
+    SETPAL(pal);
+    waitretrace();
+    pal[7 * 3] = 0;
+    pal[8 * 3 + 2] = 63;
+    SETPAL(pal);
+    waitretrace();
+    ASSERT_EQ(script::frames().size(), 2u);
+    const script::Frame &a = script::frames()[0];
+    const script::Frame &b = script::frames()[1];
+    EXPECT_EQ(std::memcmp(a.pix, b.pix, 64000), 0);
+    EXPECT_EQ(b.pal[7 * 3], 0);
+
+    ASSERT_EQ(script::savepng("a.png", a), 1);
+    ASSERT_EQ(script::savepng("b.png", b), 1);
+    std::vector<unsigned char> pa = readpng("a.png"), pb = readpng("b.png");
+    ASSERT_EQ(pa.size(), 192000u);
+    ASSERT_EQ(pb.size(), 192000u);
+    // 6-bit to 8-bit: 63 is full, 32 is 130, 1 is 4.
+    int centre = (100 * 320 + 160) * 3;
+    EXPECT_EQ(pa[centre], 255);
+    EXPECT_EQ(pa[centre + 1], 130);
+    EXPECT_EQ(pa[centre + 2], 4);
+    EXPECT_EQ(pb[centre], 0);
+    EXPECT_EQ(pb[centre + 1], 130);
+    EXPECT_EQ(pa[2], 0);
+    EXPECT_EQ(pb[2], 255);
+}
+
+TEST(Display, BlastReplacesWhatWasWrittenDirectly)
+{
+    startup();
+    std::memset(vmem, 3, sizeof vmem);
+    vmem[123] = 200;
+    std::vector<unsigned char> buf(64000);
+    for (int i = 0; i < 64000; i++)
+        buf[i] = (unsigned char)(i * 7);
+    blast(buf.data());
+    EXPECT_EQ(std::memcmp(vmem, buf.data(), 64000), 0);
+    waitretrace();
+    EXPECT_EQ(std::memcmp(script::frames().back().pix, buf.data(), 64000), 0);
+}
+
+TEST(Display, NothingIsPresentedWhileTheDisplayIsClosed)
+{
+    script::reset();
+    waitretrace();
+    poll_events();
+    initvga();
+    waitretrace();
+    inittxt();
+    waitretrace();
+    EXPECT_EQ(script::presents(), 1);
+}
+
+TEST(Display, ExpansionMapsSixBitsOntoTheFullRange)
+{
+    unsigned char pal[768], rgb[768];
+    for (int i = 0; i < 768; i++)
+        pal[i] = (unsigned char)(i % 64);
+    expandpal(pal, rgb);
+    for (int v = 0; v < 64; v++)
+        EXPECT_EQ(rgb[v], (v << 2) | (v >> 4)) << v;
+    EXPECT_EQ(rgb[0], 0);
+    EXPECT_EQ(rgb[63], 255);
+}
+
+TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
+{
+    testing_support::TempDir dir;
+    testing_support::write_file("bombmaze-0001.png", "mine");
+    testing_support::write_file("bombmaze-0003.png", "mine too");
+    unsigned char frame[64000] = {}, pal[768] = {};
+    EXPECT_EQ(screenshot(frame, pal), 2);
+    EXPECT_EQ(screenshot(frame, pal), 4);
+    EXPECT_EQ(testing_support::read_file("bombmaze-0001.png"), "mine");
+    EXPECT_EQ(testing_support::read_file("bombmaze-0003.png"), "mine too");
+    EXPECT_EQ(readpng("bombmaze-0002.png").size(), 192000u);
+}
+
+TEST(Clock, SettimerSetsTheDivisorAndClearsTime)
+{
+    struct Case { int rate; int timrate; };
+    const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}};
+    script::reset();
+    timer_init(1);
+    for (const Case &c : cases) {
+        poll_events();
+        ASSERT_NE(bombmaze::time, 0);
+        settimer(c.rate);
+        EXPECT_EQ(timrate, c.timrate) << c.rate;
+        EXPECT_EQ(bombmaze::time, 0) << c.rate;
+    }
+}
+
+TEST(Clock, TimeCountsOnFromWhatTheProgramStores)
+{
+    startup();
+    for (int i = 0; i < 10; i++)
+        poll_events();
+    EXPECT_EQ(bombmaze::time, 10);
+    bombmaze::time = 0;  // as the intro does
+    poll_events();
+    poll_events();
+    EXPECT_EQ(bombmaze::time, 2);
+    waitretrace();  // 12 -> 14
+    EXPECT_EQ(bombmaze::time, 4);
+    timer_init(0);
+    poll_events();
+    EXPECT_EQ(bombmaze::time, 4);
+    EXPECT_EQ(script::now(), 15);
+}
+
+TEST(Keys, EachPollSeesTheTableOfItsPump)
+{
+    // One string per case: keypressed[30] after each of polls 1 to 12.
+    struct Case { std::vector<script::Keyev> ev; const char *seen; };
+    const Case cases[] = {
+        {{{3, 30, 1}, {8, 30, 0}}, "001111100000"},
+        // A tap within one poll is still seen once.
+        {{{5, 30, 1}, {5, 30, 0}}, "000010000000"},
+        // Up, then down again within one poll: held.
+        {{{2, 30, 1}, {6, 30, 0}, {6, 30, 1}, {9, 30, 0}}, "011111110000"},
+        // Key repeat changes nothing.
+        {{{2, 30, 1}, {4, 30, 1}, {5, 30, 1}, {7, 30, 0}}, "011111000000"},
+        // Two taps in one poll: one sighting.
+        {{{4, 30, 1}, {4, 30, 0}, {4, 30, 1}, {4, 30, 0}}, "000100000000"},
+    };
+    for (const Case &c : cases) {
+        startup();
+        script::keys(c.ev);
+        std::string seen;
+        for (int i = 0; i < 12; i++) {
+            poll_events();
+            seen += (char)('0' + keypressed[30]);
+        }
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
+TEST(Keys, WaitretraceTakesEveryEventItJumpsOver)
+{
+    startup();
+    script::keys({{3, 1, 1}, {5, 1, 0}, {6, 28, 1}});
+    waitretrace();
+    EXPECT_EQ(keypressed[1], 1);
+    EXPECT_EQ(keypressed[28], 1);
+    poll_events();
+    EXPECT_EQ(keypressed[1], 0);
+    EXPECT_EQ(keypressed[28], 1);
+}
+
+TEST(Keys, OnlyEntriesOneTo127AreEverSet)
+{
+    startup();
+    std::vector<script::Keyev> ev;
+    for (int c = 0; c < 300; c++)
+        ev.push_back({1, c, 1});
+    script::keys(ev);
+    poll_events();
+    EXPECT_EQ(keypressed[0], 0);
+    for (int c = 1; c < 128; c++)
+        EXPECT_EQ(keypressed[c], 1) << c;
+    for (int c = 128; c < 256; c++)
+        EXPECT_EQ(keypressed[c], 0) << c;
+}
+
+TEST(Keys, NothingFollowsTheKeysWhileTheyAreOff)
+{
+    script::reset();
+    script::keys({{1, 72, 1}, {3, 80, 1}, {4, 72, 0}});
+    poll_events();
+    EXPECT_EQ(keypressed[72], 0);
+    kbd_init(1);
+    poll_events();
+    poll_events();
+    EXPECT_EQ(keypressed[80], 1);
+    kbd_init(0);
+    poll_events();
+    EXPECT_EQ(keypressed[72], 0);
+    EXPECT_EQ(keypressed[80], 1);  // the table keeps its last values
+}
+
+TEST(Keys, FocusLossLetsGoOfEveryKey)
+{
+    startup();
+    script::keys({{1, 72, 1}, {1, 56, 1}, {2, 1, 1}, {2, 1, 0}});
+    poll_events();
+    poll_events();
+    keys_clear();
+    for (int c = 0; c < 256; c++)
+        EXPECT_EQ(keypressed[c], 0) << c;
+    poll_events();
+    EXPECT_EQ(keypressed[1], 0);
+}
+
+TEST(Script, RunPastTheBoundEndsWithAClearMessage)
+{
+    startup();
+    script::keys({{100, 28, 1}});
+    script::limit(500);
+    EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
+    EXPECT_EQ(script::now(), 501);
+    EXPECT_NE(script::why().find("bound of 500 ms"), std::string::npos) << script::why();
+    EXPECT_NE(script::why().find("script ends at 100 ms"), std::string::npos) << script::why();
+    // Outside run the same ending fails the test that called.
+    EXPECT_THROW(waitretrace(), std::runtime_error);
+}
+
+TEST(Script, ClosingTheWindowShutsDownAsQuitDoes)
+{
+    static int calls;
+    calls = 0;
+    startup();
+    onquit = [] { calls++; };
+    script::keys({{40, 72, 1}, {50, script::CLOSE, 0}});
+    EXPECT_EQ(script::run(pollforever), script::CLOSED);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(script::now(), 50);
+    EXPECT_FALSE(script::displayopen());
+    EXPECT_FALSE(script::keyson());
+    EXPECT_FALSE(script::clockon());
+    EXPECT_EQ(timrate, 0);
+}
+
+TEST(Script, ReturningFunctionGivesReturned)
+{
+    startup();
+    EXPECT_EQ(script::run([] { waitretrace(); }), script::RETURNED);
+    EXPECT_EQ(script::now(), 14);
+}
+
+TEST(Script, KeepHoldsOnlyTheNewestFrames)
+{
+    startup();
+    script::keep(3);
+    for (int i = 0; i < 10; i++) {
+        vmem[0] = (unsigned char)i;
+        waitretrace();
+    }
+    ASSERT_EQ(script::frames().size(), 3u);
+    EXPECT_EQ(script::frames()[0].pix[0], 7);
+    EXPECT_EQ(script::frames()[2].pix[0], 9);
+    EXPECT_EQ(script::frames()[2].t, refreshat(10));
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "player/play.h"
+#include "world/map.h"
+#include "support.h"
+#include "test_session.h"
+
+using namespace bombmaze;
+using namespace testing_support;
+using session::centre;
+
+namespace {
+
+
+// 5 x 5: open cells (1..3, 1..3), start in the middle.
+const char *ROOM =
+    "Z Z Z Z Z \n"
+    "Z       Z \n"
+    "Z   P   Z \n"
+    "Z       Z \n"
+    "Z Z Z Z Z ";
+
+const int DEG = 0x10000;
+
+}  // namespace
+
+TEST(Player, InitPutsThePlayerOnTheStartCell)
+{
+    TempDir dir;
+    write_file("room", ROOM);
+    ASSERT_EQ(load_map("room", 0), 1);
+    p1.vict = 9;
+    init_player();
+    EXPECT_EQ(p1.xp, centre(2));
+    EXPECT_EQ(p1.yp, centre(2));
+    EXPECT_EQ(p1.zp, 0x800000);
+    EXPECT_EQ(p1.pada, 128);
+    EXPECT_EQ(p1.dosah, 5);
+    EXPECT_EQ(p1.bomb, 1);
+    EXPECT_EQ(p1.alfa, 0);
+    EXPECT_EQ(p1.clip + p1.mortal, 2);
+    EXPECT_EQ(p1.ponem, 0);
+    EXPECT_EQ(p1.vict, 9) << "the tick writes vict";
+    free_map();
+}
+
+// Each axis is moved and tested on its own, so the player slides along walls.
+TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
+{
+    TempDir dir;
+    write_file("room", ROOM);
+    write_file("strip", "P     ");  // one row: the map's edge is right above and below
+    struct Case {
+        const char *what;
+        const char *map;
+        int x, y, alfa, f, s, e, clip;
+        int dx, dy;  // expected change; -1 for "some positive amount"
+    } cases[] = {
+        {"open space, full speed", "room", centre(2), centre(2), 0, 16, 0, 10, 1, 3200, 0},
+        {"backwards", "room", centre(2), centre(2), 0, -16, 0, 10, 1, -3200, 0},
+        {"strafe left is +y at angle 0", "room", centre(2), centre(2), 0, 0, 16, 10, 1, 0, 3200},
+        {"into the east wall", "room", centre(3) + 0x4D00, centre(2), 0, 16, 0, 10, 1, 0, 0},
+        {"a step that stays short of the wall", "room", centre(3) + 0x4000, centre(2), 0, 16, 0, 10, 1, 3200, 0},
+        {"diagonally along the east wall", "room", centre(3) + 0x4D00, centre(2), 45 * DEG, 16, 0, 10, 1, 0, 2262},
+        {"diagonally into a corner", "room", centre(3) + 0x4D00, centre(3) + 0x4D00, 45 * DEG, 16, 0, 10, 1, 0, 0},
+        {"off the edge of the map", "strip", centre(1), centre(0), 90 * DEG, 16, 0, 63, 1, 0, 0},
+        {"through a wall without clip", "room", centre(3) + 0x4D00, centre(2), 0, 16, 0, 10, 0, 3200, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(load_map(c.map, 0), 1);
+        init_player();
+        p1.xp = c.x;
+        p1.yp = c.y;
+        p1.alfa = c.alfa;
+        p1.clip = c.clip;
+        walk(c.f, c.s, c.e);
+        EXPECT_NEAR(p1.xp - c.x, c.dx, 1) << c.what;
+        EXPECT_NEAR(p1.yp - c.y, c.dy, 1) << c.what;
+        free_map();
+    }
+}
+
+// The sum of position and step is truncated toward zero, not the step alone.
+TEST(Player, WalkingTruncatesTheNewPosition)
+{
+    TempDir dir;
+    write_file("room", ROOM);
+    ASSERT_EQ(load_map("room", 0), 1);
+    init_player();
+    p1.alfa = 30 * DEG;
+    double a = p1.alfa * 3.141592654 * 8.477105034722223e-08;
+    walk(3, 0, 7);
+    EXPECT_EQ(p1.xp, (int)(centre(2) + std::cos(a) * 7 * 20 * 3));
+    EXPECT_EQ(p1.yp, (int)(centre(2) + std::sin(a) * 20 * 7 * 3));
+    free_map();
+}
+
+TEST(Player, TurningWrapsIntoAFullCircle)
+{
+    struct Case {
+        int alfa, t, e, want;
+    } cases[] = {
+        {1000, -2, 1, 1000 - 16384 + 0x1680000},  // just below 0 becomes just below 360
+        {0x1680000 - 100, 2, 1, 16284},           // just above 360 becomes just above 0
+        {0x1680000 - 16384, 2, 1, 0x1680000},     // 360 itself stays
+        {0, 2, 10, 2 * 8192 * 10},                // a quarter degree per ms at full rate
+    };
+    for (const Case &c : cases) {
+        p1.alfa = c.alfa;
+        turn(c.t, c.e);
+        EXPECT_EQ(p1.alfa, c.want) << c.alfa << " turned " << c.t << " for " << c.e;
+    }
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "platform/ints.h"
+#include "platform/script/script.h"
+#include "platform/vga.h"
+#include "player/play.h"
+#include "world/game.h"
+#include "world/map.h"
+#include "support.h"
+#include "test_session.h"
+
+using namespace bombmaze;
+using namespace testing_support;
+using session::centre;
+
+namespace {
+
+const int CELL = 0x10000;
+const int DEG = 0x10000;
+
+// A long corridor with the start at its west end, and a muflon shut in a
+// pocket of solid walls: it can neither move nor bomb, so the level is never clear.
+const char *CORRIDOR =
+    "Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
+    "Z P                       Z \n"
+    "Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
+    "Z M Z Z Z Z Z Z Z Z Z Z Z Z \n"
+    "Z Z Z Z Z Z Z Z Z Z Z Z Z Z ";
+
+// Nothing but the player: clear from the first tick.
+const char *EMPTY =
+    "Z Z Z Z \n"
+    "Z P   Z \n"
+    "Z Z Z Z ";
+
+int result;
+
+// One level on the scripted platform, built as the game flow builds it.
+class PlayLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        srand(1);
+        dir = std::make_unique<TempDir>();
+        write_game_pictures();
+        ASSERT_EQ(load_textures(), 1);
+        ASSERT_EQ(load_sprites(), 1);
+        newhead(&head);
+    }
+    void TearDown() override
+    {
+        if (map != nullptr) {
+            close_game();
+            free_map();
+        }
+        freehead(head);
+        free_sprites();
+        dir.reset();
+    }
+    void level(const char *text)
+    {
+        write_file("level", text);
+        ASSERT_EQ(load_map("level", 1), 1);
+        init_game();
+        init_player();
+    }
+    // Runs play() under the key script; the world is as play() left it.
+    void run(const std::vector<script::Keyev> &keys, long long bound = 20000)
+    {
+        script::reset();
+        script::keys(keys);
+        script::limit(bound);
+        initvga();
+        kbd_init(1);
+        timer_init(1);
+        settimer(1000);
+        before = memcnt;
+        ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
+        EXPECT_EQ(vbuf, nullptr);
+    }
+    int count(int typ)
+    {
+        int n = 0;
+        for (Spritelist *s = head->next; s != head; s = s->next)
+            n += s->typ == typ;
+        return n;
+    }
+
+    std::unique_ptr<TempDir> dir;
+    int before = 0;
+};
+
+}  // namespace
+
+// Held Up ramps to full speed (about 4.9 cells a second) and Right turns at a
+// quarter degree per millisecond, wrapping below 0 to just under 360 degrees.
+TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
+{
+    level(CORRIDOR);
+    run({{100, 72, 1}, {1100, 72, 0}, {2000, 1, 1}, {2050, 1, 0}});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p1.yp, centre(3)) << "straight along the corridor";
+    double cells = (double)(p1.xp - centre(1)) / CELL;
+    EXPECT_GT(cells, 4.4);
+    EXPECT_LT(cells, 5.2);
+
+    level(CORRIDOR);
+    run({{100, 77, 1}, {140, 77, 0}, {500, 1, 1}, {550, 1, 0}});
+    EXPECT_GT(p1.alfa, 0x1680000 - 20 * DEG);
+    EXPECT_LE(p1.alfa, 0x1680000);
+}
+
+TEST_F(PlayLoop, RunningIntoAWallStopsAtIt)
+{
+    level(CORRIDOR);
+    run({{100, 72, 1}, {5000, 72, 0}, {5100, 1, 1}, {5150, 1, 0}});
+    // The body's half-width keeps the centre 0x3200 short of the east wall (column 13).
+    EXPECT_LE(p1.xp + 0x3200, 13 * CELL - 1);
+    EXPECT_GT(p1.xp + 0x3200, 13 * CELL - 400);
+    EXPECT_EQ(p1.yp, centre(3));
+}
+
+// One press lays one bomb however long Enter is held.
+TEST_F(PlayLoop, OnePressLaysOneBomb)
+{
+    level(CORRIDOR);
+    p1.bomb = 3;
+    p1.mortal = 0;
+    run({{100, 28, 1}, {2000, 28, 0}, {2100, 1, 1}, {2150, 1, 0}});
+    EXPECT_EQ(p1.bomb, 2);
+    EXPECT_EQ(count(TYP_BOMB), 1);
+}
+
+// Held with no bomb left, Enter asks again every frame: a bomb is laid as
+// soon as the first one has gone off and come back.
+TEST_F(PlayLoop, HeldEnterLaysABombAsSoonAsOneComesBack)
+{
+    level(CORRIDOR);
+    p1.mortal = 0;
+    run({{100, 28, 1}, {150, 28, 0}, {500, 28, 1}, {4500, 28, 0}, {4600, 1, 1}, {4650, 1, 0}});
+    EXPECT_EQ(p1.bomb, 0);
+    ASSERT_EQ(count(TYP_BOMB), 1);
+    Bomba *b = nullptr;
+    for (Spritelist *s = head->next; s != head; s = s->next)
+        if (s->typ == TYP_BOMB)
+            b = (Bomba *)s->obj;
+    // The first went off about 3000 ms after 100 ms; the second has burnt since.
+    EXPECT_NEAR(b->timer, 3000 - (4600 - 3100), 60);
+}
+
+// Dying: the camera sinks to 64 and only turning and Escape act.
+TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
+{
+    level(CORRIDOR);
+    p1.dosah = 1;  // the flame stays in the player's own cell
+    run({{100, 28, 1}, {150, 28, 0}, {4000, 72, 1}, {4600, 72, 0}, {4600, 75, 1}, {4700, 75, 0},
+         {5500, 1, 1}, {5550, 1, 0}});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p1.ponem, 1);
+    EXPECT_EQ(p1.pada, 64);
+    EXPECT_EQ(p1.zp, 64 << 16);
+    EXPECT_LT(p1.xp, centre(1) + CELL / 4) << "Up did nothing while dying";
+    EXPECT_GT(p1.alfa, 20 * DEG) << "Left still turned";
+    EXPECT_EQ(p1.bomb, 1);
+}
+
+// Clear: the camera rises to 170. Enter then ends the level, even while dying.
+TEST_F(PlayLoop, WinCameraRisesAndEnterEndsAClearLevel)
+{
+    level(EMPTY);
+    run({{2000, 1, 1}, {2050, 1, 0}});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p1.vict, 1);
+    EXPECT_EQ(p1.pada, 170);
+    EXPECT_EQ(p1.zp, 170 << 16);
+
+    level(EMPTY);
+    p1.ponem = 1;
+    run({{500, 28, 1}, {550, 28, 0}});
+    EXPECT_EQ(result, 1);
+    EXPECT_LT(p1.pada, 128) << "a dying player's camera only sinks";
+}
+
+// The key that ended the level is let go before play() returns.
+TEST_F(PlayLoop, PlayReturnsOnlyOnceEscapeAndEnterAreUp)
+{
+    level(EMPTY);
+    run({{1000, 1, 1}, {1500, 28, 1}, {2000, 1, 0}, {2600, 28, 0}});
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(script::now(), 2600);
+    EXPECT_LE(script::now(), 2610);
+    EXPECT_EQ(memcnt, before) << "the frame buffer is given back";
+}

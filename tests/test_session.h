@@ -1,0 +1,229 @@
+// Whole-program sessions on the scripted platform: the generated pictures in a
+// temporary directory, small level files written by each test, key scripts,
+// and helpers that tell what a captured frame shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "frontend/loadsave.h"
+#include "frontend/menu.h"
+#include "platform/ints.h"
+#include "platform/script/script.h"
+#include "platform/vga.h"
+#include "player/play.h"
+#include "world/game.h"
+#include "world/map.h"
+#include "support.h"
+
+namespace session {
+
+using namespace bombmaze;
+
+enum { ESC = 1, ENTER = 28, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, SPACE = 57 };
+
+// A key script written as a player's session, from a start time on.
+struct Keys {
+    long long t;
+    std::vector<script::Keyev> ev;
+    explicit Keys(long long start) : t(start) {}
+    Keys &wait(long long ms) { t += ms; return *this; }
+    Keys &at(long long when) { t = when; return *this; }
+    Keys &down(int code) { ev.push_back({t, code, 1}); return *this; }
+    Keys &up(int code) { ev.push_back({t, code, 0}); return *this; }
+    // Down for hold ms, then a pause before the next key.
+    Keys &tap(int code, long long hold = 50, long long pause = 150)
+    {
+        down(code);
+        t += hold;
+        up(code);
+        t += pause;
+        return *this;
+    }
+};
+
+// Pictures of the run directory, for telling frames apart.
+struct Pictures {
+    std::string menu, intro, ptr, boxes, txt;
+    const unsigned char *menupal() const { return (const unsigned char *)menu.data() + 32; }
+    const unsigned char *menupix() const { return (const unsigned char *)menu.data() + 800; }
+    const unsigned char *intropal() const { return (const unsigned char *)intro.data() + 32; }
+    const unsigned char *intropix() const { return (const unsigned char *)intro.data() + 800; }
+    const unsigned char *gamepal() const { return (const unsigned char *)txt.data() + 32; }
+    const unsigned char *pointer() const { return (const unsigned char *)ptr.data() + 800; }
+    const unsigned char *box(int i) const
+    {
+        static const int at[3] = {800, 3308, 7564};
+        return (const unsigned char *)boxes.data() + at[i];
+    }
+};
+
+// The 16.16 centre of a cell.
+inline int centre(int cell) { return cell * 0x10000 + 0x8000; }
+
+// A 32-bit little-endian field of the save file, written and read.
+inline std::string le(int v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = (char)((unsigned)v >> (8 * i));
+    return s;
+}
+inline int field(const std::string &bytes, size_t at)
+{
+    unsigned v = 0;
+    for (int i = 3; i >= 0; i--)
+        v = v << 8 | (unsigned char)bytes[at + i];
+    return (int)v;
+}
+
+inline bool haspal(const script::Frame &f, const unsigned char *pal)
+{
+    return std::memcmp(f.pal, pal, 768) == 0;
+}
+
+// Share of the frame's pixels equal to the picture's.
+inline double likeness(const unsigned char *a, const unsigned char *b)
+{
+    int same = 0;
+    for (int i = 0; i < 64000; i++)
+        same += a[i] == b[i];
+    return same / 64000.0;
+}
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        srand(1);
+        dir = std::make_unique<testing_support::TempDir>();
+        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
+            if (e.path().extension() == ".cel")
+                std::filesystem::copy_file(e.path(), e.path().filename());
+        pics.menu = testing_support::read_file("menu.cel");
+        pics.intro = testing_support::read_file("intro.cel");
+        pics.ptr = testing_support::read_file("ptr.cel");
+        pics.boxes = testing_support::read_file("mboxes.cel");
+        pics.txt = testing_support::read_file("txt1sm.cel");
+        ASSERT_EQ(pics.menu.size(), 64800u) << "the run directory's pictures";
+        script::reset();
+        actpos = 0;  // the menu's place is kept for the whole run, and tests share a process
+    }
+    void TearDown() override
+    {
+        if (started) {
+            if (actgame) {
+                close_game();
+                free_map();
+                actgame = 0;
+            }
+            close_menu();
+            free_sprites();
+            freehead(head);
+        }
+        dir.reset();
+    }
+
+    // main's start-up, so that a test can look at the world after menu_init returns.
+    void startup()
+    {
+        ASSERT_EQ(load_textures(), 1);
+        ASSERT_EQ(load_sprites(), 1);
+        ASSERT_EQ(load_menu(), 1);
+        newhead(&head);
+        initvga();
+        kbd_init(1);
+        timer_init(1);
+        settimer(1000);
+        init_player();
+        started = true;
+    }
+
+    // One run of the menu loop under the script, which must end it with Quit.
+    void menu(const Keys &k, long long slack = 10000)
+    {
+        script::keys(k.ev);
+        script::limit(k.t + slack);
+        first = script::frames().size();
+        ASSERT_EQ(script::run(menu_init), script::RETURNED) << script::why();
+    }
+
+    // The item whose pointer the frame shows, or -1.
+    int pointer_at(const script::Frame &f) const
+    {
+        for (int i = 0; i < 5; i++) {
+            bool all = true;
+            for (int y = 0; y < 13 && all; y++)
+                for (int x = 0; x < 21 && all; x++) {
+                    unsigned char c = pics.pointer()[y * 21 + x];
+                    if (c != 0 && f.pix[(ppos[i][1] + y) * 320 + ppos[i][0] + x] != c)
+                        all = false;
+                }
+            if (all)
+                return i;
+        }
+        return -1;
+    }
+    bool shows_box(const script::Frame &f, int i) const
+    {
+        int w = mboxsize[i][0], h = mboxsize[i][1], x0 = 160 - w / 2, y0 = 100 - h / 2;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                unsigned char c = pics.box(i)[y * w + x];
+                if (c != 0 && f.pix[(y0 + y) * 320 + x0 + x] != c)
+                    return false;
+            }
+        return true;
+    }
+    bool is_menu(const script::Frame &f) const
+    {
+        return haspal(f, pics.menupal()) && likeness(f.pix, pics.menupix()) > 0.9;
+    }
+    bool is_game(const script::Frame &f) const
+    {
+        return haspal(f, pics.gamepal()) && likeness(f.pix, pics.menupix()) < 0.5 &&
+               likeness(f.pix, pics.intropix()) < 0.5;
+    }
+    // Frames of the last menu() run from the one on screen at time t on.
+    std::vector<const script::Frame *> frames_from(long long t) const
+    {
+        std::vector<const script::Frame *> out;
+        const auto &all = script::frames();
+        for (size_t i = first; i < all.size(); i++)
+            if (all[i].t >= t || (i + 1 < all.size() && all[i + 1].t > t))
+                out.push_back(&all[i]);
+        return out;
+    }
+    int objects(int typ) const
+    {
+        int n = 0;
+        for (Spritelist *s = head->next; s != head; s = s->next)
+            n += s->typ == typ;
+        return n;
+    }
+    int listlength() const
+    {
+        int n = 0;
+        for (Spritelist *s = head->next; s != head; s = s->next)
+            n++;
+        return n;
+    }
+
+    std::unique_ptr<testing_support::TempDir> dir;
+    Pictures pics;
+    bool started = false;
+    size_t first = 0;
+};
+
+// The intro: 63 fade-in refreshes, up to 3000 ms, 63 fade-out refreshes.
+const long long INTRO = 5000;
+
+}  // namespace session

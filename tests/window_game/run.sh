@@ -1,0 +1,92 @@
+#!/bin/sh
+# The real game in a real window on a private Xvfb display, played with xdotool:
+# the intro, New game, a few steps and a bomb, a look at the view, Escape, Quit.
+# Usage: run.sh GAME RUNDIR   (exit 77: skipped, a tool is missing)
+set -u
+game=$1
+rundir=$2
+
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+dir=$(mktemp -d)
+xvfb=
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# A copy of the run directory, so that nothing the game writes lands in the build.
+cp "$rundir"/* "$dir"/ || { echo "FAIL: no run directory at $rundir"; exit 1; }
+cd "$dir" || exit 1
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- game errors:"; cat err.txt 2>/dev/null
+    exit 1
+}
+
+waitfor() {  # up to 5 s for a command to succeed
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        [ $i -ge 100 ] && return 1
+        sleep 0.05
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log </dev/null &
+xvfb=$!
+waitfor grep -q . display.txt || fail "Xvfb did not start: $(cat xvfb.log)"
+DISPLAY=:$(cat display.txt)
+export DISPLAY
+
+"$game" >out.txt 2>err.txt </dev/null &
+pid=$!
+waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
+wid=$(xdotool search --name '^bombmaze$' | head -n 1)
+xdotool windowfocus --sync "$wid"
+
+shot() { import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
+colours() { convert "$1" -format '%k' info:; }
+
+# The intro fades in, then a key cuts its hold short and it fades out.
+sleep 1.1
+xdotool key space
+sleep 1.2
+shot menu.png
+[ "$(colours menu.png)" -gt 8 ] || fail "the menu is $(colours menu.png) colours"
+
+# New game: the menu fades out and level 1 comes in.
+xdotool key Return
+sleep 1.2
+xdotool keydown Up; sleep 0.4; xdotool keyup Up
+xdotool key Return
+sleep 0.3
+shot play.png
+[ "$(colours play.png)" -gt 8 ] || fail "the view is $(colours play.png) colours"
+differ=$(compare -metric AE menu.png play.png null: 2>&1)
+[ "${differ%% *}" -gt 100000 ] 2>/dev/null || fail "the view looks like the menu ($differ pixels differ)"
+
+# Back to the menu, up from New game to Quit, and the program ends with status 0.
+xdotool key Escape
+sleep 0.5
+xdotool key Up
+sleep 0.2
+xdotool key Return
+i=0
+while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -ge 100 ] && fail "the game did not end within 5 s of Quit"
+    sleep 0.05
+done
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+exit 0

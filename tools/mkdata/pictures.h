@@ -1,0 +1,42 @@
+// Every picture of the game, drawn in code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draw.h"
+
+namespace bombmaze {
+
+struct Picture {
+    int w, h;
+    std::vector<unsigned char> pix;  // w * h palette indexes, top row first
+};
+
+// One CEL file: its pictures back to back, each with the file's palette.
+struct PicFile {
+    std::string name;
+    Palette pal;
+    std::vector<Picture> frames;
+};
+
+std::vector<PicFile> game_pictures(void);  // txt1sm.cel and the sprite files, game palette
+std::vector<PicFile> menu_pictures(void);  // menu.cel, ptr.cel, mboxes.cel, intro.cel
+
+// Turns a finished canvas into a picture; sprites get a dark rim around their shape.
+Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither = false);
+
+// The wall texture's colour at (x, y), repeating every 64 pixels both ways.
+Rgb stone(float x, float y);
+// A round bomb of radius r centred at (x, y) with a spark of size spk on its fuse.
+void bomb(Canvas &cv, float x, float y, float r, float spk, float rot);
+
+// The creatures in their 128 x 128 frame (use the canvas transform to place them).
+void draw_tuton(Canvas &cv, int frame);
+void draw_muflon(Canvas &cv, int frame);
+
+// The menu's layout, shared by the menu picture and the pointer.
+extern const int ppos[5][2];
+extern const int mboxsize[3][2];
+
+}  // namespace bombmaze
