@@ -283,30 +283,26 @@ TEST_F(Search, AnOpenGridIsSearchedToItsFarthestCell)
     EXPECT_EQ(search(centre(39), centre(39), SEARCH_TARGET), -1);
 }
 
-TEST_F(Search, KeepsOneSetOfWorkingStorageUntilTheGameCloses)
+TEST_F(Search, WorksInStorageTakenWithTheGame)
 {
+    int before = memcnt;
     grid({"Z Z Z Z Z ",
           "Z P     Z ",
           "Z Z Z Z Z "});
-    int before = memcnt;
+    int held = memcnt;
     bonusy[cell(3, 1)] = head;
-    search(centre(1), centre(1), SEARCH_BONUS);
-    int held = memcnt, small = held - before;
-    EXPECT_GT(small, 0);
     for (int mode = 0; mode < 6; mode++)
         search(centre(1), centre(1), mode);
-    EXPECT_EQ(memcnt, held);
+    EXPECT_EQ(memcnt, held);  // searches take nothing of their own
     mufsearch_free();
-    EXPECT_EQ(memcnt, before);
-    // A grid of another size gets storage of its own size.
+    int storage = held - memcnt;
+    EXPECT_GT(storage, 0);
+    // Without it, a search takes it again for itself.
+    search(centre(1), centre(1), SEARCH_BONUS);
+    EXPECT_EQ(memcnt, held);
     close_game();
     free_map();
-    grid({"Z Z Z Z Z Z Z Z ",
-          "Z P           Z ",
-          "Z Z Z Z Z Z Z Z "});
-    before = memcnt;
-    search(centre(1), centre(1), SEARCH_SAFE);
-    EXPECT_GT(memcnt - before, small);
+    EXPECT_EQ(memcnt, before);
 }
 
 TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)

@@ -41,7 +41,9 @@ struct Store {
 };
 Store store;
 
-void ensure()
+}  // namespace
+
+void mufsearch_init(void)
 {
     if (store.stamp != nullptr && store.w == mapxsize && store.h == mapysize)
         return;
@@ -60,6 +62,8 @@ void ensure()
     store.marks = (int *)mymalloc(store.marksize * 4);
     store.gen = 0;
 }
+
+namespace {
 
 int nextgen()
 {
@@ -166,7 +170,7 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     int sx = x >> 16, sy = y >> 16;
     if (sx < 0 || sy < 0 || sx >= w || sy >= h)
         return -1;
-    ensure();
+    mufsearch_init();
     int start = sx + sy * w, L = 0, goal;
     switch (mode) {
     case SEARCH_SAFE: goal = bfs(start, stop, avoid, [](int c) { return vybuchy[c] == 0; }, &L); break;
@@ -284,7 +288,7 @@ void idle(Sprite *s, Muflon *m)
 void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall, bool *escape)
 {
     m->refresh = 200;
-    ensure();
+    mufsearch_init();
     // Each marked cell's former value, so that the map is put back exactly.
     int *marks = store.marks, count = 0;
     auto mark = [&](int c) {
