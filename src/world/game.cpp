@@ -269,6 +269,9 @@ void init_game(void)
     bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
     vybuchy = (int *)mymalloc(sizeof(int) * n);
     nepritel = (int *)mymalloc(sizeof(int) * n);
+    // Taken with the game rather than at the first search, so that what a
+    // game holds stays the same while it runs.
+    mufsearch_init();
 }
 
 void close_game(void)
