@@ -18,6 +18,11 @@ else()
   add_test(NAME platform.RealWindow COMMAND sh -c "echo 'skipped: no Xlib to close the window'; exit 77")
 endif()
 set_tests_properties(platform.RealWindow PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+# CI builds only the test binary before running every test.
+add_dependencies(bombmaze-tests bombmaze-winprobe)
+if(X11_FOUND)
+  add_dependencies(bombmaze-tests bombmaze-winclose)
+endif()
 add_test(NAME platform.NoDisplay
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/run.sh $<TARGET_FILE:bombmaze-winprobe> nodisplay)
 

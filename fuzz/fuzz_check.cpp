@@ -61,8 +61,6 @@ void check_report(const std::string &path, const std::string &out, const std::ve
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static std::string path = fuzz_temp_file("level");
-    if (head == nullptr)
-        newhead(&head);
     fuzz_write(path, data, size);
 
     int base = memcnt;
@@ -76,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::free(buf);
 
     fuzz_assert(ok == 0 || ok == 1, "verdict is neither 0 nor 1");
+    // Run as the tool runs it: without a list of the game's.
     fuzz_assert(map == nullptr, "the checker kept a grid");
-    fuzz_assert(head->next == head, "the checker created objects");
+    fuzz_assert(head == nullptr, "the checker kept a list");
     fuzz_assert(memcnt == base, "memcnt not back at its start");
     fuzz_assert(map_report == nullptr, "the report hook was left set");
     check_report(path, report, line_lengths(data, size));
@@ -86,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int game_ok = load_map(path.c_str(), 0);
     free_map();
     fuzz_assert(game_ok == ok, "checker and game disagree");
-    if (ok) {
-        char expect[64];
-        std::snprintf(expect, sizeof expect, ": %d x %d, start %d:%d\n", mapxsize, mapysize, plx, ply);
-        fuzz_assert(report.size() >= std::strlen(expect) &&
-                        report.compare(report.size() - std::strlen(expect), std::string::npos, expect) == 0,
-                    "accepted without the size and start line");
-    }
+    // An accepted file gets its summary, with the start cell as line and column
+    // of the file; a refused one none.
+    char summary[128];
+    std::snprintf(summary, sizeof summary, "%s: %d x %d, start %d:%d, ", path.c_str(), mapxsize, mapysize,
+                  mapysize - ply, 2 * plx + 1);
+    bool has = report.compare(0, std::strlen(summary), summary) == 0;
+    fuzz_assert(has == (ok == 1), ok ? "accepted without the summary line" : "refused with a summary line");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "frame/main.h"
 #include "frame/myalloc.h"
 #include "render/engine.h"
+#include "support.h"
 #include "world/game.h"
 #include "world/map.h"
 #include "writepng.h"
@@ -68,7 +71,7 @@ TEST(Drawslice, SpreadsTheTextureOverTheSpanAndClips)
                 if (x != 2 || y < c.first || y > c.last) {
                     ASSERT_EQ(got, UNTOUCHED) << "x " << x << " y " << y;
                 } else {
-                    long long acc = (long long)(y - c.top) * c.step;
+                    long long acc = ((long long)y - c.top) * c.step;
                     ASSERT_EQ(got, ((acc >> 16) & 63) + 1) << "y " << y;
                 }
             }
@@ -127,7 +130,7 @@ TEST(DrawTslice, SpreadsThePictureOverEveryRowOfTheSpan)
                 if (x != 3 || y < c.first || y > c.last) {
                     ASSERT_EQ(got, UNTOUCHED) << "x " << x << " y " << y;
                 } else {
-                    long long acc = (long long)(y - c.top) * c.step;
+                    long long acc = ((long long)y - c.top) * c.step;
                     ASSERT_EQ(got, (acc >> 16) + 1) << "y " << y;
                 }
             }
@@ -203,17 +206,21 @@ protected:
     {
         base = memcnt;
         newhead(&head);
-        mapysize = (int)(sizeof LEVEL / sizeof LEVEL[0]);
-        mapxsize = (int)std::strlen(LEVEL[0]);
+        use(std::vector<std::string>(std::begin(LEVEL), std::end(LEVEL)));
+        draw_pictures();
+    }
+    void use(const std::vector<std::string> &rows)
+    {
+        mapysize = (int)rows.size();
+        mapxsize = (int)rows[0].size();
         cells.assign((size_t)(mapxsize * mapysize), CELL_FLOOR);
         for (int i = 0; i < mapysize; i++)
             for (int x = 0; x < mapxsize; x++) {
-                char c = LEVEL[i][x];
+                char c = rows[(size_t)i][(size_t)x];
                 cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] =
                     c == '#' ? CELL_WALL : c == 'z' ? CELL_BREAKABLE : CELL_FLOOR;
             }
         map = cells.data();
-        draw_pictures();
     }
     void TearDown() override
     {
@@ -264,9 +271,10 @@ protected:
                 if (v >= 36 && v < 44 && u >= 24 && u < 40)
                     c = 0;
                 txt1[v * 64 + u] = (unsigned char)c;
-                // A checker of 16 x 16 squares, its first square marked.
-                int f = ((u / 16 + v / 16) % 2 ? 72 : 100) + (u % 16 + v % 16) / 4;
-                if (u < 6 && v < 6)
+                // A checker of 16 x 16 squares shaded along u, its first square
+                // marked with a bar along v: no symmetry hides a swapped axis.
+                int f = ((u / 16 + v / 16) % 2 ? 72 : 100) + u % 16 / 2;
+                if (u < 3 && v < 10)
                     f = 126;
                 txt2[v * 64 + u] = (unsigned char)f;
             }
@@ -352,14 +360,14 @@ TEST_F(Scene, GoldenFrames)
     add(7.5, 3.5, &g_diamond);
     add(5.5, 7.2, &g_diamond, 64);
     const Golden cases[] = {
-        {"wall-one-cell", 2.0, 4.5, 0, 128, 0x80a3c5b59e797089ULL},
-        {"corridor", 1.5, 1.5, 0, 128, 0x4014259776142105ULL},
-        {"sprite-behind-edge", 1.5, 4.0, 0, 128, 0x27af13d6b35a97f4ULL},
-        {"room-diagonal", 1.5, 7.5, 315, 128, 0xc5514cc0d8715624ULL},
-        {"room-eye-64", 13.5, 7.5, 200, 64, 0x8f2dfeadaa728112ULL},
-        {"room-eye-128", 13.5, 7.5, 200, 128, 0x4399105404b30c0cULL},
-        {"room-eye-170", 13.5, 7.5, 200, 170, 0x108a832f2ed01b1bULL},
-        {"corridor-back", 14.3, 1.6, 172.5, 128, 0x52bfa060614aeb86ULL},
+        {"wall-one-cell", 2.0, 4.5, 0, 128, 0x6f29d5c916ca7143ULL},
+        {"corridor", 1.5, 1.5, 0, 128, 0xc50c94e109624e5dULL},
+        {"sprite-behind-edge", 1.5, 4.0, 0, 128, 0x83c1c590e1178c3aULL},
+        {"room-diagonal", 1.5, 7.5, 315, 128, 0x7086400b6bcccb12ULL},
+        {"room-eye-64", 13.5, 7.5, 200, 64, 0x9780a0f38587100fULL},
+        {"room-eye-128", 13.5, 7.5, 200, 128, 0x8e6d0b9062874abeULL},
+        {"room-eye-170", 13.5, 7.5, 200, 170, 0x51a25fa54847c559ULL},
+        {"corridor-back", 14.3, 1.6, 172.5, 128, 0x8f94240483ccb421ULL},
     };
     for (const Golden &c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +375,26 @@ TEST_F(Scene, GoldenFrames)
         save(f, c.name);
         // Walls, floor and ceiling leave no pixel uncovered: our textures have
         // no colour 0 outside the wall's hole, which the floor fills.
+        EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
+        EXPECT_EQ(fnv1a(f), c.hash) << std::hex << "0x" << fnv1a(f);
+    }
+}
+
+TEST_F(Scene, FarFloorSeenThroughWallHoles)
+{
+    // A hall 150 cells long: near the horizon the floor and ceiling coordinates
+    // pass the 32-bit range, and those rows show through the holes of the far
+    // walls. They are drawn at the true coordinates, defined behaviour included.
+    const std::string wall(150, '#');
+    use({wall, "#" + std::string(148, '.') + "#", wall});
+    const Golden cases[] = {
+        {"long-hall", 1.5, 1.5, 0, 128, 0x780300a1ac86f8dULL},
+        {"long-hall-askew", 1.2, 1.3, 0.4, 128, 0xef7b589febc27244ULL},
+    };
+    for (const Golden &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> f = view(c.x, c.y, c.deg, c.height);
+        save(f, c.name);
         EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
         EXPECT_EQ(fnv1a(f), c.hash) << std::hex << "0x" << fnv1a(f);
     }
@@ -387,7 +415,7 @@ TEST_F(Scene, FiveHundredSprites)
     save(f, "sprites-500");
     EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
     EXPECT_EQ(std::count(f.begin(), f.end(), 255), 0);
-    EXPECT_EQ(fnv1a(f), 0x398ac9c5910e5f7ULL) << std::hex << "0x" << fnv1a(f);
+    EXPECT_EQ(fnv1a(f), 0x7c56d41480fc7dd2ULL) << std::hex << "0x" << fnv1a(f);
     EXPECT_EQ(DrawSpr[499].s, last->s);
 }
 
@@ -496,4 +524,105 @@ TEST_F(Scene, WallEdgeCutsASpriteColumnByColumn)
     }
     EXPECT_GT(shown, 5);
     EXPECT_GT(hidden, 5);
+}
+
+// ---------------------------------------------------------------------------
+// The view tool.
+
+namespace {
+
+const char VIEW_LEVEL[] =
+    "Z Z Z Z Z Z Z Z \n"
+    "Z     T     M Z \n"
+    "Z   z z       Z \n"
+    "Z P    1   2  Z \n"
+    "Z Z Z Z Z Z Z Z ";
+
+class ViewTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The pictures in their own directory; level and output beside the caller.
+        std::filesystem::create_directory("pics");
+        std::filesystem::current_path("pics");
+        testing_support::write_game_pictures();
+        std::filesystem::current_path("..");
+        testing_support::write_file("lvl", VIEW_LEVEL);
+    }
+    // Runs the tool; its standard error is left in err.
+    int run(const std::string &args)
+    {
+        std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view " + args + " 2>err";
+        int st = std::system(cmd.c_str());
+        err = testing_support::read_file("err");
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    testing_support::TempDir dir;
+    std::string err;
+};
+
+}  // namespace
+
+TEST_F(ViewTool, WritesTheViewThroughTheGamePalette)
+{
+    ASSERT_EQ(run("pics lvl 1.5 1.5 20 out.png"), 0) << err;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(run("-3 pics lvl 1.5 1.5 380 big.png 170"), 0) << err;
+
+    // The same views drawn here, with the same pictures and level.
+    std::filesystem::current_path("pics");
+    ASSERT_EQ(load_textures(), 1);
+    ASSERT_EQ(load_sprites(), 1);
+    std::filesystem::current_path("..");
+    int base = memcnt;
+    newhead(&head);
+    ASSERT_EQ(load_map("lvl", 1), 1);
+    std::vector<unsigned char> f(FW * FH);
+    drawscene(98304, 98304, 128 * 65536, 20 * 65536, FW, FH, f.data());
+    ASSERT_EQ(write_png("expect.png", f.data(), FW, FH, palette, 1), 1);
+    drawscene(98304, 98304, 170 * 65536, 20 * 65536, FW, FH, f.data());
+    ASSERT_EQ(write_png("expect-big.png", f.data(), FW, FH, palette, 3), 1);
+    while (head->next != head)
+        removeobj(head->next);
+    freehead(head);
+    head = nullptr;
+    free_map();
+    EXPECT_EQ(memcnt, base);
+    free_sprites();
+
+    EXPECT_EQ(testing_support::read_file("out.png"), testing_support::read_file("expect.png"));
+    EXPECT_EQ(testing_support::read_file("big.png"), testing_support::read_file("expect-big.png"));
+}
+
+TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
+{
+    struct Case {
+        const char *args;
+        const char *says;
+    } cases[] = {
+        {"pics lvl 1.5 1.5", "usage"},
+        {"pics lvl 1.5 1.5 0 out.png 128 9", "usage"},
+        {"pics lvl 1,5 1.5 0 out.png", "bad position"},
+        {"pics lvl 1.5 1.5 north out.png", "bad angle"},
+        {"pics lvl 1.5 1.5 0 out.png 200", "bad eye height"},
+        {"pics lvl 1.5 1.5 0 out.png 12.5", "bad eye height"},
+        {"pics lvl 0.5 0.5 0 out.png", "inside a wall"},
+        {"pics lvl 3.5 2.5 0 out.png", "inside a wall"},
+        {"pics lvl 9.5 1.5 0 out.png", "outside the level"},
+        {"pics lvl -1 1.5 0 out.png", "outside the level"},
+        {"pics nolevel 1.5 1.5 0 out.png", "nolevel"},
+        {"nopics lvl 1.5 1.5 0 out.png", "nopics"},
+        {". lvl 1.5 1.5 0 out.png", "textures"},
+        {"pics lvl 1.5 1.5 0 nodir/out.png", "cannot write"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.args << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.args << ": " << err;
+        EXPECT_FALSE(std::filesystem::exists("out.png")) << c.args;
+    }
+    // A level the loader refuses says where.
+    testing_support::write_file("bad", "Z Z \nZ P Z ");
+    EXPECT_EQ(run("pics bad 1.5 0.5 0 out.png"), 2);
+    EXPECT_EQ(err.rfind("bombmaze-view: bad: 2:", 0), 0u) << err;
 }

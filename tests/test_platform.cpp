@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,30 +26,20 @@ void startup()
     settimer(1000);
 }
 
-// Reads an RGB PNG of 320 x 200 back; empty if it is not one.
+// Reads a PNG of 320 x 200 back as RGB; empty if it is not one.
 std::vector<unsigned char> readpng(const char *name)
 {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
     std::vector<unsigned char> rgb;
-    FILE *f = std::fopen(name, "rb");
-    if (f == nullptr)
-        return rgb;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return {};
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    if (png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
+    if (png_image_begin_read_from_file(&image, name) && image.width == 320 && image.height == 200) {
+        image.format = PNG_FORMAT_RGB;
         rgb.resize(320 * 200 * 3);
-        for (int y = 0; y < 200; y++)
-            png_read_row(png, rgb.data() + y * 960, nullptr);
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+            rgb.clear();
     }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    png_image_free(&image);
     return rgb;
 }
 

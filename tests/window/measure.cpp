@@ -1,5 +1,7 @@
 // Measures the SDL platform by hand (it asserts nothing): run it on a display.
-//   bombmaze-measure pace   10 s of waitretrace: refreshes a second and the spread of intervals
+//   bombmaze-measure pace   10 s of waitretrace, a new frame each refresh (as in play):
+//                           refreshes a second and the spread of intervals
+//   bombmaze-measure still  the same with a frame that never changes
 //   bombmaze-measure idle   10 s of a menu's key wait: the share of one core used
 #include <sys/resource.h>
 #include <time.h>
@@ -32,15 +34,15 @@ double cpuseconds(void)
            (double)ru.ru_stime.tv_sec + (double)ru.ru_stime.tv_usec * 1e-6;
 }
 
-// Like the play loop, every refresh shows a new frame.
-void pace(void)
+void pace(bool change)
 {
     std::vector<double> at;
     waitretrace();
     double start = seconds(), c0 = cpuseconds();
     at.push_back(start);
     while (at.back() - start < 10.0) {
-        vmem[at.size() % 64000] ^= 0x55;
+        if (change)
+            vmem[at.size() % 64000] ^= 0x55;
         waitretrace();
         at.push_back(seconds());
     }
@@ -80,8 +82,10 @@ void idle(void)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 || (std::strcmp(argv[1], "pace") != 0 && std::strcmp(argv[1], "idle") != 0)) {
-        std::fputs("usage: bombmaze-measure pace|idle\n", stderr);
+    const char *mode = argc == 2 ? argv[1] : "";
+    if (std::strcmp(mode, "pace") != 0 && std::strcmp(mode, "still") != 0 &&
+        std::strcmp(mode, "idle") != 0) {
+        std::fputs("usage: bombmaze-measure pace|still|idle\n", stderr);
         return 2;
     }
     initvga();
@@ -94,10 +98,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < 64000; i++)
         vmem[i] = (unsigned char)(i % 320);
     SETPAL(pal);
-    if (std::strcmp(argv[1], "pace") == 0)
-        pace();
-    else
+    if (std::strcmp(mode, "idle") == 0)
         idle();
+    else
+        pace(std::strcmp(mode, "pace") == 0);
     kbd_init(0);
     settimer(0);
     timer_init(0);

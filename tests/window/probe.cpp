@@ -1,4 +1,5 @@
-// Opens the real window showing one known colour, prints "ready", then a line
+// Opens the real window showing a known picture (colour 7 everywhere but the top
+// 20 rows, whose columns alternate 9 and 7), prints "ready", then a line
 // "down N" or "up N" for every change of the key table, and "closed" when the
 // window is closed. Gives up after 20 s with status 3 so that no test hangs.
 #include <cstdio>
@@ -23,7 +24,11 @@ int main()
     pal[7 * 3] = 63;
     pal[7 * 3 + 1] = 32;
     pal[7 * 3 + 2] = 1;
+    pal[9 * 3 + 2] = 63;
     std::memset(vmem, 7, sizeof vmem);
+    // The top rows alternate columns, to show whether pixels stay sharp.
+    for (int i = 0; i < 20 * 320; i++)
+        vmem[i] = (i & 1) ? 7 : 9;
     SETPAL(pal);
     waitretrace();
     std::puts("ready");

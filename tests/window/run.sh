@@ -4,6 +4,9 @@
 #        run.sh PROBE nodisplay   (no display at all: the message and status 4)
 set -u
 probe=$1
+# Under the sanitizers: SDL and the X libraries keep blocks until exit; those are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export ASAN_OPTIONS
 
 if [ "$2" = nodisplay ]; then
     err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" 2>&1 >/dev/null </dev/null)
@@ -54,14 +57,23 @@ waitfor grep -q . display.txt || fail "Xvfb did not start: $(cat xvfb.log)"
 DISPLAY=:$(cat display.txt)
 export DISPLAY
 
-centre() {  # the colour at the centre of window $1 (or at x y given as $2 $3)
-    import -window "$1" shot.png 2>/dev/null || return 1
-    if [ $# -eq 3 ]; then
-        convert shot.png -format "%[pixel:p{$2,$3}]" info:
-    else
-        convert shot.png -format '%[pixel:p{w/2,h/2}]' info:
-    fi
+# The colours of the pixels of window $1 in the crop $2 (WxH+X+Y), row by row.
+pixels() {
+    import -window "$1" shot.png 2>/dev/null &&
+        convert shot.png -crop "$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | tr '\n' ' '
 }
+
+# Waits up to 5 s for the window $1 to show the colours $3 in the crop $2.
+shows() {
+    i=0
+    until [ "$(pixels "$1" "$2")" = "$3" ]; do
+        i=$((i + 1))
+        [ $i -ge 25 ] && fail "window shows '$(pixels "$1" "$2")' at $2, expected '$3'"
+        sleep 0.2
+    done
+}
+
+b="#0000FF" o="#FF8204" k="#000000"
 
 start() {
     : >out.txt
@@ -89,7 +101,9 @@ finish() {  # waits for the probe to end; its exit status must be 0
 start
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 960x720 ] || fail "window is $geometry, expected 960x720"
-[ "$(centre "$wid")" = "srgb(255,130,4)" ] || fail "centre pixel is $(centre "$wid")"
+shows "$wid" 1x1+480+360 "$o "
+# Three window pixels a column at this size, none of them a blend of two columns.
+shows "$wid" 9x1+0+30 "$b $b $b $o $o $o $b $b $b "
 
 xdotool windowfocus --sync "$wid"
 xdotool key Up Return Escape alt+Return
@@ -114,15 +128,28 @@ grep -qE " (87|88)$" out.txt && fail "F11 or F12 reached the key table"
 
 # A wide window: the picture keeps 4:3 between black bars.
 xdotool windowsize "$wid" 1200 720
-sleep 0.2
-[ "$(centre "$wid" 60 360)" = "srgb(0,0,0)" ] || fail "left bar is $(centre "$wid" 60 360)"
-[ "$(centre "$wid" 600 360)" = "srgb(255,130,4)" ] || fail "middle is $(centre "$wid" 600 360)"
+shows "$wid" 1x1+60+360 "$k "
+shows "$wid" 1x1+600+360 "$o "
 
 "$closer" "$wid" || fail "could not ask the window to close"
 finish
 
-# SIGTERM ends the program the same way.
+# A key held while the focus goes to another window is let go in the table.
 start
+xdotool windowfocus --sync "$wid"
+xdotool keydown a
+waitfor grep -q "down 30" out.txt || fail "a not seen"
+"$probe" >other.txt 2>&1 </dev/null &
+other=$!
+waitfor grep -q ready other.txt || fail "the second probe did not get ready"
+otherwid=$(xdotool search --name '^bombmaze$' | grep -v "^$wid\$" | head -n 1)
+xdotool windowfocus --sync "$otherwid"
+waitfor grep -q "up 30" out.txt || { xdotool keyup a; kill "$other"; fail "a stayed held after the focus left"; }
+xdotool keyup a
+kill -TERM "$other"
+wait "$other"
+
+# SIGTERM ends the program the same way as closing the window.
 kill -TERM "$pid"
 finish
 exit 0

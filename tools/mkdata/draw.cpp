@@ -29,7 +29,7 @@ const Ramp ramps[R_COUNT] = {
     {rgb8(16, 18, 26), rgb8(72, 78, 92), rgb8(168, 176, 190)},        // slate, mortar
     {rgb8(6, 28, 8), rgb8(62, 150, 40), rgb8(206, 250, 130)},         // tuton green
     {rgb8(44, 4, 12), rgb8(200, 58, 74), rgb8(255, 206, 206)},        // pink: mouths
-    {rgb8(26, 12, 4), rgb8(124, 70, 32), rgb8(214, 160, 106)},        // coat brown
+    {rgb8(28, 12, 4), rgb8(136, 68, 32), rgb8(220, 146, 92)},         // coat: reddish brown
     {rgb8(64, 52, 36), rgb8(192, 176, 144), rgb8(255, 250, 236)},     // cream belly
     {rgb8(34, 28, 20), rgb8(134, 118, 92), rgb8(234, 222, 196)},      // horn
     {rgb8(40, 0, 0), rgb8(176, 22, 0), rgb8(255, 120, 0)},            // ember

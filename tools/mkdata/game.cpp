@@ -170,9 +170,10 @@ void draw_muflon(Canvas &cv, int frame)
         ellipse(cv, 64 + side * 4, heady + 12, 1.8f, 1.3f, solid(ink()));
         float ex = 64 + side * 7.5f, ey = heady - 1;
         if (!dying) {
-            oellipse(cv, ex, ey, 4, 3.5f, solid(rc(R_GOLD, 0.75f)), 1.0f);
-            rect(cv, ex - 3, ey - 0.9f, ex + 3, ey + 0.9f, solid(ink()));
-            stroke(cv, {{ex - side * 3, ey - 6}, {ex + side * 5, ey - 4.5f}}, 1.6f, 1.6f, solid(ink()));
+            // Amber eyes with the sheep's level pupil.
+            oellipse(cv, ex, ey, 4, 3.6f, solid(rc(R_GOLD, 0.8f)), 1.0f);
+            ellipse(cv, ex + side * 0.5f, ey + 0.4f, 2.2f, 1.4f, solid(ink()));
+            ellipse(cv, ex - 1.4f, ey - 1.5f, 1.0f, 1.0f, solid(rc(R_GREY, 1)));
         } else {
             stroke(cv, {{ex - 3, ey - 3}, {ex + 3, ey + 3}}, 1.8f, 1.8f, solid(ink()));
             stroke(cv, {{ex - 3, ey + 3}, {ex + 3, ey - 3}}, 1.8f, 1.8f, solid(ink()));

@@ -61,6 +61,12 @@ Picture menu_screen(const Palette &pal)
         ltext(cv, x, y, 2, items[i], grad(R_GOLD, 0, y, 0, y + 14, 0.95f, 0.5f), 0.75f);
     }
     bomb(cv, 262, 118, 34, 11, 0.3f);
+    // The two kinds of enemy keep watch beside the panel.
+    cv.ox = 1, cv.oy = 56, cv.k = 0.4f;
+    draw_tuton(cv, 0);
+    cv.ox = 1, cv.oy = 110, cv.k = 0.4f;
+    draw_muflon(cv, 0);
+    cv.ox = 0, cv.oy = 0, cv.k = 1;
     const std::string help = "Up, Down: choose   Enter: go   Esc: back to the game";
     text(cv, std::round(160 - text_width(help, 1) / 2), 184, 1, help, solid(rc(R_STONE, 0.75f)));
     return finish(cv, pal, false, true);

@@ -1,8 +1,114 @@
-// bombmaze-view: one rendered view of a level as a PNG.
+// bombmaze-view: one rendered view of a level as a PNG, for level designers.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-int main()
+#include "frame/main.h"
+#include "render/engine.h"
+#include "world/game.h"
+#include "world/map.h"
+#include "writepng.h"
+
+namespace {
+
+using namespace bombmaze;
+
+const char USAGE[] = "usage: bombmaze-view [-3] DATADIR LEVEL X Y ANGLE OUT.png [HEIGHT]";
+
+int fail(const std::string &msg)
 {
-    std::fprintf(stderr, "bombmaze-view: not built yet\n");
+    std::fprintf(stderr, "bombmaze-view: %s\n", msg.c_str());
     return 2;
+}
+
+// A whole argument as a finite number.
+bool number(const char *s, double *v)
+{
+    char *end = nullptr;
+    *v = std::strtod(s, &end);
+    return end != s && *end == '\0' && std::isfinite(*v);
+}
+
+// The first problem the level loader reports, with its place in the file.
+std::string level_problem;
+
+void note_problem(void *, int line, int col, const char *msg)
+{
+    if (!level_problem.empty())
+        return;
+    level_problem = line > 0 ? std::to_string(line) + ":" + std::to_string(col) + ": " + msg : msg;
+}
+
+// Everything the view needs is loaded into the game's own globals; the
+// process ends right after, so nothing here is given back.
+int run(int argc, char **argv)
+{
+    int scale = 1;
+    if (argc > 1 && std::strcmp(argv[1], "-3") == 0) {
+        scale = 3;
+        argc--;
+        argv++;
+    }
+    if (argc != 7 && argc != 8)
+        return fail(USAGE);
+    const char *datadir = argv[1];
+    double x, y, angle, height = 128;
+    if (!number(argv[3], &x) || !number(argv[4], &y))
+        return fail(std::string("bad position: ") + argv[3] + " " + argv[4]);
+    if (!number(argv[5], &angle))
+        return fail(std::string("bad angle: ") + argv[5]);
+    // The renderer supports whole eye heights with the horizon inside the frame.
+    if (argc == 8 && (!number(argv[7], &height) || height != std::floor(height) || height < 1 ||
+                      height > 199))
+        return fail(std::string("bad eye height (a whole number from 1 to 199): ") + argv[7]);
+    if (x < 0 || y < 0 || x >= 32767 || y >= 32767)
+        return fail(std::string("position outside the level: ") + argv[3] + " " + argv[4]);
+
+    // The loaders read fixed names from the current directory: resolve the
+    // user's paths first, then work inside DATADIR.
+    std::error_code ec;
+    std::filesystem::path level = std::filesystem::absolute(argv[2], ec);
+    std::filesystem::path out = std::filesystem::absolute(argv[6], ec);
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::current_path(datadir, ec);
+    if (ec)
+        return fail(std::string(datadir) + ": " + ec.message());
+    if (!load_textures())
+        return fail(std::string(datadir) + ": cannot read the textures (txt1sm.cel)");
+    if (!load_sprites())
+        return fail(std::string(datadir) + ": cannot read the sprite pictures");
+    std::filesystem::current_path(here, ec);
+
+    newhead(&head);
+    map_report = note_problem;
+    if (!load_map(level.c_str(), 1))
+        return fail(std::string(argv[2]) + ": " + level_problem);
+    int cx = (int)x, cy = (int)y;
+    if (cx >= mapxsize || cy >= mapysize)
+        return fail(std::string("position outside the level: ") + argv[3] + " " + argv[4]);
+    if (getmap(cx, cy) != CELL_FLOOR)
+        return fail(std::string("position inside a wall: ") + argv[3] + " " + argv[4]);
+
+    double turn = std::fmod(angle, 360.0);
+    if (turn < 0)
+        turn += 360.0;
+    int alfa = (int)(turn * 65536.0);
+    if (alfa >= 0x1680000)
+        alfa = 0;
+    static unsigned char frame[320 * 200];
+    drawscene((int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
+    if (!write_png(out.c_str(), frame, 320, 200, palette, scale))
+        return fail(std::string(argv[6]) + ": cannot write");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return run(argc, argv);
 }

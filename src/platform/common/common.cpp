@@ -26,31 +26,21 @@ bool pending;                 // downnow or heldover has an entry set
 unsigned char downnow[128];   // went down during the current pump
 unsigned char heldover[128];  // came up during the pump it went down in
 
+// An indexed PNG: the frame's bytes with the palette expanded to 8 bits.
 int writepngfile(FILE *f, const unsigned char *frame, const unsigned char *pal)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr)
-        return 0;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return 0;
-    }
     unsigned char rgb[768];
     expandpal(pal, rgb);
-    static unsigned char row[320 * 3];
-    png_init_io(png, f);
-    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < 200; y++) {
-        for (int x = 0; x < 320; x++)
-            std::memcpy(row + x * 3, rgb + frame[y * 320 + x] * 3, 3);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return 1;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 320;
+    image.height = 200;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 256;
+    int ok = png_image_write_to_stdio(&image, f, 0, frame, 320, rgb);
+    png_image_free(&image);
+    return ok != 0;
 }
 
 }  // namespace

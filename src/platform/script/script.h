@@ -13,7 +13,8 @@
 // Frames: every presentation while the display is open (initvga() to inittxt())
 // is captured with the palette in force and its virtual time. A presentation
 // that shows the same picture and palette as the previous one adds to that
-// entry's count instead of a new entry.
+// entry's count instead of a new entry. An entry takes 65 KB: a long session
+// that changes the picture every refresh should keep() only what it reads.
 //
 // A session, for example:
 //     script::reset();

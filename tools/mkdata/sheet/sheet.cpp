@@ -1,0 +1,204 @@
+// bombmaze-sheet DIR OUT.png: a contact sheet of the run directory DIR. Every
+// picture as the game loads it, through its palette (colour 0 of the sprites
+// shows as dull violet), then views of each level.
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/main.h"
+#include "render/engine.h"
+#include "world/game.h"
+#include "world/map.h"
+
+using namespace bombmaze;
+
+namespace {
+
+struct Tile {
+    int w, h;
+    std::vector<unsigned char> pix;
+    std::vector<unsigned char> pal;  // 768 bytes, 6-bit
+    bool sprite;                     // colour 0 is transparent
+};
+
+// The pictures of a CEL file, each w x h, with the file's first palette.
+std::vector<Tile> cel(const char *name, const std::vector<std::pair<int, int>> &sizes, bool sprite)
+{
+    std::vector<Tile> out;
+    FILE *f = std::fopen(name, "rb");
+    if (f == nullptr)
+        return out;
+    std::vector<unsigned char> pal(768);
+    for (size_t k = 0; k < sizes.size(); k++) {
+        Tile t{sizes[k].first, sizes[k].second, {}, {}, sprite};
+        t.pix.assign((size_t)t.w * t.h, 0);
+        std::fseek(f, 32, SEEK_CUR);
+        if (std::fread(pal.data(), 1, 768, f) != 768 || std::fread(t.pix.data(), 1, t.pix.size(), f) != t.pix.size())
+            break;
+        t.pal = pal;
+        out.push_back(t);
+    }
+    std::fclose(f);
+    return out;
+}
+
+Tile gfx(const Gfx &g)
+{
+    return {g.xs, g.ys, std::vector<unsigned char>(g.d, g.d + g.xs * g.ys),
+            std::vector<unsigned char>(palette, palette + 768), true};
+}
+
+Tile frame(int cx, int cy, int dir)
+{
+    Tile t{320, 200, std::vector<unsigned char>(64000, 0), std::vector<unsigned char>(palette, palette + 768), false};
+    drawscene((cx << 16) + 0x8000, (cy << 16) + 0x8000, 128 << 16, dir * 90 * 65536, 320, 200, t.pix.data());
+    return t;
+}
+
+// Two views of a level: the first the player sees (the middle of the start
+// cell, facing along the rows, at the height a new game begins with), and one
+// of its first muflon, or else its first tuton, from up to three cells away.
+void views(const char *name, std::vector<Tile> *tiles)
+{
+    if (load_map(name, 1) != 1)
+        return;
+    tiles->push_back(frame(plx, ply, 0));
+    Spritelist *enemy = nullptr;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        if (n->typ == TYP_MUFLON || (n->typ == TYP_TUTON && enemy == nullptr))
+            enemy = enemy != nullptr && enemy->typ == TYP_MUFLON ? enemy : n;
+    if (enemy != nullptr) {
+        int ex = enemy->s->xpos >> 16, ey = enemy->s->ypos >> 16;
+        const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+        int best = 0, bestdir = 0;
+        for (int d = 0; d < 4; d++) {
+            int k = 0;
+            while (k < 3 && getmap(ex + dx[d] * (k + 1), ey + dy[d] * (k + 1)) == CELL_FLOOR)
+                k++;
+            if (k > best) {
+                best = k;
+                bestdir = d;
+            }
+        }
+        // Looking back along that arm at the enemy.
+        tiles->push_back(frame(ex + dx[bestdir] * best, ey + dy[bestdir] * best, (bestdir + 2) % 4));
+    }
+    while (head->next != head)
+        removeobj(head->next);
+    free_map();
+}
+
+bool write_rgb_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
+{
+    FILE *f = std::fopen(path, "wb");
+    if (f == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; y++)
+            png_write_row(png, rgb.data() + (size_t)y * w * 3);
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bombmaze-sheet DIR OUT.png\n");
+        return 2;
+    }
+    std::string out = argv[2];
+    if (out[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr)
+            out = std::string(cwd) + "/" + out;
+    }
+    if (chdir(argv[1]) != 0 || load_textures() != 1 || load_sprites() != 1) {
+        std::fprintf(stderr, "bombmaze-sheet: cannot load the pictures of %s\n", argv[1]);
+        return 1;
+    }
+    std::vector<Tile> tiles;
+    Tile tex{64, 64, std::vector<unsigned char>(txt1, txt1 + 4096), std::vector<unsigned char>(palette, palette + 768), false};
+    tiles.push_back(tex);
+    for (const Gfx *set : {tut, muf})
+        for (int k = 0; k < 8; k++)
+            tiles.push_back(gfx(set[k]));
+    for (const Gfx *set : {bomba, bum})
+        for (int k = 0; k < 4; k++)
+            tiles.push_back(gfx(set[k]));
+    tiles.push_back(gfx(bonus1));
+    tiles.push_back(gfx(bonus2));
+    for (const char *name : {"menu.cel", "intro.cel"})
+        for (Tile &t : cel(name, {{320, 200}}, false))
+            tiles.push_back(t);
+    // The pointer and the boxes are shown in the menu's palette.
+    std::vector<Tile> menu = cel("menu.cel", {{320, 200}}, false);
+    std::vector<Tile> small = cel("ptr.cel", {{21, 13}}, true);
+    for (Tile &t : cel("mboxes.cel", {{122, 14}, {216, 16}, {276, 16}}, true))
+        small.push_back(t);
+    for (Tile &t : small) {
+        if (!menu.empty())
+            t.pal = menu[0].pal;
+        tiles.push_back(t);
+    }
+    newhead(&head);
+    for (const char *name : {"level1", "level2", "level3", "level4", "mapa"})
+        views(name, &tiles);
+    freehead(head);
+    head = nullptr;
+
+    // Rows of tiles, small pictures at twice their size.
+    const int W = 1100, pad = 6;
+    struct Place {
+        const Tile *t;
+        int x, y, scale;
+    };
+    std::vector<Place> places;
+    int x = pad, y = pad, rowh = 0;
+    for (const Tile &t : tiles) {
+        int scale = t.w <= 64 ? 2 : 1;
+        if (x + t.w * scale + pad > W) {
+            x = pad;
+            y += rowh + pad;
+            rowh = 0;
+        }
+        places.push_back({&t, x, y, scale});
+        x += t.w * scale + pad;
+        rowh = std::max(rowh, t.h * scale);
+    }
+    int H = y + rowh + pad;
+    std::vector<unsigned char> rgb((size_t)W * H * 3, 40);
+    for (const Place &p : places)
+        for (int py = 0; py < p.t->h * p.scale; py++)
+            for (int px = 0; px < p.t->w * p.scale; px++) {
+                int c = p.t->pix[(size_t)(py / p.scale) * p.t->w + px / p.scale];
+                unsigned char *o = &rgb[((size_t)(p.y + py) * W + p.x + px) * 3];
+                if (c == 0 && p.t->sprite) {
+                    o[0] = 96, o[1] = 72, o[2] = 104;
+                    continue;
+                }
+                for (int k = 0; k < 3; k++)
+                    o[k] = (unsigned char)(p.t->pal[c * 3 + k] * 255 / 63);
+            }
+    free_sprites();
+    if (!write_rgb_png(out.c_str(), W, H, rgb)) {
+        std::fprintf(stderr, "bombmaze-sheet: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
