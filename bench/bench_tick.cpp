@@ -85,13 +85,12 @@ struct World {
     Player pl{};
     std::string file;
 
-    World(int w, int h, int muflons, int tutons)
+    explicit World(const std::string &text)
     {
         if (head == nullptr)
             newhead(&head);
-        file = (std::filesystem::temp_directory_path() / ("bombmaze-bench-" + std::to_string(w) + "x" + std::to_string(h))).string();
+        file = (std::filesystem::temp_directory_path() / "bombmaze-bench-level").string();
         FILE *f = std::fopen(file.c_str(), "wb");
-        std::string text = maze(w, h, muflons, tutons);
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
         start();
@@ -127,9 +126,9 @@ struct World {
 
 // Ticks of 14 ms, one refresh each; the level starts afresh every 20 s of play
 // so that the enemies keep their number, after one second to get going.
-void run(benchmark::State &state, int w, int h, int muflons, int tutons)
+void run(benchmark::State &state, const std::string &text)
 {
-    World world(w, h, muflons, tutons);
+    World world(text);
     int ticks = 0;
     for (int i = 0; i < 70; i++)
         world.tick();
@@ -144,8 +143,13 @@ void run(benchmark::State &state, int w, int h, int muflons, int tutons)
             state.ResumeTiming();
         }
     }
-    state.SetComplexityN(w * h);
-    state.counters["cells"] = w * h;
+    state.SetComplexityN(mapxsize * mapysize);
+    state.counters["cells"] = mapxsize * mapysize;
+}
+
+void run(benchmark::State &state, int w, int h, int muflons, int tutons)
+{
+    run(state, maze(w, h, muflons, tutons));
 }
 
 void BM_tick_shipped(benchmark::State &state)
@@ -153,6 +157,22 @@ void BM_tick_shipped(benchmark::State &state)
     run(state, 32, 32, 5, 5);
 }
 BENCHMARK(BM_tick_shipped)->Unit(benchmark::kMicrosecond);
+
+// The largest level that ships with the game.
+void BM_tick_level4(benchmark::State &state)
+{
+    FILE *f = std::fopen(BOMBMAZE_SOURCE_DIR "/data/levels/level4", "rb");
+    if (f == nullptr) {
+        state.SkipWithError("data/levels/level4 missing");
+        return;
+    }
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += (char)c;
+    std::fclose(f);
+    run(state, text);
+}
+BENCHMARK(BM_tick_level4)->Unit(benchmark::kMicrosecond);
 
 void BM_tick_128x128_256muflons(benchmark::State &state)
 {
