@@ -360,3 +360,33 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
         for (int x = 0; x < 8; x++)
             EXPECT_EQ(getmap(x, y), want[3 - y][x] - '0') << "cell " << x << "," << y;
 }
+
+// Break a wall, walk into the gap, save, load, and walk on: the wall stands
+// again in the level file, but not around the player.
+TEST_F(SaveTest, AfterLoadingThePlayerWalksOnThroughTheGap)
+{
+    write_file("level1",
+               "Z Z Z Z Z Z Z Z \n"
+               "Z P   z       Z \n"
+               "Z Z Z Z Z Z Z Z ");
+    ASSERT_EQ(load_map("level1", 1), 1);
+    actlevel = 1;
+    init_player();
+    exploze(centre(1), centre(1), 3);
+    ASSERT_EQ(getmap(3, 1), CELL_FLOOR) << "the blast broke the wall";
+    while (head->next != head)
+        removeobj(head->next);  // the flames have died out
+    auto walk_to = [](int cell) {
+        for (int i = 0; i < 200 && p1.xp < centre(cell); i++)
+            walk(16, 0, 10);
+    };
+    walk_to(3);
+    ASSERT_EQ(p1.xp >> 16, 3) << "in the gap";
+    ASSERT_EQ(save_game(), 1);
+    clear_list();
+
+    ASSERT_EQ(load_game(), 1);
+    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
+    walk_to(5);
+    EXPECT_EQ(p1.xp >> 16, 5) << "walked on";
+}
