@@ -650,3 +650,17 @@ TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
     EXPECT_EQ(run("pics bad 1.5 0.5 0 out.png"), 2);
     EXPECT_EQ(err.rfind("bombmaze-view: bad: 2:", 0), 0u) << err;
 }
+
+TEST_F(Scene, ViewsFromWallFacesAndCornersStayDefined)
+{
+    // Play keeps the eye away from the faces; a view from on one, or from a
+    // corner, must still be defined behaviour (checked under UBSan) and fill
+    // every pixel.
+    add(6.5, 4.0, &g_round);
+    const double spots[][2] = {{1.0, 4.5}, {3.0, 6.0}, {5.0, 5.0}, {1.0, 1.0}, {7.0, 2.0}};
+    for (const auto &at : spots)
+        for (int deg = 0; deg < 360; deg += 15) {
+            std::vector<unsigned char> f = view(at[0], at[1], deg);
+            EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0) << at[0] << "," << at[1] << " " << deg;
+        }
+}
