@@ -15,6 +15,14 @@
 
 namespace bombmaze {
 
+SaveIo saveio = {
+    [](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    ::write,
+    ::fsync,
+    ::close,
+    [](const char *from, const char *to) { return std::rename(from, to); },
+};
+
 namespace {
 
 const char SAVE[] = "save";
@@ -238,7 +246,7 @@ void writerec(unsigned char *&p, int typ, void *obj)
 bool writeall(int fd, const unsigned char *p, int n)
 {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, (size_t)n);
+        ssize_t w = saveio.write(fd, p, (size_t)n);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
@@ -397,13 +405,13 @@ int save_game(void)
 
     // The old save stays whole until the new one is complete on disk.
     bool ok = false;
-    int fd = ::open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        ok = writeall(fd, buf, size) && ::fsync(fd) == 0;
-        if (::close(fd) != 0)
+        ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
+        if (saveio.close(fd) != 0)
             ok = false;
         if (ok)
-            ok = std::rename(TEMP, SAVE) == 0;
+            ok = saveio.rename(TEMP, SAVE) == 0;
         if (!ok)
             ::unlink(TEMP);
     }
@@ -411,11 +419,11 @@ int save_game(void)
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
-    ok = ::fsync(dir) == 0;
-    ::close(dir);
+    ok = saveio.fsync(dir) == 0;
+    saveio.close(dir);
     return ok ? 1 : 0;
 }
 

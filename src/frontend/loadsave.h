@@ -1,7 +1,19 @@
 // The save file "save": the level index, the player and every object.
 #pragma once
 
+#include <sys/types.h>
+
 namespace bombmaze {
+
+// The file calls save_game makes, so that a test can make any of them fail.
+struct SaveIo {
+    int (*open)(const char *path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void *buf, size_t n);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char *from, const char *to);
+};
+extern SaveIo saveio;  // the system's own calls
 
 // Writes the held game to "save" through a temporary file that is written,
 // flushed to disk and renamed over it; 1 when every step succeeded, 0 with the

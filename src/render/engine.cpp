@@ -1,6 +1,7 @@
 #include "render/engine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,8 +32,11 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
     }
     int last = bottom < h - 1 ? bottom : h - 1;
     unsigned char *p = buf + (long long)y * w + x;
-    for (; y <= last; y++, p += w, acc += step)
-        *p = txt[((acc >> 16) & 63) * 64 + u];  // row 64 on the last row repeats row 0
+    unsigned char *end = p + (long long)(last - y + 1) * w;
+    const unsigned char *col = txt + u;
+    // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
+    for (unsigned a = (unsigned)acc; p != end; p += w, a += (unsigned)step)
+        *p = col[(a >> 10) & 0xfc0];
 }
 
 void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
@@ -52,9 +56,10 @@ void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int
     }
     int last = bottom < h - 1 ? bottom : h - 1;
     unsigned char *p = buf + (long long)y * w + x;
+    unsigned char *end = p + (long long)(last - y + 1) * w;
     const unsigned char *col = pic + u;
-    for (; y <= last; y++, p += w, acc += step) {
-        unsigned char t = col[(acc >> 16) * s];
+    for (unsigned a = (unsigned)acc; p != end; p += w, a += (unsigned)step) {
+        unsigned char t = col[(size_t)(a >> 16) * (size_t)s];
         if (t != 0)
             *p = t;
     }
@@ -143,7 +148,7 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
 
     // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
     // included. The row's two end points are found in float; along the row the
-    // surface point moves in 16.16 fixed point.
+    // surface point moves in 16.16 fixed point, fu + c * du at column c.
     float chf = fcos(hf);
     float horizon = (float)h - pz;
     float invw = 1.0f / (float)w;
@@ -163,12 +168,24 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         long long fu = ftoll(f1x * 65536.0f);
         long long fv = ftoll(f1y * 65536.0f);
         unsigned char *p = buf + (size_t)row * (size_t)w;
-        for (int c = 0; c < w; c++, fu += du, fv += dv) {
-            if (p[c] != 0)
-                continue;
-            int tu = (int)(((fu >> 16) / 4) & 63);
-            int tv = (int)(((fv >> 16) / 4) & 63);
-            p[c] = txt2[tv * 64 + tu];
+        int c = 0;
+        for (;;) {
+            // Most of a row is wall: eight covered pixels are passed at once.
+            for (std::uint64_t v; c + 8 <= w; c += 8) {
+                std::memcpy(&v, p + c, 8);
+                if (((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0)
+                    break;
+            }
+            while (c < w && p[c] != 0)
+                c++;
+            if (c == w)
+                break;
+            long long pu = fu + c * du, pv = fv + c * dv;
+            for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
+                int tu = (int)(((pu >> 16) / 4) & 63);
+                int tv = (int)(((pv >> 16) / 4) & 63);
+                p[c] = txt2[tv * 64 + tu];
+            }
         }
     }
 

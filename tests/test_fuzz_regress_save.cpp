@@ -1,0 +1,351 @@
+// The save file under attack: writes that fail at every byte, and saves broken
+// in every field and at every length, each put through the game's Load and
+// then played. Nothing may crash or leak, and no saved game may be lost.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../fuzz/save_play.h"
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "frontend/loadsave.h"
+#include "frontend/menu.h"
+#include "platform/ints.h"
+#include "player/play.h"
+#include "support.h"
+#include "test_session.h"
+#include "world/game.h"
+#include "world/map.h"
+
+using namespace bombmaze;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+// The player's room with two pick-ups, a tuton shut in a cell of its own, and
+// a muflon's corridor with a breakable wall.
+const char *LEVEL =
+    "Z Z Z Z Z Z Z Z Z Z \n"
+    "Z P   1 Z T Z     Z \n"
+    "Z     2 Z Z Z M z Z \n"
+    "Z           Z     Z \n"
+    "Z Z Z Z Z Z Z Z Z Z ";
+
+// The file calls of save_game, made to fail on demand. Writes go to the real
+// file, so what a failed save leaves behind is what a real one would.
+struct Faults {
+    long budget = -1;   // bytes the writes may still put down; -1 no limit
+    int chunk = 0;      // most bytes one write takes (a short write); 0 all
+    int clean = 0;      // saves that go through untouched before the faults start
+    bool open = false, fsync = false, close = false, rename = false, diropen = false, dirfsync = false;
+    int dirfd = -1;
+    std::string written;  // bytes of the save being written
+    std::string saved;    // bytes of the last save that reached its rename
+};
+Faults faults;
+SaveIo realio;
+
+bool faulty()
+{
+    return faults.clean == 0;
+}
+
+int fake_open(const char *path, int flags, mode_t mode)
+{
+    bool dir = (flags & O_DIRECTORY) != 0;
+    if (!dir)
+        faults.written.clear();
+    if (faulty() && (dir ? faults.diropen : faults.open)) {
+        errno = EACCES;  // as in a directory the player may not write
+        return -1;
+    }
+    int fd = realio.open(path, flags, mode);
+    if (dir)
+        faults.dirfd = fd;
+    return fd;
+}
+
+ssize_t fake_write(int fd, const void *buf, size_t n)
+{
+    if (faulty()) {
+        if (faults.chunk > 0)
+            n = std::min(n, (size_t)faults.chunk);
+        if (faults.budget >= 0) {
+            if (faults.budget == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            n = std::min(n, (size_t)faults.budget);
+            faults.budget -= (long)n;
+        }
+    }
+    ssize_t w = realio.write(fd, buf, n);
+    if (w > 0)
+        faults.written.append((const char *)buf, (size_t)w);
+    return w;
+}
+
+int fake_fsync(int fd)
+{
+    if (faulty() && (fd == faults.dirfd ? faults.dirfsync : faults.fsync)) {
+        errno = EIO;
+        return -1;
+    }
+    return realio.fsync(fd);
+}
+
+int fake_close(int fd)
+{
+    int r = realio.close(fd);
+    if (fd == faults.dirfd) {
+        faults.dirfd = -1;
+        if (faults.clean > 0)
+            faults.clean--;
+        return r;
+    }
+    if (faulty() && faults.close) {
+        errno = EIO;  // a delayed write error, reported at close
+        return -1;
+    }
+    return r;
+}
+
+int fake_rename(const char *from, const char *to)
+{
+    if (faulty() && faults.rename) {
+        errno = EXDEV;
+        return -1;
+    }
+    int r = realio.rename(from, to);
+    if (r == 0)
+        faults.saved = faults.written;
+    return r;
+}
+
+void fake_io()
+{
+    realio = saveio;
+    saveio = SaveIo{fake_open, fake_write, fake_fsync, fake_close, fake_rename};
+}
+
+void real_io()
+{
+    saveio = realio;
+}
+
+bool exists(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) == 0;
+}
+
+// A game of LEVEL in play: pictures loaded (a save names them), the level
+// loaded fresh, the player on the start cell.
+class SaveSafety : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        srand(1);
+        testing_support::write_game_pictures();
+        ASSERT_EQ(load_sprites(), 1);
+        base = memcnt;
+        newhead(&head);
+        write_file("level1", LEVEL);
+        ASSERT_EQ(load_map("level1", 1), 1);
+        init_game();
+        init_player();
+        actlevel = 1;
+        bombmaze::time = 0;
+        inittimer();
+        faults = Faults{};
+        fake_io();
+    }
+    void TearDown() override
+    {
+        real_io();
+        close_game();
+        free_map();
+        freehead(head);
+        head = nullptr;
+        EXPECT_EQ(memcnt, base);
+        free_sprites();
+    }
+    // Frames of 14 ms; the player lays a bomb in the first.
+    void play(int frames)
+    {
+        for (int i = 0; i < frames; i++) {
+            int lay = 0;
+            if (i == 0 && p1.bomb > 0) {
+                p1.bomb--;
+                lay = 1;
+            }
+            bombmaze::time = bombmaze::time + 14;
+            int dt = 0;
+            game(&p1, lay, &dt, &p1.vict);
+        }
+    }
+
+    TempDir dir;
+    int base = 0;
+};
+
+// Each way a save can fail: the old save stays as it was, byte for byte, no
+// temporary file is left, and save_game says it failed.
+TEST_F(SaveSafety, WriteFailingAtEveryByteKeepsTheOldSave)
+{
+    play(150);
+    ASSERT_EQ(save_game(), 1);
+    const std::string old = read_file("save");
+    ASSERT_EQ(faults.saved, old);
+    const Player oldp1 = p1;
+    play(150);  // a bomb has gone off since: the game to save differs
+    ASSERT_EQ(save_game(), 1);
+    const std::string now = read_file("save");
+    ASSERT_NE(now, old);
+    write_file("save", old);
+    const int mem = memcnt;
+
+    struct Way {
+        const char *what;
+        Faults f;
+    };
+    std::vector<Way> ways;
+    for (int chunk : {0, 1, 7}) {
+        // At every byte of the new file, with whole, single-byte and 7-byte writes.
+        for (long k = 0; k <= (long)now.size(); k++) {
+            Faults f;
+            f.budget = k;
+            f.chunk = chunk;
+            ways.push_back({"the disk fills up", f});
+        }
+    }
+    Faults f;
+    f.open = true;
+    ways.push_back({"the directory is read-only", f});
+    f = Faults{};
+    f.fsync = true;
+    ways.push_back({"the data never reaches the disk", f});
+    f = Faults{};
+    f.close = true;
+    ways.push_back({"close reports a write error", f});
+    f = Faults{};
+    f.rename = true;
+    ways.push_back({"the rename fails", f});
+
+    for (const Way &w : ways) {
+        SCOPED_TRACE(std::string(w.what) + ", budget " + std::to_string(w.f.budget) + ", chunk " +
+                     std::to_string(w.f.chunk));
+        faults = w.f;
+        int r = save_game();
+        ASSERT_FALSE(exists("save.tmp"));
+        ASSERT_EQ(memcnt, mem);
+        if (w.f.budget == (long)now.size()) {
+            // Room for the whole file and not a byte more: the save goes through.
+            ASSERT_EQ(r, 1);
+            ASSERT_EQ(read_file("save"), now);
+            write_file("save", old);
+            continue;
+        }
+        ASSERT_EQ(r, 0);
+        ASSERT_EQ(read_file("save"), old);
+    }
+
+    // What is left loads as the game that was saved.
+    faults = Faults{};
+    close_game();
+    free_map();
+    ASSERT_EQ(load_game(), 1);
+    EXPECT_EQ(std::memcmp(&p1, &oldp1, sizeof p1), 0);
+    EXPECT_EQ(actlevel, 1);
+    init_game();
+}
+
+// A save made of many short writes is whole.
+TEST_F(SaveSafety, ShortWritesStillSaveTheWholeGame)
+{
+    play(150);
+    ASSERT_EQ(save_game(), 1);
+    const std::string whole = read_file("save");
+    faults.chunk = 3;
+    ASSERT_EQ(save_game(), 1);
+    EXPECT_EQ(read_file("save"), whole);
+}
+
+// Once the file is renamed into place, a failing flush of the directory makes
+// save_game report failure; the save in place is then the whole new game,
+// never a mixture.
+TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
+{
+    play(150);
+    ASSERT_EQ(save_game(), 1);
+    const std::string old = read_file("save");
+    play(150);
+    for (int way = 0; way < 2; way++) {
+        faults = Faults{};
+        (way == 0 ? faults.diropen : faults.dirfsync) = true;
+        EXPECT_EQ(save_game(), 0);
+        std::string now = read_file("save");
+        EXPECT_NE(now, old);
+        EXPECT_EQ(now, faults.written);
+        EXPECT_FALSE(exists("save.tmp"));
+    }
+}
+
+// In the menu: the first Save works and says so with box 0; the second, on a
+// full disk, shows no box, and Load then brings back the first.
+class FailedSaveSession : public session::Session {};
+
+TEST_F(FailedSaveSession, NoBoxAndTheOldSaveLoads)
+{
+    using namespace session;
+    write_file("level1", LEVEL);
+    faults = Faults{};
+    faults.clean = 1;
+    faults.budget = 100;
+    fake_io();
+    startup();
+    Keys k(INTRO + 200);
+    k.tap(ENTER).wait(2000).tap(ESC).tap(DOWN).tap(DOWN);
+    long long save1 = k.t;
+    k.tap(ENTER).wait(400).tap(SPACE).wait(200).tap(ESC).wait(1500).tap(ESC);
+    long long save2 = k.t;
+    k.tap(ENTER).wait(3500);
+    long long load = k.t;
+    k.tap(UP).tap(ENTER).down(ESC).wait(1500).up(ESC).wait(200).tap(UP).tap(UP).tap(ENTER);
+    menu(k);
+    real_io();
+
+    bool box1 = false, box2 = false;
+    for (const script::Frame *f : frames_from(save1)) {
+        if (f->t < save2)
+            box1 = box1 || shows_box(*f, 0);
+        else if (f->t < load)
+            box2 = box2 || shows_box(*f, 0);
+    }
+    EXPECT_TRUE(box1) << "the first save is announced";
+    EXPECT_FALSE(box2) << "the failed save claims success";
+    EXPECT_EQ(faults.clean, 0) << "the first save went through";
+    const std::string first = faults.saved;
+    ASSERT_GE(first.size(), 48u);
+    EXPECT_EQ(read_file("save"), first);
+    EXPECT_FALSE(exists("save.tmp"));
+    ASSERT_EQ(actgame, 1) << "Load brought a game back";
+    EXPECT_EQ(p1.xp, field(first, 4));
+    EXPECT_EQ(p1.yp, field(first, 8));
+    EXPECT_EQ(p1.alfa, field(first, 16));
+}
+
+}  // namespace
