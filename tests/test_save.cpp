@@ -75,7 +75,7 @@ protected:
     Muflon *muflon(int x, int y)
     {
         Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
-        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 0, 2, 3, 2, 150};
+        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 0, 1, 3, 2, 150};
         add(TYP_MUFLON, x, y, &muf[3], m);
         return m;
     }
@@ -184,7 +184,7 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
     EXPECT_EQ(theirs->pol, m);
     EXPECT_EQ(m->alfa, 0x5A0000);
     EXPECT_EQ(m->refresh, 150);
-    EXPECT_EQ(m->maxbomb, 2);
+    EXPECT_EQ(m->maxbomb, 1);
     EXPECT_EQ(n->draw, 1);
     EXPECT_EQ(n->next, head);
 
@@ -271,6 +271,9 @@ TEST_F(SaveTest, DamagedFilesAreRefusedAndLoadNothing)
         {"muflon state 5", MU + 96, 5},
         {"muflon picture index -1", MU + 52, -1},
         {"muflon bombs above its maximum", MU + 84, 3},
+        {"muflon bombs negative", MU + 84, -1},
+        {"dead muflon with all bombs back while one burns", MU + 84, 1},
+        {"muflon owning more bombs than it has", MU + 88, 2},
         {"muflon speed 0", MU + 48, 0},
         {"player eye 63", 40, 63},
         {"player eye 171", 40, 171},

@@ -147,7 +147,7 @@ bool entryok(const unsigned char *e, const int *types, int n)
         return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 2), 0, 7) && in(rd(r, 4), 0, 3);
     case TYP_MUFLON:
         return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 1), 0, 7) && in(rd(r, 3), 0, FULL) &&
-               in(rd(r, 8), 0, 2) && in(rd(r, 9), 0, rd(r, 10)) && in(rd(r, 11), 1, MAXRANGE) &&
+               in(rd(r, 8), 0, 2) && rd(r, 9) >= 0 && in(rd(r, 11), 1, MAXRANGE) &&
                in(rd(r, 12), 1, 4);
     default:
         return true;  // pick-ups: nothing beyond the sprite
@@ -279,6 +279,30 @@ unsigned char *readsave(int *size)
     return buf;
 }
 
+// Every muflon owns its bombs in hand and those still burning, as the game
+// keeps it: a dead muflon leaves the list once all its bombs are back, and a
+// bomb that outlived its owner would point at a freed record.
+bool bombsadd(const unsigned char *buf, int size, int count)
+{
+    int *burning = (int *)mymalloc((count + 1) * 4);
+    for (int i = 0; i < count; i++)
+        burning[i] = 0;
+    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP))) {
+        const unsigned char *r = buf + at + E_REC * 4;
+        if (rd(buf + at, E_TYP) == TYP_BOMB && rd(r, 4) == TYP_MUFLON)
+            burning[rd(r, 6) - 1]++;
+    }
+    bool ok = true;
+    int k = 0;
+    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
+        const unsigned char *r = buf + at + E_REC * 4;
+        if (rd(buf + at, E_TYP) == TYP_MUFLON && (long long)rd(r, 9) + burning[k] != rd(r, 10))
+            ok = false;
+    }
+    myfree(burning, (count + 1) * 4);
+    return ok;
+}
+
 // Checks everything that does not need the grid; fills types[] (n entries).
 // The entries end exactly at the end of the file.
 bool checkfile(const unsigned char *buf, int size, int **types, int *n)
@@ -302,7 +326,7 @@ bool checkfile(const unsigned char *buf, int size, int **types, int *n)
     for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)))
         if (!entryok(buf + at, *types, count))
             return false;
-    return true;
+    return bombsadd(buf, size, count);
 }
 
 // Every body where it can be on the grid just loaded.
