@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,11 +14,11 @@
 
 #include "frame/main.h"
 #include "frame/myalloc.h"
+#include "platform/common/common.h"
 #include "render/engine.h"
 #include "support.h"
 #include "world/game.h"
 #include "world/map.h"
-#include "writepng.h"
 
 using namespace bombmaze;
 
@@ -330,7 +331,7 @@ protected:
     {
         std::filesystem::create_directories(BOMBMAZE_OUT_DIR);
         std::string path = std::string(BOMBMAZE_OUT_DIR) + "/engine-" + name + ".png";
-        EXPECT_EQ(write_png(path.c_str(), f.data(), FW, FH, palette, 2), 1) << path;
+        EXPECT_EQ(writepng(path.c_str(), f.data(), palette), 1) << path;
     }
 
     int at(const std::vector<unsigned char> &f, int x, int y) { return f[(size_t)(y * FW + x)]; }
@@ -577,21 +578,44 @@ TEST_F(ViewTool, WritesTheViewThroughTheGamePalette)
     int base = memcnt;
     newhead(&head);
     ASSERT_EQ(load_map("lvl", 1), 1);
-    std::vector<unsigned char> f(FW * FH);
-    drawscene(98304, 98304, 128 * 65536, 20 * 65536, FW, FH, f.data());
-    ASSERT_EQ(write_png("expect.png", f.data(), FW, FH, palette, 1), 1);
-    drawscene(98304, 98304, 170 * 65536, 20 * 65536, FW, FH, f.data());
-    ASSERT_EQ(write_png("expect-big.png", f.data(), FW, FH, palette, 3), 1);
+    std::vector<unsigned char> small(FW * FH), big(FW * FH);
+    drawscene(98304, 98304, 128 * 65536, 20 * 65536, FW, FH, small.data());
+    drawscene(98304, 98304, 170 * 65536, 20 * 65536, FW, FH, big.data());
     while (head->next != head)
         removeobj(head->next);
     freehead(head);
     head = nullptr;
     free_map();
     EXPECT_EQ(memcnt, base);
+    unsigned char rgb[768];
+    expandpal(palette, rgb);
     free_sprites();
 
-    EXPECT_EQ(testing_support::read_file("out.png"), testing_support::read_file("expect.png"));
-    EXPECT_EQ(testing_support::read_file("big.png"), testing_support::read_file("expect-big.png"));
+    struct Case {
+        const char *file;
+        const std::vector<unsigned char> &frame;
+        int scale;
+    } cases[] = {{"out.png", small, 1}, {"big.png", big, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, c.file), 0);
+        ASSERT_EQ(image.width, (unsigned)(FW * c.scale));
+        ASSERT_EQ(image.height, (unsigned)(FH * c.scale));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> pix(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, pix.data(), 0, nullptr), 0);
+        int wrong = 0;
+        for (int y = 0; y < FH * c.scale; y++)
+            for (int x = 0; x < FW * c.scale; x++) {
+                int i = c.frame[(size_t)(y / c.scale * FW + x / c.scale)];
+                const unsigned char *p = &pix[(size_t)(y * FW * c.scale + x) * 3];
+                wrong += p[0] != rgb[i * 3] || p[1] != rgb[i * 3 + 1] || p[2] != rgb[i * 3 + 2];
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
@@ -625,4 +649,18 @@ TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
     testing_support::write_file("bad", "Z Z \nZ P Z ");
     EXPECT_EQ(run("pics bad 1.5 0.5 0 out.png"), 2);
     EXPECT_EQ(err.rfind("bombmaze-view: bad: 2:", 0), 0u) << err;
+}
+
+TEST_F(Scene, ViewsFromWallFacesAndCornersStayDefined)
+{
+    // Play keeps the eye away from the faces; a view from on one, or from a
+    // corner, must still be defined behaviour (checked under UBSan) and fill
+    // every pixel.
+    add(6.5, 4.0, &g_round);
+    const double spots[][2] = {{1.0, 4.5}, {3.0, 6.0}, {5.0, 5.0}, {1.0, 1.0}, {7.0, 2.0}};
+    for (const auto &at : spots)
+        for (int deg = 0; deg < 360; deg += 15) {
+            std::vector<unsigned char> f = view(at[0], at[1], deg);
+            EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0) << at[0] << "," << at[1] << " " << deg;
+        }
 }

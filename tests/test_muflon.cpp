@@ -157,21 +157,24 @@ TEST_F(Muflons, SlidesAlongAWallOneDegreeATick)
         int alfa;
         int x, y;  // near a wall of the room of cells 1 to 5
         int after;
+        int ms;
     };
     const int nearright = 6 * 0x10000 - 0x3200 - 100, nearleft = 0x10000 + 0x3200 + 100;
     const int neartop = nearright, nearbottom = nearleft;
     // Headings half a degree off the x axis move y by only 12 units a tick.
     const int closetop = 6 * 0x10000 - 0x3200 - 5, closebottom = 0x10000 + 0x3200 + 5;
     const Case cases[] = {
-        {"x blocked, heading up-right", 30 * DEG, nearright, centre(3), 31 * DEG},
-        {"x blocked, heading down-right", 330 * DEG, nearright, centre(3), 329 * DEG},
-        {"x blocked, heading up-left", 150 * DEG, nearleft, centre(3), 149 * DEG},
-        {"y blocked, heading up-right", 60 * DEG, centre(3), neartop, 59 * DEG},
-        {"y blocked, heading up-left", 120 * DEG, centre(3), neartop, 121 * DEG},
-        {"y blocked, heading down-left", 240 * DEG, centre(3), nearbottom, 239 * DEG},
+        {"x blocked, heading up-right", 30 * DEG, nearright, centre(3), 31 * DEG, 14},
+        {"x blocked, heading down-right", 330 * DEG, nearright, centre(3), 329 * DEG, 14},
+        {"x blocked, heading up-left", 150 * DEG, nearleft, centre(3), 149 * DEG, 14},
+        {"y blocked, heading up-right", 60 * DEG, centre(3), neartop, 59 * DEG, 14},
+        {"y blocked, heading up-left", 120 * DEG, centre(3), neartop, 121 * DEG, 14},
+        {"y blocked, heading down-left", 240 * DEG, centre(3), nearbottom, 239 * DEG, 14},
         // Turning past a full circle wraps in both directions.
-        {"wraps up", 0x1680000 - DEG / 2, centre(3), closebottom, DEG / 2},
-        {"wraps down", DEG / 2, centre(3), closetop, 0x1680000 - DEG / 2},
+        {"wraps up", 0x1680000 - DEG / 2, centre(3), closebottom, DEG / 2, 14},
+        {"wraps down", DEG / 2, centre(3), closetop, 0x1680000 - DEG / 2, 14},
+        // dx = dy = 49497: their product is beyond the int range, its sign is not.
+        {"x blocked, a long step", 45 * DEG, nearright, 0x20000 + 0x3200 + 10, 46 * DEG, 700},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +182,7 @@ TEST_F(Muflons, SlidesAlongAWallOneDegreeATick)
                "Z P         Z ", "Z Z Z Z Z Z Z "});
         walkto(c.x, c.y, c.alfa);
         initmaps();
-        step(14);
+        step(c.ms);
         EXPECT_EQ(m->alfa, c.after);
         EXPECT_EQ(m->stav, STAV_HUNT);
         close_game();

@@ -55,20 +55,25 @@ protected:
     }
     void TearDown() override
     {
-        if (map != nullptr) {
-            close_game();
-            free_map();
-        }
+        release();
         freehead(head);
         free_sprites();
         dir.reset();
     }
     void level(const char *text)
     {
+        release();
         write_file("level", text);
         ASSERT_EQ(load_map("level", 1), 1);
         init_game();
         init_player();
+    }
+    void release()
+    {
+        if (map != nullptr) {
+            close_game();
+            free_map();
+        }
     }
     // Runs play() under the key script; the world is as play() left it.
     void run(const std::vector<script::Keyev> &keys, long long bound = 20000)

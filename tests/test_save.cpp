@@ -75,7 +75,7 @@ protected:
     Muflon *muflon(int x, int y)
     {
         Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
-        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 1, 2, 3, 2, 150};
+        *m = Muflon{100, 3, 41, 0x5A0000, x - 5, y + 7, x >> 16, y >> 16, 0, 0, 1, 3, 2, 150};
         add(TYP_MUFLON, x, y, &muf[3], m);
         return m;
     }
@@ -184,7 +184,7 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
     EXPECT_EQ(theirs->pol, m);
     EXPECT_EQ(m->alfa, 0x5A0000);
     EXPECT_EQ(m->refresh, 150);
-    EXPECT_EQ(m->maxbomb, 2);
+    EXPECT_EQ(m->maxbomb, 1);
     EXPECT_EQ(n->draw, 1);
     EXPECT_EQ(n->next, head);
 
@@ -271,6 +271,9 @@ TEST_F(SaveTest, DamagedFilesAreRefusedAndLoadNothing)
         {"muflon state 5", MU + 96, 5},
         {"muflon picture index -1", MU + 52, -1},
         {"muflon bombs above its maximum", MU + 84, 3},
+        {"muflon bombs negative", MU + 84, -1},
+        {"dead muflon with all bombs back while one burns", MU + 84, 1},
+        {"muflon owning more bombs than it has", MU + 88, 2},
         {"muflon speed 0", MU + 48, 0},
         {"player eye 63", 40, 63},
         {"player eye 171", 40, 171},
@@ -344,7 +347,7 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
     p1.xp = centre(2) + 0x6000;
     p1.yp = centre(2);
     Muflon *m = muflon(centre(5) - 0x6000, centre(1));
-    m->bomb = 2;  // none of its bombs burns
+    m->bomb = 1;
     tuton(centre(2), centre(1));
     Vybuch *v = (Vybuch *)mymalloc(sizeof(Vybuch));
     *v = Vybuch{50, 0};
@@ -359,4 +362,34 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 8; x++)
             EXPECT_EQ(getmap(x, y), want[3 - y][x] - '0') << "cell " << x << "," << y;
+}
+
+// Break a wall, walk into the gap, save, load, and walk on: the wall stands
+// again in the level file, but not around the player.
+TEST_F(SaveTest, AfterLoadingThePlayerWalksOnThroughTheGap)
+{
+    write_file("level1",
+               "Z Z Z Z Z Z Z Z \n"
+               "Z P   z       Z \n"
+               "Z Z Z Z Z Z Z Z ");
+    ASSERT_EQ(load_map("level1", 1), 1);
+    actlevel = 1;
+    init_player();
+    exploze(centre(1), centre(1), 3);
+    ASSERT_EQ(getmap(3, 1), CELL_FLOOR) << "the blast broke the wall";
+    while (head->next != head)
+        removeobj(head->next);  // the flames have died out
+    auto walk_to = [](int cell) {
+        for (int i = 0; i < 200 && p1.xp < centre(cell); i++)
+            walk(16, 0, 10);
+    };
+    walk_to(3);
+    ASSERT_EQ(p1.xp >> 16, 3) << "in the gap";
+    ASSERT_EQ(save_game(), 1);
+    clear_list();
+
+    ASSERT_EQ(load_game(), 1);
+    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
+    walk_to(5);
+    EXPECT_EQ(p1.xp >> 16, 5) << "walked on";
 }

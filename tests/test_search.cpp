@@ -283,30 +283,60 @@ TEST_F(Search, AnOpenGridIsSearchedToItsFarthestCell)
     EXPECT_EQ(search(centre(39), centre(39), SEARCH_TARGET), -1);
 }
 
+TEST_F(Search, WorksInStorageTakenWithTheGame)
+{
+    int before = memcnt;
+    grid({"Z Z Z Z Z ",
+          "Z P     Z ",
+          "Z Z Z Z Z "});
+    int held = memcnt;
+    bonusy[cell(3, 1)] = head;
+    for (int mode = 0; mode < 6; mode++)
+        search(centre(1), centre(1), mode);
+    EXPECT_EQ(memcnt, held);  // searches take nothing of their own
+    mufsearch_free();
+    int storage = held - memcnt;
+    EXPECT_GT(storage, 0);
+    // Without it, a search takes it again for itself.
+    search(centre(1), centre(1), SEARCH_BONUS);
+    EXPECT_EQ(memcnt, held);
+    close_game();
+    free_map();
+    EXPECT_EQ(memcnt, before);
+}
+
 TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
 {
-    // Random mazes and marks, every mode, against the plain algorithm.
+    // Random mazes and marks, every mode, against the plain algorithm: dense
+    // and sparse walls, positions anywhere, on cell edges and on centres.
     std::srand(1);
-    for (int round = 0; round < 60; round++) {
-        int w = 6 + std::rand() % 14, h = 5 + std::rand() % 10;
+    for (int round = 0; round < 120; round++) {
+        int w = 6 + std::rand() % 30, h = 5 + std::rand() % 24;
+        int walls = round % 2 == 0 ? 3 : 1;
         std::vector<std::string> rows(h);
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 int r = std::rand() % 10;
-                rows[y] += r < 2 ? "Z " : r < 3 ? "z " : "  ";
+                rows[y] += r < walls ? "Z " : r < walls + 1 ? "z " : "  ";
             }
         rows[0][0] = 'P';
         grid(rows);
-        const int bits[] = {0, 0, 0, 0, VYB_EXPLOSION, VYB_BLAST, VYB_TUTON, VYB_TUTON_PATH, VYB_BOMB,
+        const int bits[] = {0, 0, 0, 0, 0, 0, VYB_EXPLOSION, VYB_BLAST, VYB_TUTON, VYB_TUTON_PATH, VYB_BOMB,
                             VYB_BLAST | VYB_BOMB, VYB_TUTON_PATH | VYB_BLAST};
         for (int c = 0; c < w * h; c++) {
-            vybuchy[c] = bits[std::rand() % 11];
-            nepritel[c] = std::rand() % 25 == 0;
-            bonusy[c] = std::rand() % 25 == 0 ? head : nullptr;
+            vybuchy[c] = bits[std::rand() % 13];
+            nepritel[c] = std::rand() % 40 == 0;
+            bonusy[c] = std::rand() % 40 == 0 ? head : nullptr;
         }
         std::vector<int> before(map, map + w * h);
-        for (int k = 0; k < 20; k++) {
+        for (int k = 0; k < 40; k++) {
             int x = std::rand() % (w << 16), y = std::rand() % (h << 16);
+            if (k % 4 == 1)
+                x &= ~0xFF;  // on a renderer unit
+            if (k % 4 == 2)
+                x = (x & ~0xFFFF) | 0x8000, y = (y & ~0xFFFF) | 0x8000;
+            if (k % 4 == 3)
+                y &= ~0xFFFF;  // on a grid line
             int mode = 1 + std::rand() % 4;
             m.alfa = std::rand() % 0x1680000;
             int rlen = 0;

@@ -238,6 +238,12 @@ TEST_F(Tick, ElapsedTimeCountsFromTheLastTick)
     EXPECT_EQ(dt, 7);
     tick(0);
     EXPECT_EQ(dt, 0);
+    // The millisecond clock wraps round after some 24 days.
+    bombmaze::time = 2147483647 - 5;
+    tick(0);
+    bombmaze::time = -2147483647 - 1 + 4;
+    tick(0);
+    EXPECT_EQ(dt, 10);
 }
 
 TEST_F(Tick, HiddenDeadMuflonKeepsTheLevelOpenUntilItsBombHasGone)

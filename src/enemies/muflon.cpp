@@ -25,128 +25,206 @@ void masks(int mode, int *stop, int *avoid)
     }
 }
 
-bool isgoal(int mode, int c)
+// Working storage kept from call to call for the grid it was taken for, so
+// that a search costs what it visits rather than the size of the grid. A cell
+// counts as visited when its stamp holds the number of the current call.
+struct Store {
+    int w = 0, h = 0;
+    int gen = 0;
+    int *stamp = nullptr;   // per cell: the call that last reached it
+    int *parent = nullptr;  // per cell: the cell it was reached from
+    int *queue = nullptr;   // cells waiting to be examined, in order
+    int *path = nullptr;    // path[0] the start cell to path[L] the goal
+    int *saved = nullptr;   // per cell: the grid's value while the sight test runs
+    int *marks = nullptr;   // cells and former values of a bomb estimate's marks
+    int marksize = 0;       // ints in marks
+};
+Store store;
+
+}  // namespace
+
+void mufsearch_init(void)
 {
-    switch (mode) {
-    case SEARCH_SAFE: return vybuchy[c] == 0;
-    case SEARCH_BONUS: return bonusy[c] != nullptr;
-    case SEARCH_TARGET: return nepritel[c] != 0;
-    case SEARCH_TUTON: return (vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) != 0;
-    default: return false;
+    if (store.stamp != nullptr && store.w == mapxsize && store.h == mapysize)
+        return;
+    mufsearch_free();
+    int n = mapxsize * mapysize;
+    store.w = mapxsize;
+    store.h = mapysize;
+    store.stamp = (int *)mymalloc(n * 4);
+    std::memset(store.stamp, 0, (size_t)n * 4);
+    store.parent = (int *)mymalloc(n * 4);
+    store.queue = (int *)mymalloc(n * 4);
+    store.path = (int *)mymalloc(n * 4);
+    store.saved = (int *)mymalloc(n * 4);
+    // At most one mark per cell of the bomb's row and column.
+    store.marksize = 2 * (mapxsize + mapysize);
+    store.marks = (int *)mymalloc(store.marksize * 4);
+    store.gen = 0;
+}
+
+namespace {
+
+int nextgen()
+{
+    if (store.gen == 0x7FFFFFFF) {
+        std::memset(store.stamp, 0, (size_t)store.w * store.h * 4);
+        store.gen = 0;
     }
+    return ++store.gen;
+}
+
+// Breadth first from the start cell, one distance level at a time, neighbours
+// in the order +x, -x, +y, -y. Returns the goal cell and its distance, or -1.
+template <typename Goal>
+int bfs(int start, int stop, int avoid, Goal goal, int *dist)
+{
+    const int w = store.w, n = w * store.h;
+    const int gen = nextgen();
+    int *stamp = store.stamp, *parent = store.parent, *queue = store.queue;
+    stamp[start] = gen;
+    parent[start] = start;
+    queue[0] = start;
+    int from = 0, to = 1, level = 0;
+    for (;;) {
+        int end = to;
+        for (int q = from; q < end; q++) {
+            int c = queue[q];
+            int v = vybuchy[c];
+            if ((v & avoid) == 0 && goal(c)) {
+                *dist = level;
+                return c;
+            }
+            if ((v & stop) != 0)
+                continue;
+            int cx = c % w;
+            const int nb[4] = {cx + 1 < w ? c + 1 : -1, cx > 0 ? c - 1 : -1, c + w < n ? c + w : -1, c - w};
+            for (int e : nb) {
+                if (e < 0 || stamp[e] == gen || map[e] != CELL_FLOOR || (vybuchy[e] & avoid) != 0)
+                    continue;
+                stamp[e] = gen;
+                parent[e] = c;
+                queue[to++] = e;
+            }
+        }
+        if (to == end)
+            return -1;
+        from = end;
+        level++;
+    }
+}
+
+// Grows the rewritten rectangle r (x0, y0, x1, y1; empty when x0 > x1) to hold
+// the given one: its new cells keep their values in saved and become opaque
+// where the sight test wants them so.
+void sightrect(int stop, int r[4], int x0, int y0, int x1, int y1)
+{
+    const int w = store.w;
+    x0 = x0 < 0 ? 0 : x0;
+    y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 >= w ? w - 1 : x1;
+    y1 = y1 >= store.h ? store.h - 1 : y1;
+    bool empty = r[0] > r[2];
+    if (!empty) {
+        x0 = r[0] < x0 ? r[0] : x0;
+        y0 = r[1] < y0 ? r[1] : y0;
+        x1 = r[2] > x1 ? r[2] : x1;
+        y1 = r[3] > y1 ? r[3] : y1;
+    }
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            if (!empty && r[0] <= x && x <= r[2] && r[1] <= y && y <= r[3])
+                continue;
+            int c = x + y * w;
+            store.saved[c] = map[c];
+            map[c] = (map[c] != 0 || (vybuchy[c] & stop) != 0) ? 1 : 0;
+        }
+    r[0] = x0;
+    r[1] = y0;
+    r[2] = x1;
+    r[3] = y1;
 }
 
 }  // namespace
 
-void mufsearch_free(void) {}
+void mufsearch_free(void)
+{
+    if (store.stamp != nullptr) {
+        int n = store.w * store.h;
+        myfree(store.stamp, n * 4);
+        myfree(store.parent, n * 4);
+        myfree(store.queue, n * 4);
+        myfree(store.path, n * 4);
+        myfree(store.saved, n * 4);
+        myfree(store.marks, store.marksize * 4);
+    }
+    store = Store{};
+}
 
 int mufsearch(Muflon *m, int x, int y, int mode, int *len)
 {
     *len = 1000;
     int stop, avoid;
     masks(mode, &stop, &avoid);
-    int w = mapxsize, h = mapysize, n = w * h;
+    const int w = mapxsize, h = mapysize;
     int sx = x >> 16, sy = y >> 16;
     if (sx < 0 || sy < 0 || sx >= w || sy >= h)
         return -1;
-    int *visit = (int *)mymalloc(n * 12);
-    int *queue = (int *)mymalloc(n * 8);
-    int *path = (int *)mymalloc(n * 8);
-    std::memset(visit, 0, (size_t)n * 12);
-    std::memset(queue, 0, (size_t)n * 8);
-    queue[0] = sx;
-    queue[1] = sy;
-    int *v = &visit[(sx + sy * w) * 3];
-    v[0] = 1;
-    v[1] = sx;
-    v[2] = sy;
-    int head = 0, tail = 1, step = 2;
-    int gx = -1, gy = -1;
-    while (gx < 0 && head < tail) {
-        int end = tail;
-        for (; head < end; head++) {
-            int cx = queue[head * 2], cy = queue[head * 2 + 1];
-            int c = cx + cy * w;
-            if ((vybuchy[c] & avoid) == 0 && isgoal(mode, c)) {
-                gx = cx;
-                gy = cy;
-                break;
-            }
-            if ((vybuchy[c] & stop) != 0)
-                continue;
-            const int nb[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
-            for (const auto &p : nb) {
-                if (p[0] < 0 || p[1] < 0 || p[0] >= w || p[1] >= h)
-                    continue;
-                int e = p[0] + p[1] * w;
-                if (visit[e * 3] != 0 || getmap(p[0], p[1]) != 0 || (vybuchy[e] & avoid) != 0)
-                    continue;
-                queue[tail * 2] = p[0];
-                queue[tail * 2 + 1] = p[1];
-                tail++;
-                visit[e * 3] = step;
-                visit[e * 3 + 1] = cx;
-                visit[e * 3 + 2] = cy;
-            }
-        }
-        if (gx < 0)
-            step++;
+    mufsearch_init();
+    int start = sx + sy * w, L = 0, goal;
+    switch (mode) {
+    case SEARCH_SAFE: goal = bfs(start, stop, avoid, [](int c) { return vybuchy[c] == 0; }, &L); break;
+    case SEARCH_BONUS: goal = bfs(start, stop, avoid, [](int c) { return bonusy[c] != nullptr; }, &L); break;
+    case SEARCH_TARGET: goal = bfs(start, stop, avoid, [](int c) { return nepritel[c] != 0; }, &L); break;
+    case SEARCH_TUTON:
+        goal = bfs(start, stop, avoid, [](int c) { return (vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, &L);
+        break;
+    default: goal = bfs(start, stop, avoid, [](int) { return false; }, &L); break;
     }
-    if (gx < 0) {
-        myfree(visit, n * 12);
-        myfree(queue, n * 8);
-        myfree(path, n * 8);
+    if (goal < 0)
         return -1;
-    }
-    int L = visit[(gx + gy * w) * 3] - 1;
     *len = L + 1;
-    path[L * 2] = gx;
-    path[L * 2 + 1] = gy;
-    for (int k = L; k > 0; k--) {
-        int c = path[k * 2] + path[k * 2 + 1] * w;
-        path[(k - 1) * 2] = visit[c * 3 + 1];
-        path[(k - 1) * 2 + 1] = visit[c * 3 + 2];
-    }
+    if (L == 0)
+        return m->alfa;
+    int *path = store.path;
+    path[L] = goal;
+    for (int k = L; k > 0; k--)
+        path[k - 1] = store.parent[path[k]];
 
-    int result;
-    if (L == 0) {
-        result = m->alfa;
-    } else {
-        int *saved = (int *)mymalloc(n * 4);
-        std::memcpy(saved, map, (size_t)n * 4);
-        for (int c = 0; c < n; c++)
-            map[c] = (map[c] != 0 || (vybuchy[c] & stop) != 0) ? 1 : 0;
-        float mx = (float)(x / 256), my = (float)(y / 256);
-        bool aim = false;
-        float ax = 0, ay = 0;
-        for (int k = 1; k <= L; k++) {
-            float tx = (float)(path[k * 2] * 256 + 128), ty = (float)(path[k * 2 + 1] * 256 + 128);
-            float hx, hy;
-            raycast(mx, my, tx, ty, &hx, &hy);
-            float x1 = mx, x2 = tx, y1 = my, y2 = ty;
-            if (x1 > x2)
-                swp(&x1, &x2);
-            if (y1 > y2)
-                swp(&y1, &y2);
-            if (hx >= x1 && hx <= x2 && hy >= y1 && hy <= y2)
-                break;
-            aim = true;
-            ax = tx;
-            ay = ty;
-        }
-        if (aim) {
-            result = getalfa(mx, my, ax, ay);
-        } else {
-            int ddx = path[2] - path[0], ddy = path[3] - path[1];
-            result = ddx > 0 ? 0 : ddx < 0 ? 0xB40000 : ddy > 0 ? 0x5A0000 : 0x10E0000;
-        }
-        std::memcpy(map, saved, (size_t)n * 4);
-        myfree(saved, n * 4);
+    // The sight test treats walls and the cells of the stop mask as solid. Only
+    // a crossing inside the box of a ray's two ends can decide the test, and
+    // such a crossing looks only at cells of that box or next to it; so those
+    // cells alone are rewritten (and put back), which answers exactly as a
+    // rewrite of the whole grid would.
+    float mx = (float)(x / 256), my = (float)(y / 256);
+    int done[4] = {0, 0, -1, -1};
+    bool aim = false;
+    float ax = 0, ay = 0;
+    for (int k = 1; k <= L; k++) {
+        int px = path[k] % w, py = path[k] / w;
+        sightrect(stop, done, (sx < px ? sx : px) - 1, (sy < py ? sy : py) - 1, (sx > px ? sx : px) + 1,
+                  (sy > py ? sy : py) + 1);
+        float tx = (float)(px * 256 + 128), ty = (float)(py * 256 + 128);
+        float hx, hy;
+        raycast(mx, my, tx, ty, &hx, &hy);
+        float x1 = mx, x2 = tx, y1 = my, y2 = ty;
+        if (x1 > x2)
+            swp(&x1, &x2);
+        if (y1 > y2)
+            swp(&y1, &y2);
+        if (hx >= x1 && hx <= x2 && hy >= y1 && hy <= y2)
+            break;
+        aim = true;
+        ax = tx;
+        ay = ty;
     }
-    myfree(visit, n * 12);
-    myfree(queue, n * 8);
-    myfree(path, n * 8);
-    return result;
+    for (int yy = done[1]; yy <= done[3]; yy++)
+        for (int xx = done[0]; xx <= done[2]; xx++)
+            map[xx + yy * w] = store.saved[xx + yy * w];
+    if (aim)
+        return getalfa(mx, my, ax, ay);
+    int dx = path[1] % w - sx, dy = path[1] / w - sy;
+    return dx > 0 ? 0 : dx < 0 ? 0xB40000 : dy > 0 ? 0x5A0000 : 0x10E0000;
 }
 
 namespace {
@@ -209,10 +287,15 @@ void idle(Sprite *s, Muflon *m)
 // the muflon could still run from it in time.
 void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall, bool *escape)
 {
-    int n = mapxsize * mapysize;
-    int *saved = (int *)mymalloc(n * 4);
-    std::memcpy(saved, vybuchy, (size_t)n * 4);
     m->refresh = 200;
+    mufsearch_init();
+    // Each marked cell's former value, so that the map is put back exactly.
+    int *marks = store.marks, count = 0;
+    auto mark = [&](int c) {
+        marks[count++] = c;
+        marks[count++] = vybuchy[c];
+        vybuchy[c] |= VYB_BLAST;
+    };
     const int armx[4] = {-1, 1, 0, 0}, army[4] = {0, 0, -1, 1};
     for (int a = 0; a < 4; a++) {
         // The estimate looks through breakable walls; only solid ones end an arm.
@@ -228,19 +311,21 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
                 *wall = true;
             if (nepritel[c] != 0)
                 *target = true;
-            vybuchy[c] |= VYB_BLAST;
+            mark(c);
         }
     }
     int c = cx + cy * mapxsize;
     if (nepritel[c] != 0)
         *target = true;
-    vybuchy[c] |= VYB_BLAST;
+    mark(c);
     int len;
     mufsearch(m, x, y, SEARCH_SAFE, &len);
     if ((long long)len * 65536 < (long long)m->rychlost * 3000)
         *escape = true;
-    std::memcpy(vybuchy, saved, (size_t)n * 4);
-    myfree(saved, n * 4);
+    while (count > 0) {
+        count -= 2;
+        vybuchy[marks[count]] = marks[count + 1];
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ enum {
 // or -1; *len gets the path's cell count, 1000 when nothing was found.
 int mufsearch(Muflon *m, int x, int y, int mode, int *len);
 int muflon_play(Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
-void mufsearch_free(void);  // gives back the working storage the search keeps between calls
+void mufsearch_init(void);  // takes the working storage the search keeps for the loaded grid
+void mufsearch_free(void);  // gives it back
 
 }  // namespace bombmaze

@@ -1,6 +1,7 @@
 #include "render/engine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,52 +13,71 @@ namespace bombmaze {
 int zbuf[1200];
 DrawSprites DrawSpr[500];
 
+namespace {
+
+// The part of a column span that lies in the frame: its first row, its number
+// of rows, and the 16.16 accumulator at that row with its step per row.
+struct Span {
+    int y, rows;
+    unsigned acc, step;
+};
+
+// Spreads num (texel rows in 16.16, below 2^31) over bottom - top + extra
+// screen rows and clips to the frame; false when no row of it is in the frame.
+bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *sp)
+{
+    long long n = (long long)bottom - top + extra;
+    if (n <= 0 || bottom < 0 || top >= h)
+        return false;
+    sp->step = n > num ? 0 : num / (unsigned)n;
+    // Rows above the frame are skipped as if drawn; since bottom >= 0 this stays
+    // below num.
+    sp->acc = top < 0 ? (unsigned)((long long)sp->step * -(long long)top) : 0;
+    sp->y = top < 0 ? 0 : top;
+    sp->rows = (bottom < h - 1 ? bottom : h - 1) - sp->y + 1;
+    return true;
+}
+
+// One sprite column over a span; texels of colour 0 leave the frame alone.
+void spritecolumn(unsigned char *buf, int w, int x, const Span &sp, const unsigned char *col,
+                  int s)
+{
+    unsigned char *p = buf + (long long)sp.y * w + x;
+    unsigned char *end = p + (long long)sp.rows * w;
+    for (unsigned a = sp.acc; p != end; p += w, a += sp.step) {
+        unsigned char t = col[(size_t)(a >> 16) * (size_t)s];
+        if (t != 0)
+            *p = t;
+    }
+}
+
+}  // namespace
+
 void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
                unsigned char *buf, int w, int h)
 {
-    // Nothing to draw, or nothing that would land inside the frame and the texture.
-    if (x < 0 || x >= w || bottom <= top || bottom < 0 || top >= h || u < 0 || u > 63)
+    // The texture's 64 rows spread over bottom - top rows of the unclipped span.
+    Span sp;
+    if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &sp))
         return;
-    // The texture's 64 rows spread over bottom - top rows of the unclipped span;
-    // the difference is taken in 64 bits so that no pair of rows can overflow it.
-    int step = (int)(0x400000 / ((long long)bottom - top));
-    int acc = 0;
-    int y = top;
-    if (top < 0) {
-        // Rows above the frame are skipped as if drawn; bottom >= 0 keeps this
-        // below 0x400000.
-        acc = (int)((long long)step * -(long long)top);
-        y = 0;
-    }
-    int last = bottom < h - 1 ? bottom : h - 1;
-    unsigned char *p = buf + (long long)y * w + x;
-    for (; y <= last; y++, p += w, acc += step)
-        *p = txt[((acc >> 16) & 63) * 64 + u];  // row 64 on the last row repeats row 0
+    unsigned char *p = buf + (long long)sp.y * w + x;
+    unsigned char *end = p + (long long)sp.rows * w;
+    const unsigned char *col = txt + u;
+    // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
+    for (unsigned a = sp.acc; p != end; p += w, a += sp.step)
+        *p = col[(a >> 10) & 0xfc0];
 }
 
 void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
                 unsigned char *buf, int w, int h)
 {
     (void)ys;  // sprite pictures are square: the side s serves for both
-    if (x < 0 || x >= w || bottom < top || bottom < 0 || top >= h || s <= 0 || s > 0x7fff ||
-        u < 0 || u >= s)
-        return;
     // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.
-    int step = (int)(((long long)s << 16) / ((long long)bottom - top + 1));
-    int acc = 0;
-    int y = top;
-    if (top < 0) {
-        acc = (int)((long long)step * -(long long)top);
-        y = 0;
-    }
-    int last = bottom < h - 1 ? bottom : h - 1;
-    unsigned char *p = buf + (long long)y * w + x;
-    const unsigned char *col = pic + u;
-    for (; y <= last; y++, p += w, acc += step) {
-        unsigned char t = col[(acc >> 16) * s];
-        if (t != 0)
-            *p = t;
-    }
+    Span sp;
+    if (x < 0 || x >= w || s <= 0 || s > 0x7fff || u < 0 || u >= s ||
+        !clipspan(top, bottom, h, (unsigned)s << 16, 1, &sp))
+        return;
+    spritecolumn(buf, w, x, sp, pic + u, s);
 }
 
 namespace {
@@ -78,6 +98,10 @@ float froot(float v)
 {
     return (float)std::sqrt((double)v);
 }
+
+// The screen columns a sprite shows in, and the picture column of each.
+int shown[1200];
+int picture_col[1200];
 
 // Floor coordinates near the horizon pass the 32-bit range; the bound keeps a
 // whole row's steps within 64 bits.
@@ -143,7 +167,7 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
 
     // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
     // included. The row's two end points are found in float; along the row the
-    // surface point moves in 16.16 fixed point.
+    // surface point moves in 16.16 fixed point, fu + c * du at column c.
     float chf = fcos(hf);
     float horizon = (float)h - pz;
     float invw = 1.0f / (float)w;
@@ -163,12 +187,33 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         long long fu = ftoll(f1x * 65536.0f);
         long long fv = ftoll(f1y * 65536.0f);
         unsigned char *p = buf + (size_t)row * (size_t)w;
-        for (int c = 0; c < w; c++, fu += du, fv += dv) {
-            if (p[c] != 0)
-                continue;
-            int tu = (int)(((fu >> 16) / 4) & 63);
-            int tv = (int)(((fv >> 16) / 4) & 63);
-            p[c] = txt2[tv * 64 + tu];
+        // The coordinates are linear along the row: when both ends are >= 0,
+        // all are, and the division by 4 is a shift.
+        bool nonneg = fu >= 0 && fv >= 0 && fu + (w - 1) * du >= 0 && fv + (w - 1) * dv >= 0;
+        int c = 0;
+        for (;;) {
+            // Most of a row is wall: eight covered pixels are passed at once.
+            for (std::uint64_t v; c + 8 <= w; c += 8) {
+                std::memcpy(&v, p + c, 8);
+                if (((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0)
+                    break;
+            }
+            while (c < w && p[c] != 0)
+                c++;
+            if (c == w)
+                break;
+            long long pu = fu + c * du, pv = fv + c * dv;
+            if (nonneg) {
+                // ((pv >> 16) / 4 & 63) * 64 + ((pu >> 16) / 4 & 63) for values >= 0.
+                for (; c < w && p[c] == 0; c++, pu += du, pv += dv)
+                    p[c] = txt2[((pv >> 12) & 0xfc0) | ((pu >> 18) & 63)];
+            } else {
+                for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
+                    int tu = (int)(((pu >> 16) / 4) & 63);
+                    int tv = (int)(((pv >> 16) / 4) & 63);
+                    p[c] = txt2[tv * 64 + tu];
+                }
+            }
         }
     }
 
@@ -240,6 +285,12 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         int top, bottom;
         compy(h, pz, 256, foot, depth, &bottom);
         compy(h, pz, 256, foot + g->xs, depth, &top);
+        // Every column of a sprite has the same rows: drawTslice's span, found once.
+        Span sp;
+        if (g->xs <= 0 || g->xs > 0x7fff ||
+            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &sp))
+            continue;
+        int m = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             if (c < 0 || c >= w || !((float)zbuf[c] > depth))
                 continue;
@@ -248,8 +299,20 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
             // The ray through the last column meets the segment at its end, one
             // past the picture: that column shows the picture's last column.
-            int u = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
-            drawTslice(c, top, bottom, g->d, g->xs, g->ys, u, buf, w, h);
+            shown[m] = c;
+            picture_col[m++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+        }
+        // The columns drawTslice would draw, filled row by row: the picture and
+        // the frame are then read and written along their rows.
+        unsigned acc = sp.acc;
+        for (int y = sp.y; y < sp.y + sp.rows; y++, acc += sp.step) {
+            const unsigned char *texels = g->d + (size_t)(acc >> 16) * (size_t)g->xs;
+            unsigned char *row = buf + (size_t)y * (size_t)w;
+            for (int i = 0; i < m; i++) {
+                unsigned char t = texels[picture_col[i]];
+                if (t != 0)
+                    row[shown[i]] = t;
+            }
         }
     }
 }

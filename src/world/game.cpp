@@ -125,7 +125,8 @@ void inittimer(void)
 int deltatime(void)
 {
     int now = time;
-    int d = now - lt;
+    // Formed without signed overflow, so that the clock may wrap round.
+    int d = (int)((unsigned)now - (unsigned)lt);
     lt = now;
     return d;
 }
@@ -269,6 +270,9 @@ void init_game(void)
     bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
     vybuchy = (int *)mymalloc(sizeof(int) * n);
     nepritel = (int *)mymalloc(sizeof(int) * n);
+    // Taken with the game rather than at the first search, so that what a
+    // game holds stays the same while it runs.
+    mufsearch_init();
 }
 
 void close_game(void)
@@ -307,9 +311,7 @@ int game(Player *pl, int lay, int *dt, int *clear)
         bonusy[px + py * mapxsize] = nullptr;
         result = 2;
     }
-    int now = time;
-    int d = now - lt;
-    lt = now;
+    int d = deltatime();
     *dt = d;
 
     for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {

@@ -52,19 +52,27 @@ waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled 
 wid=$(xdotool search --name '^bombmaze$' | head -n 1)
 xdotool windowfocus --sync "$wid"
 
-shot() { import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
+# import waits for a click when its window is gone: look first, and never for long.
+alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
+shot() { alive; timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
 colours() { convert "$1" -format '%k' info:; }
+lit() {  # the window is no longer black: the intro is fading in
+    alive
+    timeout 10 import -window "$wid" lit.png 2>/dev/null &&
+        [ "$(convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
+}
 
-# The intro fades in, then a key cuts its hold short and it fades out.
-sleep 1.1
-xdotool key space
+# The intro fades in (about 0.9 s), then a key cuts its hold short and it fades out.
+waitfor lit || fail "the intro never showed"
 sleep 1.2
+xdotool key space
+sleep 1.3
 shot menu.png
 [ "$(colours menu.png)" -gt 8 ] || fail "the menu is $(colours menu.png) colours"
 
 # New game: the menu fades out and level 1 comes in.
 xdotool key Return
-sleep 1.2
+sleep 1.3
 xdotool keydown Up; sleep 0.4; xdotool keyup Up
 xdotool key Return
 sleep 0.3

@@ -121,19 +121,44 @@ void fill(Canvas &cv, float x0, float y0, float x1, float y1,
           const std::function<bool(float, float)> &inside, const Paint &p)
 {
     int W = cv.w * SS, H = cv.h * SS;
-    float k = cv.k * SS;
-    int sx0 = std::max(0, (int)std::floor(cv.ox * SS + x0 * k)), sy0 = std::max(0, (int)std::floor(cv.oy * SS + y0 * k));
-    int sx1 = std::min(W, (int)std::ceil(cv.ox * SS + x1 * k) + 1);
-    int sy1 = std::min(H, (int)std::ceil(cv.oy * SS + y1 * k) + 1);
+    float cs = std::cos(cv.tf.rot) * cv.tf.k, sn = std::sin(cv.tf.rot) * cv.tf.k;
+    // The box's corners in samples, and back from a sample to the shape.
+    float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+    for (float cx : {x0, x1})
+        for (float cy : {y0, y1}) {
+            float dx = (cv.tf.ox + cs * cx - sn * cy) * SS, dy = (cv.tf.oy + sn * cx + cs * cy) * SS;
+            bx0 = std::min(bx0, dx), by0 = std::min(by0, dy), bx1 = std::max(bx1, dx), by1 = std::max(by1, dy);
+        }
+    int sx0 = std::max(0, (int)std::floor(bx0)), sy0 = std::max(0, (int)std::floor(by0));
+    int sx1 = std::min(W, (int)std::ceil(bx1) + 1), sy1 = std::min(H, (int)std::ceil(by1) + 1);
+    float det = cs * cs + sn * sn;
     for (int sy = sy0; sy < sy1; sy++)
         for (int sx = sx0; sx < sx1; sx++) {
-            float x = (sx + 0.5f - cv.ox * SS) / k, y = (sy + 0.5f - cv.oy * SS) / k;
+            float dx = (sx + 0.5f) / SS - cv.tf.ox, dy = (sy + 0.5f) / SS - cv.tf.oy;
+            float x = (cs * dx + sn * dy) / det, y = (-sn * dx + cs * dy) / det;
             if (!inside(x, y))
                 continue;
             size_t i = (size_t)sy * W + sx;
             cv.c[i] = p(x, y);
             cv.on[i] = 1;
         }
+}
+
+void turn(Canvas &cv, float px, float py, float phi)
+{
+    float c0 = std::cos(cv.tf.rot), s0 = std::sin(cv.tf.rot);
+    float c1 = std::cos(cv.tf.rot + phi), s1 = std::sin(cv.tf.rot + phi);
+    cv.tf.ox += cv.tf.k * ((c0 * px - s0 * py) - (c1 * px - s1 * py));
+    cv.tf.oy += cv.tf.k * ((s0 * px + c0 * py) - (s1 * px + c1 * py));
+    cv.tf.rot += phi;
+}
+
+void grow(Canvas &cv, float px, float py, float s)
+{
+    float c = std::cos(cv.tf.rot), n = std::sin(cv.tf.rot);
+    cv.tf.ox += cv.tf.k * (1 - s) * (c * px - n * py);
+    cv.tf.oy += cv.tf.k * (1 - s) * (n * px + c * py);
+    cv.tf.k *= s;
 }
 
 void ellipse(Canvas &cv, float cx, float cy, float rx, float ry, const Paint &p)

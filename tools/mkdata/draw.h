@@ -40,18 +40,26 @@ struct Pt {
     float x, y;
 };
 
+// Where shapes land: a shape point (x, y) is turned by rot (radians,
+// clockwise on screen), scaled by k and moved by (ox, oy).
+struct Transform {
+    float ox = 0, oy = 0, k = 1, rot = 0;
+};
+
 // A picture being drawn. Coordinates are picture pixels (fractions allowed);
 // each pixel holds SS x SS samples, each either empty or painted.
 const int SS = 4;
-// Shapes may be placed through a transform: a shape point (x, y) lands on
-// (ox + k * x, oy + k * y) of the picture.
 struct Canvas {
     int w, h;
     std::vector<Rgb> c;
     std::vector<unsigned char> on;
-    float ox = 0, oy = 0, k = 1;
+    Transform tf;
 };
-Canvas canvas(int w, int h);
+// Turns whatever is drawn next by a further phi about the shape point (px, py).
+void turn(Canvas &cv, float px, float py, float phi);
+// Scales whatever is drawn next by a further s about the shape point (px, py).
+void grow(Canvas &cv, float px, float py, float s);
+Canvas canvas(int w, int h);  // all samples empty
 
 // The colour a shape gives to the sample at (x, y).
 typedef std::function<Rgb(float x, float y)> Paint;

@@ -44,6 +44,10 @@ void draw_tuton(Canvas &cv, int frame)
             oellipse(cv, fx + side * 3, 121.5f - lift, 10, 5.5f, ball(R_TAN, fx + side * 3, 121 - lift, 10, 5.5f, 0.1f, 0.7f));
         }
     }
+    // The body leans over the foot it stands on.
+    Transform saved = cv.tf;
+    if (!dying)
+        turn(cv, 64, 112, 0.06f * std::sin(ph));
     // Arms, swinging against the feet.
     for (int side = -1; side <= 1 && sink < 0.7f; side += 2) {
         float swing = dying ? 6 : 6 * std::sin(ph) * side;
@@ -70,7 +74,7 @@ void draw_tuton(Canvas &cv, int frame)
             ellipse(cv, ex + side * 1.5f, eyy + 2, 4, 4.5f, solid(ink()));
             ellipse(cv, ex + side * 1.5f - 1.5f, eyy, 1.3f, 1.3f, solid(rc(R_GREY, 1)));
             // A frown over each eye.
-            stroke(cv, {{ex - side * 9, eyy - 14}, {ex + side * 8, eyy - 9}}, 3, 3, solid(ink()));
+            stroke(cv, {{ex - side * 8, eyy - 9}, {ex + side * 9, eyy - 15}}, 3, 3, solid(ink()));
         } else {
             float s = er * 0.8f;
             stroke(cv, {{ex - s, eyy - s}, {ex + s, eyy + s}}, 3, 3, solid(ink()));
@@ -92,6 +96,7 @@ void draw_tuton(Canvas &cv, int frame)
             float tx = cx + side * mw * 0.45f;
             polygon(cv, {{tx - 3, my - 1}, {tx + 3, my - 1}, {tx, my + 5}}, solid(rc(R_GREY, 0.95f)));
         }
+    cv.tf = saved;
 }
 
 namespace {
@@ -124,17 +129,22 @@ void horn(Canvas &cv, float x, float y, int side)
     }
 }
 
-// The muflon: a horned wild sheep seen from the front, brown coat, pale
-// belly and muzzle. Frames 0-3 walk; 4-7 fold its legs and slump.
 }  // namespace
 
+// The muflon: a horned wild sheep seen from the front, reddish-brown coat,
+// pale belly and muzzle. Frames 0-3 walk; 4-7 topple it onto its side.
 void draw_muflon(Canvas &cv, int frame)
 {
     bool dying = frame >= 4;
-    float sink = dying ? (frame - 3) / 4.0f : 0;
+    const float fall[4] = {0.3f, 0.7f, 1.05f, 1.3f};
+    const float size[4] = {1, 0.95f, 0.88f, 0.84f};
+    Transform saved = cv.tf;
+    if (dying) {
+        turn(cv, 64, 126, -fall[frame - 4]);
+        grow(cv, 64, 126, size[frame - 4]);
+    }
     float ph = frame * PI / 2;
-    float drop = sink * 26;  // how far the body has come down
-    float bodyy = 78 + drop, heady = 48 + drop * 1.3f;
+    float bodyy = 78, heady = 48;
 
     // Legs: back pair first, then the front pair; diagonal pairs lift together.
     float legtop = bodyy + 8;
@@ -144,9 +154,7 @@ void draw_muflon(Canvas &cv, int frame)
             float lx = 64 + side * (front ? 14 : 25);
             float lift = dying ? 0 : std::max(0.0f, 4 * std::sin(ph) * side * (front ? 1 : -1));
             float foot = (front ? 126 : 123) - lift;
-            float len = (foot - legtop) * (1 - 0.85f * sink);
-            if (len < 3)
-                continue;
+            float len = foot - legtop;
             float top = foot - len;
             ostroke(cv, {{lx, top}, {lx, foot - 4}}, 6, 5, ball(R_COAT, lx, top + len / 2, 4, len, 0.05f, 0.5f));
             // White socks and dark hooves.
@@ -154,7 +162,7 @@ void draw_muflon(Canvas &cv, int frame)
             oellipse(cv, lx, foot - 2.5f, 4, 2.5f, solid(rc(R_GREY, 0.12f)), 1.0f);
         }
     // The woolly body, its rim tufted.
-    float brx = 35 + 6 * sink, bry = 21 - 4 * sink;
+    float brx = 35, bry = 21;
     for (int i = 0; i < 18; i++) {
         float a = i * 2 * PI / 18;
         float tx = 64 + std::cos(a) * brx, ty = bodyy + std::sin(a) * bry;
@@ -162,7 +170,7 @@ void draw_muflon(Canvas &cv, int frame)
     }
     ellipse(cv, 64, bodyy, brx + 2, bry + 2, ball(R_COAT, 64, bodyy, brx + 6, bry + 6, 0.1f, 0.75f));
     // Pale belly and chest.
-    ellipse(cv, 64, bodyy + 7, 17, 12 - 3 * sink, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
+    ellipse(cv, 64, bodyy + 7, 17, 12, ball(R_CREAM, 64, bodyy + 2, 20, 16, 0.25f, 0.9f));
     // Head: a long face with a pale muzzle.
     oellipse(cv, 64, heady, 15, 20, ball(R_COAT, 64, heady, 15, 20, 0.15f, 0.85f));
     oellipse(cv, 64, heady + 12, 10.5f, 8.5f, ball(R_CREAM, 64, heady + 12, 10.5f, 8.5f, 0.3f, 0.95f), 0.8f);
@@ -182,15 +190,44 @@ void draw_muflon(Canvas &cv, int frame)
     // The curled horns sit on the crown, one to each side.
     for (int side = -1; side <= 1; side += 2)
         horn(cv, 64 + side * 6, heady - 17, side);
+    cv.tf = saved;
 }
 
 namespace {
 
+// A creature's frame: drawn with a margin all round, then set down so that
+// its lowest pixels stand on the bottom rows, and moved sideways only as far
+// as it must to fit.
 Picture creature(const Palette &pal, void (*draw)(Canvas &, int), int frame)
 {
-    Canvas cv = canvas(128, 128);
+    const int M = 32, W = 128 + 2 * M;
+    Canvas cv = canvas(W, W);
+    cv.tf.ox = cv.tf.oy = M;
     draw(cv, frame);
-    return finish(cv, pal, true);
+    std::vector<unsigned char> big = reduce(cv, pal);
+    int x0 = W, x1 = -1, y1 = -1;
+    for (int y = 0; y < W; y++)
+        for (int x = 0; x < W; x++)
+            if (big[(size_t)y * W + x] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    int wx = M, wy = y1 - 126;  // one row left for the rim
+    // Two columns spare at either side: one for the rim.
+    if (x0 - wx < 2)
+        wx = x0 - 2;
+    if (x1 - wx > 125)
+        wx = x1 - 125;
+    Picture p{128, 128, std::vector<unsigned char>(128 * 128, 0)};
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            int bx = x + wx, by = y + wy;
+            if (bx >= 0 && by >= 0 && bx < W && by < W)
+                p.pix[(size_t)y * 128 + x] = big[(size_t)by * W + bx];
+        }
+    outline(p.pix, 128, 128, nearest(pal, ink()));
+    return p;
 }
 
 // A burning star of n rays.
@@ -213,7 +250,7 @@ void bomb(Canvas &cv, float x, float y, float r, float spk, float rot)
     float k = r / 19;
     Pt neck{x + 11 * k, y - 14 * k};
     oellipse(cv, neck.x, neck.y, 5 * k, 4 * k, ball(R_STEEL, neck.x, neck.y - 1, 5 * k, 4 * k, 0.1f, 0.8f));
-    oellipse(cv, x, y, r, r, ball(R_STEEL, x, y, r, r, 0.0f, 0.75f));
+    oellipse(cv, x, y, r, r, ball(R_STEEL, x, y, r, r, 0.0f, 0.62f));
     ellipse(cv, x - 7 * k, y - 7 * k, 4.5f * k, 3 * k, solid(rc(R_STEEL, 0.95f)));
     std::vector<Pt> fuse = bezier({neck.x + 1 * k, neck.y - 3 * k}, {neck.x + 4 * k, neck.y - 10 * k},
                                   {neck.x + 10 * k, neck.y - 9 * k}, {neck.x + 12 * k, neck.y - 15 * k});
@@ -227,8 +264,8 @@ namespace {
 Picture bomb_frame(const Palette &pal, int frame)
 {
     Canvas cv = canvas(64, 64);
-    const float size[4] = {6, 8.5f, 5, 7.5f};
-    bomb(cv, 29, 42, 19, size[frame], frame * 0.45f);
+    const float size[4] = {5.5f, 7.5f, 4.5f, 6.5f};
+    bomb(cv, 28, 40, 21, size[frame], frame * 0.45f);
     return finish(cv, pal, true);
 }
 

@@ -62,11 +62,11 @@ Picture menu_screen(const Palette &pal)
     }
     bomb(cv, 262, 118, 34, 11, 0.3f);
     // The two kinds of enemy keep watch beside the panel.
-    cv.ox = 1, cv.oy = 56, cv.k = 0.4f;
+    cv.tf = {1, 56, 0.4f, 0};
     draw_tuton(cv, 0);
-    cv.ox = 1, cv.oy = 110, cv.k = 0.4f;
+    cv.tf = {1, 110, 0.4f, 0};
     draw_muflon(cv, 0);
-    cv.ox = 0, cv.oy = 0, cv.k = 1;
+    cv.tf = {};
     const std::string help = "Up, Down: choose   Enter: go   Esc: back to the game";
     text(cv, std::round(160 - text_width(help, 1) / 2), 184, 1, help, solid(rc(R_STONE, 0.75f)));
     return finish(cv, pal, false, true);
@@ -149,11 +149,11 @@ Picture intro_screen(const Palette &pal)
         return maze_ray(grid, 1.5f, 6.6f, dx / l, dy / l, -fy / l);
     });
     // A muflon down the corridor, a tuton nearer, a bomb at our feet.
-    cv.ox = 136, cv.oy = 96, cv.k = 0.38f;
+    cv.tf = {136, 96, 0.38f, 0};
     draw_muflon(cv, 1);
-    cv.ox = 60, cv.oy = 106, cv.k = 0.7f;
+    cv.tf = {60, 106, 0.7f, 0};
     draw_tuton(cv, 2);
-    cv.ox = 0, cv.oy = 0, cv.k = 1;
+    cv.tf = {};
     title(cv, 160, 12, 6);
     bomb(cv, 236, 150, 36, 12, 0.2f);
     return finish(cv, pal, false, true);

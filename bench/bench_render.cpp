@@ -1,0 +1,251 @@
+// Speed of drawscene at 320 x 200: generated mazes of 32 x 32 and 64 x 64 cells
+// at a few views with 0, 50 and 499 sprites in view, and a shipped level.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/main.h"
+#include "frame/myalloc.h"
+#include "render/engine.h"
+#include "render/geom.h"
+#include "world/game.h"
+#include "world/map.h"
+
+namespace {
+
+using namespace bombmaze;
+
+std::vector<int> cells;
+std::vector<unsigned char> frame(320 * 200);
+std::string pictures_label;
+
+// The game's pictures from the run directory when mkdata has drawn them there;
+// otherwise stand-ins of the same sizes, a fifth of each sprite transparent.
+void load_pictures()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::current_path(BOMBMAZE_DATA_DIR, ec);
+    bool loaded = !ec && load_textures() && load_sprites();
+    std::filesystem::current_path(here, ec);
+    pictures_label = loaded ? "game pictures" : "stand-in pictures";
+    if (loaded)
+        return;
+    for (int i = 0; i < 4096; i++) {
+        txt1[i] = (unsigned char)(1 + (i * 7 + i / 64) % 200);
+        txt2[i] = (unsigned char)(1 + (i * 3 + i / 64 * 5) % 200);
+    }
+    auto fill = [](Gfx *g, int side) {
+        g->xs = g->ys = side;
+        g->d = (unsigned char *)mymalloc(side * side);
+        for (int i = 0; i < side * side; i++)
+            g->d[i] = (unsigned char)(i % side < side / 10 || i % side >= side - side / 10 ? 0 : 1 + i % 250);
+    };
+    for (Gfx &g : tut)
+        fill(&g, 128);
+    for (Gfx &g : muf)
+        fill(&g, 128);
+    for (Gfx &g : bomba)
+        fill(&g, 64);
+    for (Gfx &g : bum)
+        fill(&g, 128);
+    fill(&bonus1, 64);
+    fill(&bonus2, 64);
+}
+
+void clear_objects()
+{
+    if (head == nullptr)
+        newhead(&head);
+    while (head->next != head)
+        removeobj(head->next);
+}
+
+// A maze of n x n cells carved by a depth-first walk from a fixed seed, with
+// one wall in eight knocked out so that some views run far.
+void make_maze(int n)
+{
+    cells.assign((size_t)(n * n), CELL_WALL);
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) & 0x7fff);
+    };
+    std::vector<int> stack = {1 + 1 * n};
+    cells[(size_t)(1 + n)] = CELL_FLOOR;
+    const int dx[4] = {2, -2, 0, 0}, dy[4] = {0, 0, 2, -2};
+    while (!stack.empty()) {
+        int c = stack.back(), x = c % n, y = c / n;
+        int options[4], k = 0;
+        for (int d = 0; d < 4; d++) {
+            int nx = x + dx[d], ny = y + dy[d];
+            if (nx > 0 && ny > 0 && nx < n - 1 && ny < n - 1 && cells[(size_t)(nx + ny * n)] != CELL_FLOOR)
+                options[k++] = d;
+        }
+        if (k == 0) {
+            stack.pop_back();
+            continue;
+        }
+        int d = options[next() % k];
+        cells[(size_t)(x + dx[d] / 2 + (y + dy[d] / 2) * n)] = CELL_FLOOR;
+        cells[(size_t)(x + dx[d] + (y + dy[d]) * n)] = CELL_FLOOR;
+        stack.push_back(x + dx[d] + (y + dy[d]) * n);
+    }
+    for (int y = 1; y < n - 1; y++)
+        for (int x = 1; x < n - 1; x++)
+            if (cells[(size_t)(x + y * n)] == CELL_WALL && next() % 8 == 0)
+                cells[(size_t)(x + y * n)] = x % 3 ? CELL_FLOOR : CELL_BREAKABLE;
+    mapxsize = mapysize = n;
+    map = cells.data();
+}
+
+struct View {
+    int x, y, alfa;  // 16.16 cells, degrees * 65536
+};
+
+// Whether a point (renderer units) is on screen, not behind a wall, and at
+// least a cell ahead: objects stand in other cells than the eye's own.
+bool in_view(const View &v, float sx, float sy)
+{
+    float px = v.x / 256.0f, py = v.y / 256.0f;
+    double a = v.alfa / 65536.0 * 3.14159265358979 / 180;
+    double fx = std::cos(a), fy = std::sin(a);
+    double ahead = (sx - px) * fx + (sy - py) * fy;
+    double side = -(sx - px) * fy + (sy - py) * fx;
+    if (ahead < 256 || std::fabs(side) > ahead * 0.55)
+        return false;
+    float hx, hy;
+    raycast(px, py, sx, sy, &hx, &hy);
+    return (hx - px) * (hx - px) + (hy - py) * (hy - py) > (sx - px) * (sx - px) + (sy - py) * (sy - py);
+}
+
+// count objects in view, on a 64-unit sub-grid of the cells in sight, pictures
+// taken in turn from every sprite set; when the view holds fewer places than
+// objects, places take several. The number placed is returned (0 when nothing
+// of the floor is in sight).
+int place_objects(const View &v, int count)
+{
+    clear_objects();
+    std::vector<std::pair<int, int>> spots;
+    for (int y = 0; y < mapysize; y++)
+        for (int x = 0; x < mapxsize; x++)
+            for (int sub = 0; sub < 16 && getmap(x, y) == CELL_FLOOR; sub++) {
+                int sx = x * 0x10000 + (sub % 4) * 0x4000 + 0x2000;
+                int sy = y * 0x10000 + (sub / 4) * 0x4000 + 0x2000;
+                if (in_view(v, sx / 256.0f, sy / 256.0f))
+                    spots.push_back({sx, sy});
+            }
+    Gfx *pics[] = {&tut[0], &muf[0], &bomba[0], &bum[0], &bonus1, &bonus2};
+    int placed = 0;
+    for (; placed < count && !spots.empty(); placed++) {
+        Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
+        s->xpos = spots[(size_t)placed % spots.size()].first;
+        s->ypos = spots[(size_t)placed % spots.size()].second;
+        s->zpos = 0;
+        s->g = pics[placed % 6];
+        addspr(head, s, TYP_BONUS_BOMB, nullptr);
+    }
+    return placed;
+}
+
+// How many cell centres a view has in sight.
+int sight(const View &v)
+{
+    int n = 0;
+    for (int y = 0; y < mapysize; y++)
+        for (int x = 0; x < mapxsize; x++)
+            n += getmap(x, y) == CELL_FLOOR && in_view(v, x * 256 + 128.0f, y * 256 + 128.0f);
+    return n;
+}
+
+void render(benchmark::State &state, const View &v)
+{
+    for (auto _ : state) {
+        drawscene(v.x, v.y, 0x800000, v.alfa, 320, 200, frame.data());
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Views in a maze, from cell centres in the eight main directions: 0 the one
+// with the most floor in sight, 1 the one with the longest view straight
+// ahead, 2 the first cell facing along the row.
+View maze_view(int which)
+{
+    View best = {0x18000, 0x18000, 0};
+    if (which == 2)
+        return best;
+    float far = 0;
+    int most = -1;
+    for (int y = 0; y < mapysize; y++)
+        for (int x = 0; x < mapxsize; x++)
+            for (int k = 0; k < 8 && getmap(x, y) == CELL_FLOOR; k++) {
+                View v = {x * 0x10000 + 0x8000, y * 0x10000 + 0x8000, k * 45 * 65536};
+                if (which == 0) {
+                    int n = sight(v);
+                    if (n > most) {
+                        most = n;
+                        best = v;
+                    }
+                } else {
+                    float px = x * 256 + 128.0f, py = y * 256 + 128.0f, hx, hy;
+                    double a = k * 45 * 3.14159265358979 / 180;
+                    raycast(px, py, px + (float)std::cos(a) * 100, py + (float)std::sin(a) * 100, &hx, &hy);
+                    float d = (hx - px) * (hx - px) + (hy - py) * (hy - py);
+                    if (d > far) {
+                        far = d;
+                        best = v;
+                    }
+                }
+            }
+    return best;
+}
+
+void BM_drawscene_maze(benchmark::State &state)
+{
+    load_pictures();
+    int n = (int)state.range(0);
+    make_maze(n);
+    View v = maze_view((int)state.range(1));
+    int placed = place_objects(v, (int)state.range(2));
+    state.counters["sprites"] = placed;
+    state.SetLabel(pictures_label);
+    render(state, v);
+    clear_objects();
+}
+BENCHMARK(BM_drawscene_maze)
+    ->ArgNames({"side", "view", "sprites"})
+    ->ArgsProduct({{32, 64}, {0, 1, 2}, {0, 50, 499}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The shipped first level from its start cell, facing the way a level starts,
+// with 20 objects in view: the figure to follow from release to release.
+void BM_drawscene_shipped(benchmark::State &state)
+{
+    load_pictures();
+    clear_objects();
+    std::string level = std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/level1";
+    if (!load_map(level.c_str(), 0)) {
+        state.SkipWithError(("no shipped level at " + level).c_str());
+        return;
+    }
+    View v = {plx * 0x10000 + 0x8000, ply * 0x10000 + 0x8000, 0};
+    int placed = place_objects(v, 20);
+    state.counters["sprites"] = placed;
+    state.SetLabel(pictures_label);
+    render(state, v);
+    clear_objects();
+    free_map();
+}
+BENCHMARK(BM_drawscene_shipped)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
