@@ -25,6 +25,9 @@ namespace {
 
 // Positions are 16.16 fixed point in 32-bit ints: no cell number may reach 32768.
 const int MAXSIDE = 32767;
+// Every per-cell array must stay within an int's count of bytes; the largest
+// holds a pointer per cell.
+const int MAXCELLS = INT_MAX / (int)sizeof(void *);
 
 void report(int line, int col, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -140,7 +143,7 @@ int measure(FILE *f)
         }
         if (eof)
             return 1;
-        if (mapysize == MAXSIDE || (long long)mapxsize * (mapysize + 1) > INT_MAX / 4) {
+        if (mapysize == MAXSIDE || (long long)mapxsize * (mapysize + 1) > MAXCELLS) {
             report(mapysize, endcol, "the level is too large");
             return 0;
         }
