@@ -1,0 +1,125 @@
+// Level files broken on purpose: shipped levels cut at every length, with a
+// line feed, a second start or a stray byte put in at every place, and grids
+// past the size limits (the fuzzer goes much further, but only to 4 KB). Each must load into a sound grid or be refused with
+// nothing held.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../fuzz/level_check.h"
+#include "frame/myalloc.h"
+#include "support.h"
+#include "world/game.h"
+#include "world/map.h"
+
+using namespace bombmaze;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+class BadLevels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base = memcnt;
+        newhead(&head);
+    }
+    void TearDown() override
+    {
+        freehead(head);
+        head = nullptr;
+        EXPECT_EQ(memcnt, base);
+    }
+
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+
+    // Loads each case fresh and grid-only; a fault fails the test. Prints the tally.
+    void sweep(const char *what, const std::vector<Case> &cases)
+    {
+        int loaded = 0;
+        for (const Case &c : cases) {
+            write_file("lvl", c.bytes);
+            int ok = 0;
+            const char *fault = level_check::load_fault("lvl", &ok);
+            ASSERT_EQ(fault, nullptr) << what << ": " << c.what << ": " << fault;
+            loaded += ok;
+        }
+        std::printf("%s: %zu cases, %zu refused, %d loaded\n", what, cases.size(), cases.size() - loaded, loaded);
+    }
+
+    static std::string level(const char *name)
+    {
+        return read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/" + name);
+    }
+
+    TempDir dir;
+    int base = 0;
+};
+
+TEST_F(BadLevels, EveryTruncationOfTheSmallestAndTheLargestLevel)
+{
+    std::vector<Case> cases;
+    for (const char *name : {"level1", "level4"}) {
+        std::string good = level(name);
+        ASSERT_FALSE(good.empty()) << name;
+        for (size_t n = 0; n < good.size(); n++)
+            cases.push_back({std::string(name) + " cut to " + std::to_string(n), good.substr(0, n)});
+    }
+    sweep("every truncation of level1 and level4", cases);
+}
+
+TEST_F(BadLevels, EveryPlaceOfTheFirstLevelGetsAStrayByte)
+{
+    // A line feed breaks a row, a carriage return is floor or a cut pair, P is
+    // a second start, T and M enemies, a digit a pick-up.
+    const char bytes[] = {'\n', '\r', 'P', 'T', 'M', '2'};
+    std::vector<Case> cases;
+    for (const char *name : {"level1"}) {
+        std::string good = level(name);
+        for (size_t i = 0; i < good.size(); i++)
+            for (char b : bytes) {
+                std::string t = good;
+                t[i] = b;
+                cases.push_back({std::string(name) + " byte " + std::to_string(i) + " = " + std::to_string(b), t});
+                if (b == '\n')
+                    cases.push_back({std::string(name) + " line feed inserted at " + std::to_string(i),
+                                     good.substr(0, i) + "\n" + good.substr(i)});
+            }
+    }
+    sweep("every byte of level1 replaced, line feeds inserted", cases);
+}
+
+TEST_F(BadLevels, GridsPastTheSizeLimitsAreRefused)
+{
+    // No cell number may reach 32768, or positions overflow 16.16 fixed point.
+    std::string wide = "P " + std::string(2 * 32767, ' ');
+    std::string tall = "P ";
+    for (int i = 0; i < 32767; i++)
+        tall += "\n  ";
+    std::string widest = "P " + std::string(2 * 32766, ' ');
+    std::string tallest = "P ";
+    for (int i = 0; i < 32766; i++)
+        tallest += "\n  ";
+    std::vector<Case> cases = {
+        {"32768 cells in a row", wide},
+        {"32768 rows", tall},
+        {"32767 cells in a row", widest},
+        {"32767 rows", tallest},
+    };
+    sweep("grids at and past the size limits", cases);
+    const int want[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        write_file("lvl", cases[i].bytes);
+        EXPECT_EQ(load_map("lvl", 0), want[i]) << cases[i].what;
+        free_map();
+    }
+}
+
+}  // namespace
