@@ -305,16 +305,20 @@ TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
 }
 
 // In the menu: the first Save works and says so with box 0; the second, on a
-// full disk, shows no box, and Load then brings back the first.
-class FailedSaveSession : public session::Session {};
+// full disk or in a directory that has become read-only, shows no box, and
+// Load then brings back the first.
+class FailedSaveSession : public session::Session, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(FailedSaveSession, NoBoxAndTheOldSaveLoads)
+TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
 {
     using namespace session;
     write_file("level1", LEVEL);
     faults = Faults{};
     faults.clean = 1;
-    faults.budget = 100;
+    if (GetParam())
+        faults.open = true;
+    else
+        faults.budget = 100;
     fake_io();
     startup();
     Keys k(INTRO + 200);
@@ -347,6 +351,11 @@ TEST_F(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     EXPECT_EQ(p1.yp, field(first, 8));
     EXPECT_EQ(p1.alfa, field(first, 16));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "ReadOnlyDirectory" : "DiskFull");
+                         });
 
 }  // namespace
 
