@@ -357,9 +357,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
                              return std::string(i.param ? "ReadOnlyDirectory" : "DiskFull");
                          });
 
-}  // namespace
-
-namespace {
 
 // Saves broken on purpose, each put through Load and, when accepted, 200
 // ticks of play and a second save and load (save_play::run). Every case must
@@ -539,9 +536,6 @@ TEST_F(BadSaves, EveryByteFlippedAndEntriesReordered)
     sweep("every byte flipped, every entry dropped, moved or doubled", cases);
 }
 
-}  // namespace
-
-namespace {
 
 // Inputs on which fuzz_save once failed, as the fuzzer wrote them: a level,
 // "\n#save#\n", a save. Each names what went wrong; each is refused now.
