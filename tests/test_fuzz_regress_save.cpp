@@ -39,8 +39,8 @@ namespace {
 // a muflon's corridor with a breakable wall.
 const char *LEVEL =
     "Z Z Z Z Z Z Z Z Z Z \n"
-    "Z P   1 Z T Z     Z \n"
-    "Z     2 Z Z Z M z Z \n"
+    "Z P    1Z T Z     Z \n"
+    "Z      2Z Z Z M z Z \n"
     "Z           Z     Z \n"
     "Z Z Z Z Z Z Z Z Z Z ";
 
@@ -346,6 +346,214 @@ TEST_F(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     EXPECT_EQ(p1.xp, field(first, 4));
     EXPECT_EQ(p1.yp, field(first, 8));
     EXPECT_EQ(p1.alfa, field(first, 16));
+}
+
+}  // namespace
+
+namespace {
+
+// Saves broken on purpose, each put through Load and, when accepted, 200
+// ticks of play and a second save and load (save_play::run). Every case must
+// end in a clean refusal or a sound game; the tally says which.
+class BadSaves : public SaveSafety {
+protected:
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+
+    // A save of LEVEL with every kind of entry: the player's burning bomb,
+    // flames of the one before, the tuton, the muflon, the pick-ups.
+    std::string base_save()
+    {
+        play(216);  // the first bomb has just gone off
+        p1.bomb = p1.bomb > 0 ? p1.bomb : 1;
+        play(3);    // and a second one burns beside its flames
+        EXPECT_EQ(save_game(), 1);
+        std::string s = read_file("save");
+        close_game();
+        free_map();
+        return s;
+    }
+
+    // Puts each case through the game; a fault fails the test.
+    void sweep(const char *what, const std::vector<Case> &cases)
+    {
+        std::map<int, int> tally;
+        for (const Case &c : cases) {
+            save_play::Outcome o = save_play::run(LEVEL, c.bytes, 200, false);
+            tally[o.loaded]++;
+            ASSERT_EQ(o.fault, "") << what << ": " << c.what;
+        }
+        std::printf("%s: %zu cases, %d refused, %d loaded and played, %d with a level that failed\n", what,
+                    cases.size(), tally[0], tally[1], tally[-1]);
+    }
+
+    static std::string with(const std::string &s, size_t at, int v)
+    {
+        std::string t = s;
+        for (int i = 0; i < 4; i++)
+            t[at + i] = (char)((unsigned)v >> (8 * i));
+        return t;
+    }
+
+    // Offsets of every entry of a save.
+    static std::vector<size_t> entries(const std::string &s)
+    {
+        static const int size[7] = {0, 76, 56, 48, 48, 80, 104};
+        std::vector<size_t> v;
+        for (size_t at = 48; at + 48 <= s.size(); at += size[session::field(s, at + 12)])
+            v.push_back(at);
+        return v;
+    }
+
+    // Values at the edges of every field's range and past them.
+    static std::vector<int> extremes()
+    {
+        return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, 64, 70, 100, 170,
+                200, 1000, 1001, 3000, 3001, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x1680000, 0x1680001,
+                INT_MAX - 1, INT_MAX};
+    }
+
+    void SetUp() override
+    {
+        SaveSafety::SetUp();
+        // The sweep saves thousands of times: the disk need not see each one.
+        saveio.fsync = [](int) { return 0; };
+    }
+};
+
+TEST_F(BadSaves, EveryTruncation)
+{
+    std::string good = base_save();
+    std::vector<Case> cases;
+    for (size_t n = 0; n < good.size(); n++)
+        cases.push_back({"cut to " + std::to_string(n) + " bytes", good.substr(0, n)});
+    ASSERT_GT(entries(good).size(), 6u);
+    sweep("every truncation", cases);
+}
+
+TEST_F(BadSaves, EveryHeadFieldOutOfRange)
+{
+    std::string good = base_save();
+    std::vector<Case> cases;
+    for (size_t at = 0; at < 48; at += 4)
+        for (int v : extremes())
+            cases.push_back({"head offset " + std::to_string(at) + " = " + std::to_string(v), with(good, at, v)});
+    sweep("every head field out of range", cases);
+}
+
+// A dead muflon waits for its bombs before it leaves the list. A save in
+// which it counts a burning bomb of its own as home already would let it
+// leave first, and the bomb would then give itself back to a freed record.
+TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
+{
+    Spritelist *n = head->next;
+    while (n != head && n->typ != TYP_MUFLON)
+        n = n->next;
+    ASSERT_NE(n, head);
+    Muflon *m = (Muflon *)n->obj;
+    m->chcip = 2;
+    n->draw = 0;
+    m->bomb = m->maxbomb = 1;
+    addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
+    bmb->timer = 100;
+    ASSERT_EQ(save_game(), 1);
+    std::string bad = read_file("save");
+    close_game();
+    free_map();
+    save_play::Outcome o = save_play::run(LEVEL, bad, 200, false);
+    EXPECT_EQ(o.fault, "");
+    EXPECT_EQ(o.loaded, 0);
+}
+
+// One test per object type, so that they run side by side.
+class BadEntries : public BadSaves, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BadEntries, EveryFieldOutOfRange)
+{
+    const int typ = GetParam();
+    std::string good = base_save();
+    std::vector<Case> cases;
+    std::vector<size_t> at = entries(good);
+    at.push_back(good.size());
+    for (size_t e = 0; e + 1 < at.size(); e++) {
+        if (session::field(good, at[e] + 12) != typ)
+            continue;
+        for (size_t f = at[e]; f < at[e + 1]; f += 4) {
+            // The address fields are read by nobody: one value each shows it.
+            size_t o = f - at[e];
+            bool address = o == 0 || o == 8 || o == 16 || o == 20 || o == 36 || (o == 68 && typ == TYP_BOMB);
+            for (int v : address ? std::vector<int>{-1} : extremes())
+                cases.push_back({"entry " + std::to_string(e + 1) + ", offset " + std::to_string(o) + " = " +
+                                     std::to_string(v),
+                                 with(good, f, v)});
+        }
+    }
+    ASSERT_FALSE(cases.empty()) << "the save holds no entry of type " << typ;
+    std::string what = "every field of a type " + std::to_string(typ) + " entry out of range";
+    sweep(what.c_str(), cases);
+}
+
+std::string type_name(const ::testing::TestParamInfo<int> &i)
+{
+    static const char *const names[7] = {"", "Bomb", "Flame", "BombPickUp", "RangePickUp", "Tuton", "Muflon"};
+    return names[i.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BadEntries,
+                         ::testing::Values(TYP_BOMB, TYP_EXPLOSION, TYP_BONUS_BOMB, TYP_BONUS_RANGE, TYP_TUTON,
+                                           TYP_MUFLON),
+                         type_name);
+
+TEST_F(BadSaves, EveryByteFlippedAndEntriesReordered)
+{
+    std::string good = base_save();
+    std::vector<Case> cases;
+    for (size_t i = 0; i < good.size(); i++) {
+        std::string t = good;
+        t[i] = (char)~t[i];
+        cases.push_back({"byte " + std::to_string(i) + " flipped", t});
+    }
+    // Each entry dropped, and each moved to the front: owners' indexes then
+    // point at other nodes.
+    std::vector<size_t> at = entries(good);
+    at.push_back(good.size());
+    for (size_t e = 0; e + 1 < at.size(); e++) {
+        std::string entry = good.substr(at[e], at[e + 1] - at[e]);
+        std::string rest = good.substr(0, at[e]) + good.substr(at[e + 1]);
+        std::string n = std::to_string(e + 1);
+        cases.push_back({"entry " + n + " dropped", rest});
+        cases.push_back({"entry " + n + " moved to the front", rest.substr(0, 48) + entry + rest.substr(48)});
+        cases.push_back({"entry " + n + " doubled at the end", good + entry});
+    }
+    sweep("every byte flipped, every entry dropped, moved or doubled", cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs on which fuzz_save once failed, as the fuzzer wrote them: a level,
+// "\n#save#\n", a save. Each names what went wrong; each is refused now.
+TEST_F(SaveSafety, FuzzFindsAreRefused)
+{
+    struct Find {
+        const char *file;
+        const char *what;
+    } finds[] = {
+        {"tuton-frame-time-overflow", "a tuton's frame time near INT_MIN overflowed in its first tick"},
+    };
+    close_game();
+    free_map();
+    for (const Find &f : finds) {
+        std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
+        size_t at = in.find("\n#save#\n");
+        ASSERT_NE(at, std::string::npos) << f.file;
+        save_play::Outcome o = save_play::run(in.substr(0, at), in.substr(at + 8), 200, true);
+        EXPECT_EQ(o.fault, "") << f.what;
+        EXPECT_EQ(o.loaded, 0) << f.what;
+    }
 }
 
 }  // namespace

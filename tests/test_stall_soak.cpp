@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "frame/main.h"
 #include "frame/myalloc.h"
+#include "frontend/loadsave.h"
+#include "frontend/menu.h"
+#include "player/play.h"
 #include "support.h"
 #include "world_support.h"
 #include "world/game.h"
@@ -19,6 +24,7 @@
 
 using namespace bombmaze;
 using testing_support::read_file;
+using testing_support::write_file;
 
 namespace {
 
@@ -82,6 +88,7 @@ protected:
         if (HasFatalFailure())
             return;
         fixed = memcnt - census().bytes;
+        write_file(name, bytes);  // where Load looks for the level of a save
     }
     // memcnt less what the objects on the list account for: constant while the level is held.
     int unaccounted() const { return memcnt - census().bytes - fixed; }
@@ -250,6 +257,36 @@ int soak_ticks()
 
 class Soak : public ShippedLevel, public ::testing::WithParamInterface<const char *> {
 protected:
+    // A save names its pictures: the sprite strips must be loaded.
+    void SetUp() override
+    {
+        World::SetUp();
+        testing_support::write_game_pictures();
+        ASSERT_EQ(load_sprites(), 1);
+    }
+    void TearDown() override
+    {
+        free_sprites();
+        World::TearDown();
+    }
+
+    // Saves the game as the menu's Save does and plays on from what Load
+    // brings back: a game saved in play is never refused.
+    void save_and_reload(const char *name)
+    {
+        p1 = pl;
+        actlevel = 0;
+        while (actlevel < 4 && std::strcmp(levnam[actlevel], name) != 0)
+            actlevel++;
+        ASSERT_EQ(save_game(), 1);
+        close_game();
+        free_map();
+        ASSERT_EQ(load_game(), 1) << "a game saved in play does not load";
+        init_game();
+        pl = p1;
+        fixed = memcnt - census().bytes;
+    }
+
     // Bombs the player has in hand plus the player's bombs burning on the list.
     int player_bombs() const
     {
@@ -271,7 +308,12 @@ TEST_P(Soak, RandomPlayerLeavesNothingBehind)
     RandomPlayer player(seed);
     int most = 0;
     int before = player_bombs();
+    int reloads = 0;
     for (int i = 0; i < ticks; i++) {
+        if (i % 5000 == 4999) {
+            ASSERT_NO_FATAL_FAILURE(save_and_reload(GetParam())) << "tick " << i;
+            reloads++;
+        }
         bool lay = player.step(&pl, 14);
         int r = frame(14, lay);
         ASSERT_TRUE(world_sound()) << "tick " << i;
@@ -286,8 +328,8 @@ TEST_P(Soak, RandomPlayerLeavesNothingBehind)
         ASSERT_TRUE(owned == before || (r != 0 && owned == before + 1)) << "tick " << i;
         before = owned;
     }
-    std::printf("%s: %d ticks, at most %d objects, %d bombs and range %d at the end\n", GetParam(), ticks, most,
-                pl.bomb, pl.dosah);
+    std::printf("%s: %d ticks, %d saves loaded again, at most %d objects, %d bombs and range %d at the end\n",
+                GetParam(), ticks, reloads, most, pl.bomb, pl.dosah);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Soak, ::testing::ValuesIn(shipped),

@@ -34,7 +34,10 @@ const long MAXFILE = 1L << 26;    // far above any real game; keeps a bad file o
 const int FULL = 0x1680000;       // 360 degrees
 const int HALF = 0x3200;          // half-width of the player's and a muflon's body
 const int MAXSPEED = 1000;        // a tuton moves 50, a muflon 100
-const int MAXRANGE = 32767;       // no grid is wider
+// Ranges and bomb counts grow by one with each pick-up: far above what any
+// grid can hand out, far below where adding one would overflow.
+const int MAXRANGE = 1 << 30;
+const int MAXBOMBS = 1 << 30;
 
 // Fields of an entry, in 4-byte units from its start.
 enum { E_DRAW = 1, E_TYP = 3, E_X = 6, E_Y = 7, E_Z = 8, E_KIND = 10, E_FRAME = 11, E_REC = 12 };
@@ -119,7 +122,7 @@ bool playerok(const unsigned char *p)
 {
     int pada = rd(p, 9);
     return rd(p, 2) == pada << 16 && in(rd(p, 3), 0, FULL) && in(rd(p, 4), 1, MAXRANGE) &&
-           rd(p, 5) >= 0 && in(rd(p, 6), 0, 1) && in(rd(p, 7), 0, 1) && in(rd(p, 8), 0, 1) &&
+           in(rd(p, 5), 0, MAXBOMBS) && in(rd(p, 6), 0, 1) && in(rd(p, 7), 0, 1) && in(rd(p, 8), 0, 1) &&
            in(pada, 64, 170) && in(rd(p, 10), 0, 1);
 }
 
@@ -133,8 +136,10 @@ bool entryok(const unsigned char *e, const int *types, int n)
         return false;
     const unsigned char *r = e + E_REC * 4;
     switch (typ) {
+    // Timers lie where a tick leaves them: a frame time or fuse that has run
+    // out is renewed or ends the object in the same tick.
     case TYP_BOMB: {
-        if (!in(rd(r, 1), 0, 3) || !in(rd(r, 3), 1, MAXRANGE))
+        if (!in(rd(r, 0), 1, 3000) || !in(rd(r, 1), 0, 3) || !in(rd(r, 2), 1, 70) || !in(rd(r, 3), 1, MAXRANGE))
             return false;
         int owner = rd(r, 4), idx = rd(r, 6);
         if (owner == TYP_PLAYER)
@@ -142,13 +147,16 @@ bool entryok(const unsigned char *e, const int *types, int n)
         return owner == TYP_MUFLON && in(idx, 1, n) && types[idx - 1] == TYP_MUFLON;
     }
     case TYP_EXPLOSION:
-        return in(rd(r, 1), 0, 3);
+        return in(rd(r, 0), 1, 50) && in(rd(r, 1), 0, 3);
     case TYP_TUTON:
-        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 2), 0, 7) && in(rd(r, 4), 0, 3);
+        // A dying enemy's first frame lasts as long as its speed.
+        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 2), 0, 7) && in(rd(r, 3), 1, MAXSPEED) &&
+               in(rd(r, 4), 0, 3);
     case TYP_MUFLON:
-        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 1), 0, 7) && in(rd(r, 3), 0, FULL) &&
-               in(rd(r, 8), 0, 2) && rd(r, 9) >= 0 && in(rd(r, 11), 1, MAXRANGE) &&
-               in(rd(r, 12), 1, 4);
+        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 1), 0, 7) && in(rd(r, 2), 1, MAXSPEED) &&
+               in(rd(r, 3), 0, FULL) && in(rd(r, 8), 0, 2) && in(rd(r, 10), 0, MAXBOMBS) &&
+               in(rd(r, 9), 0, rd(r, 10)) && in(rd(r, 11), 1, MAXRANGE) && in(rd(r, 12), 1, 4) &&
+               in(rd(r, 13), 0, 200);
     default:
         return true;  // pick-ups: nothing beyond the sprite
     }
@@ -279,27 +287,27 @@ unsigned char *readsave(int *size)
     return buf;
 }
 
-// Every muflon owns its bombs in hand and those still burning, as the game
-// keeps it: a dead muflon leaves the list once all its bombs are back, and a
-// bomb that outlived its owner would point at a freed record.
-bool bombsadd(const unsigned char *buf, int size, int count)
+// Every muflon has as many bombs burning on the list as it lacks in hand. One
+// with fewer would be removed while a bomb of its own still burns, and that
+// bomb would give itself back to a record already gone.
+bool bombsowned(const unsigned char *buf, int size, int n)
 {
-    int *burning = (int *)mymalloc((count + 1) * 4);
-    for (int i = 0; i < count; i++)
-        burning[i] = 0;
+    int *owned = (int *)mymalloc((n + 1) * 4);
+    for (int k = 0; k <= n; k++)
+        owned[k] = 0;
     for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP))) {
         const unsigned char *r = buf + at + E_REC * 4;
         if (rd(buf + at, E_TYP) == TYP_BOMB && rd(r, 4) == TYP_MUFLON)
-            burning[rd(r, 6) - 1]++;
+            owned[rd(r, 6)]++;
     }
     bool ok = true;
-    int k = 0;
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
+    int k = 1;
+    for (int at = HEADSIZE; at < size && ok; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
         const unsigned char *r = buf + at + E_REC * 4;
-        if (rd(buf + at, E_TYP) == TYP_MUFLON && (long long)rd(r, 9) + burning[k] != rd(r, 10))
-            ok = false;
+        if (rd(buf + at, E_TYP) == TYP_MUFLON)
+            ok = owned[k] == rd(r, 10) - rd(r, 9);
     }
-    myfree(burning, (count + 1) * 4);
+    myfree(owned, (n + 1) * 4);
     return ok;
 }
 
@@ -326,7 +334,7 @@ bool checkfile(const unsigned char *buf, int size, int **types, int *n)
     for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)))
         if (!entryok(buf + at, *types, count))
             return false;
-    return bombsadd(buf, size, count);
+    return bombsowned(buf, size, count);
 }
 
 // Every body where it can be on the grid just loaded.
