@@ -347,7 +347,7 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
     p1.xp = centre(2) + 0x6000;
     p1.yp = centre(2);
     Muflon *m = muflon(centre(5) - 0x6000, centre(1));
-    m->bomb = 1;
+    m->bomb = m->maxbomb;  // none of its bombs burns
     tuton(centre(2), centre(1));
     Vybuch *v = (Vybuch *)mymalloc(sizeof(Vybuch));
     *v = Vybuch{50, 0};

@@ -154,8 +154,8 @@ bool entryok(const unsigned char *e, const int *types, int n)
                in(rd(r, 4), 0, 3);
     case TYP_MUFLON:
         return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 1), 0, 7) && in(rd(r, 2), 1, MAXSPEED) &&
-               in(rd(r, 3), 0, FULL) && in(rd(r, 8), 0, 2) && in(rd(r, 9), 0, MAXBOMBS) &&
-               in(rd(r, 10), 0, MAXBOMBS) && in(rd(r, 11), 1, MAXRANGE) && in(rd(r, 12), 1, 4) &&
+               in(rd(r, 3), 0, FULL) && in(rd(r, 8), 0, 2) && in(rd(r, 10), 0, MAXBOMBS) &&
+               in(rd(r, 9), 0, rd(r, 10)) && in(rd(r, 11), 1, MAXRANGE) && in(rd(r, 12), 1, 4) &&
                in(rd(r, 13), 0, 200);
     default:
         return true;  // pick-ups: nothing beyond the sprite
@@ -287,27 +287,27 @@ unsigned char *readsave(int *size)
     return buf;
 }
 
-// Every muflon owns its bombs in hand and those still burning, as the game
-// keeps it: a dead muflon leaves the list once all its bombs are back, and a
-// bomb that outlived its owner would point at a freed record.
-bool bombsadd(const unsigned char *buf, int size, int count)
+// Every muflon has as many bombs burning on the list as it lacks in hand. One
+// with fewer would be removed while a bomb of its own still burns, and that
+// bomb would give itself back to a record already gone.
+bool bombsowned(const unsigned char *buf, int size, int n)
 {
-    int *burning = (int *)mymalloc((count + 1) * 4);
-    for (int i = 0; i < count; i++)
-        burning[i] = 0;
+    int *owned = (int *)mymalloc((n + 1) * 4);
+    for (int k = 0; k <= n; k++)
+        owned[k] = 0;
     for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP))) {
         const unsigned char *r = buf + at + E_REC * 4;
         if (rd(buf + at, E_TYP) == TYP_BOMB && rd(r, 4) == TYP_MUFLON)
-            burning[rd(r, 6) - 1]++;
+            owned[rd(r, 6)]++;
     }
     bool ok = true;
-    int k = 0;
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
+    int k = 1;
+    for (int at = HEADSIZE; at < size && ok; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
         const unsigned char *r = buf + at + E_REC * 4;
-        if (rd(buf + at, E_TYP) == TYP_MUFLON && (long long)rd(r, 9) + burning[k] != rd(r, 10))
-            ok = false;
+        if (rd(buf + at, E_TYP) == TYP_MUFLON)
+            ok = owned[k] == rd(r, 10) - rd(r, 9);
     }
-    myfree(burning, (count + 1) * 4);
+    myfree(owned, (n + 1) * 4);
     return ok;
 }
 
@@ -334,7 +334,7 @@ bool checkfile(const unsigned char *buf, int size, int **types, int *n)
     for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)))
         if (!entryok(buf + at, *types, count))
             return false;
-    return bombsadd(buf, size, count);
+    return bombsowned(buf, size, count);
 }
 
 // Every body where it can be on the grid just loaded.
