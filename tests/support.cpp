@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "world/map.h"
+
 namespace testing_support {
 
 TempDir::TempDir()
@@ -26,6 +28,21 @@ TempDir::~TempDir()
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+void use_grid(const std::vector<std::string> &rows, std::vector<int> &cells)
+{
+    using namespace bombmaze;
+    mapysize = (int)rows.size();
+    mapxsize = (int)rows[0].size();
+    cells.assign((size_t)(mapxsize * mapysize), CELL_FLOOR);
+    for (int i = 0; i < mapysize; i++)
+        for (int x = 0; x < mapxsize; x++) {
+            char c = rows[(size_t)i][(size_t)x];
+            cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] =
+                c == '#' ? CELL_WALL : c == 'z' ? CELL_BREAKABLE : CELL_FLOOR;
+        }
+    map = cells.data();
 }
 
 void write_file(const std::string &name, const std::string &bytes)

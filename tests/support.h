@@ -24,6 +24,11 @@ private:
 void write_file(const std::string &name, const std::string &bytes);
 std::string read_file(const std::string &name);
 
+// Sets the game's grid (map, mapxsize, mapysize) from text, top line first
+// like a level file: '#' wall, 'z' breakable wall, anything else floor. The
+// cells live in the given vector.
+void use_grid(const std::vector<std::string> &rows, std::vector<int> &cells);
+
 // A CEL strip of count pictures of w x h: picture k's header holds 'H', its
 // palette byte j is (j + k) % 64, its pixel i is (i + 7 * k + seed) % 251 + 1.
 std::string cel_strip(int count, int w, int h, int seed);

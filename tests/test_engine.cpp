@@ -201,6 +201,13 @@ unsigned long long fnv1a(const std::vector<unsigned char> &b)
     return h;
 }
 
+struct Golden {
+    const char *name;
+    double x, y, deg;
+    int height;
+    unsigned long long hash;
+};
+
 class Scene : public ::testing::Test {
 protected:
     void SetUp() override
@@ -210,19 +217,7 @@ protected:
         use(std::vector<std::string>(std::begin(LEVEL), std::end(LEVEL)));
         draw_pictures();
     }
-    void use(const std::vector<std::string> &rows)
-    {
-        mapysize = (int)rows.size();
-        mapxsize = (int)rows[0].size();
-        cells.assign((size_t)(mapxsize * mapysize), CELL_FLOOR);
-        for (int i = 0; i < mapysize; i++)
-            for (int x = 0; x < mapxsize; x++) {
-                char c = rows[(size_t)i][(size_t)x];
-                cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] =
-                    c == '#' ? CELL_WALL : c == 'z' ? CELL_BREAKABLE : CELL_FLOOR;
-            }
-        map = cells.data();
-    }
+    void use(const std::vector<std::string> &rows) { testing_support::use_grid(rows, cells); }
     void TearDown() override
     {
         while (head->next != head)
@@ -333,6 +328,19 @@ protected:
         std::string path = std::string(BOMBMAZE_OUT_DIR) + "/engine-" + name + ".png";
         EXPECT_EQ(writepng(path.c_str(), f.data(), palette), 1) << path;
     }
+    // Each view drawn, written as a PNG, and compared with its stored hash. Walls,
+    // floor and ceiling leave no pixel uncovered: our textures have no colour 0
+    // outside the wall's hole, which the floor fills.
+    template <size_t N> void goldens(const Golden (&cases)[N])
+    {
+        for (const Golden &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<unsigned char> f = view(c.x, c.y, c.deg, c.height);
+            save(f, c.name);
+            EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
+            EXPECT_EQ(fnv1a(f), c.hash) << std::hex << "0x" << fnv1a(f);
+        }
+    }
 
     int at(const std::vector<unsigned char> &f, int x, int y) { return f[(size_t)(y * FW + x)]; }
 
@@ -340,13 +348,6 @@ protected:
     std::vector<unsigned char> round, diamond, marker;
     Gfx g_round{}, g_diamond{}, g_marker{};
     int base = 0;
-};
-
-struct Golden {
-    const char *name;
-    double x, y, deg;
-    int height;
-    unsigned long long hash;
 };
 
 }  // namespace
@@ -370,15 +371,7 @@ TEST_F(Scene, GoldenFrames)
         {"room-eye-170", 13.5, 7.5, 200, 170, 0x51a25fa54847c559ULL},
         {"corridor-back", 14.3, 1.6, 172.5, 128, 0x8f94240483ccb421ULL},
     };
-    for (const Golden &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<unsigned char> f = view(c.x, c.y, c.deg, c.height);
-        save(f, c.name);
-        // Walls, floor and ceiling leave no pixel uncovered: our textures have
-        // no colour 0 outside the wall's hole, which the floor fills.
-        EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
-        EXPECT_EQ(fnv1a(f), c.hash) << std::hex << "0x" << fnv1a(f);
-    }
+    goldens(cases);
 }
 
 TEST_F(Scene, FarFloorSeenThroughWallHoles)
@@ -392,13 +385,7 @@ TEST_F(Scene, FarFloorSeenThroughWallHoles)
         {"long-hall", 1.5, 1.5, 0, 128, 0x780300a1ac86f8dULL},
         {"long-hall-askew", 1.2, 1.3, 0.4, 128, 0xef7b589febc27244ULL},
     };
-    for (const Golden &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<unsigned char> f = view(c.x, c.y, c.deg, c.height);
-        save(f, c.name);
-        EXPECT_EQ(std::count(f.begin(), f.end(), 0), 0);
-        EXPECT_EQ(fnv1a(f), c.hash) << std::hex << "0x" << fnv1a(f);
-    }
+    goldens(cases);
 }
 
 TEST_F(Scene, FiveHundredSprites)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/geom.h"
+#include "support.h"
 #include "world/map.h"
 
 using namespace bombmaze;
@@ -17,19 +18,7 @@ namespace {
 // breakable wall, '.' floor.
 class Grid : public ::testing::Test {
 protected:
-    void use(const std::vector<std::string> &rows)
-    {
-        mapysize = (int)rows.size();
-        mapxsize = (int)rows[0].size();
-        cells.assign((size_t)(mapxsize * mapysize), CELL_FLOOR);
-        for (int i = 0; i < mapysize; i++)
-            for (int x = 0; x < mapxsize; x++) {
-                char c = rows[(size_t)i][(size_t)x];
-                cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] =
-                    c == '#' ? CELL_WALL : c == 'z' ? CELL_BREAKABLE : CELL_FLOOR;
-            }
-        map = cells.data();
-    }
+    void use(const std::vector<std::string> &rows) { testing_support::use_grid(rows, cells); }
     void TearDown() override
     {
         map = nullptr;

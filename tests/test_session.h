@@ -119,31 +119,15 @@ protected:
     }
     void TearDown() override
     {
-        if (started) {
-            if (actgame) {
-                close_game();
-                free_map();
-                actgame = 0;
-            }
-            close_menu();
-            free_sprites();
-            freehead(head);
-        }
+        if (started)
+            shutdown();
         dir.reset();
     }
 
     // main's start-up, so that a test can look at the world after menu_init returns.
     void startup()
     {
-        ASSERT_EQ(load_textures(), 1);
-        ASSERT_EQ(load_sprites(), 1);
-        ASSERT_EQ(load_menu(), 1);
-        newhead(&head);
-        initvga();
-        kbd_init(1);
-        timer_init(1);
-        settimer(1000);
-        init_player();
+        ASSERT_EQ(bombmaze::startup(), 0);
         started = true;
     }
 

@@ -119,7 +119,7 @@ void free_sprites(void)
     free_gfx(bonus2);
 }
 
-int main(void)
+int startup(void)
 {
     if (!load_textures()) {
         std::fprintf(stderr, "Error loading textures.\n");
@@ -139,8 +139,11 @@ int main(void)
     timer_init(1);
     settimer(1000);
     init_player();
-    menu_init();
+    return 0;
+}
 
+void shutdown(void)
+{
     close_menu();
     free_sprites();
     // A game still held at Quit is given back too, so that nothing outlives the list head.
@@ -155,6 +158,15 @@ int main(void)
     settimer(0);
     timer_init(0);
     inittxt();
+}
+
+int main(void)
+{
+    int status = startup();
+    if (status != 0)
+        return status;
+    menu_init();
+    shutdown();
     return 0;
 }
 

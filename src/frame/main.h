@@ -22,6 +22,10 @@ int load_sprites(void);  // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 f
 void free_gfx(Gfx g);    // gives back g.d
 void free_sprites(void); // free_gfx on every sprite picture
 
-int main(void);  // the whole program: start-up, the menu loop, shutdown; the exit status
+// Loads every picture and brings up the platform: 0, or the exit status of the
+// failure after its message on standard error.
+int startup(void);
+void shutdown(void);  // releases everything startup took (and a game still held), in reverse
+int main(void);       // the whole program: startup, the menu loop, shutdown; the exit status
 
 }  // namespace bombmaze

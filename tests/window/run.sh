@@ -17,20 +17,8 @@ if [ "$2" = nodisplay ]; then
 fi
 closer=$2
 
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-dir=$(mktemp -d)
-xvfb=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../xvfb.sh"
+require Xvfb xdotool import convert
 cd "$dir" || exit 1
 
 fail() {
@@ -40,22 +28,7 @@ fail() {
     exit 1
 }
 
-# Waits up to 5 s for a command to succeed.
-waitfor() {
-    i=0
-    until "$@"; do
-        i=$((i + 1))
-        [ $i -ge 100 ] && return 1
-        sleep 0.05
-    done
-}
-
-# Xvfb picks a free display itself and writes its number on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log </dev/null &
-xvfb=$!
-waitfor grep -q . display.txt || fail "Xvfb did not start: $(cat xvfb.log)"
-DISPLAY=:$(cat display.txt)
-export DISPLAY
+startx
 
 # The colours of the pixels of window $1 in the crop $2 (WxH+X+Y), row by row.
 pixels() {

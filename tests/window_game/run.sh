@@ -11,20 +11,8 @@ export ASAN_OPTIONS
 game=$1
 rundir=$2
 
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-dir=$(mktemp -d)
-xvfb=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../xvfb.sh"
+require Xvfb xdotool import convert compare
 
 # A copy of the run directory, so that nothing the game writes lands in the build.
 cp "$rundir"/* "$dir"/ || { echo "FAIL: no run directory at $rundir"; exit 1; }
@@ -36,20 +24,7 @@ fail() {
     exit 1
 }
 
-waitfor() {  # up to 5 s for a command to succeed
-    i=0
-    until "$@"; do
-        i=$((i + 1))
-        [ $i -ge 100 ] && return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log </dev/null &
-xvfb=$!
-waitfor grep -q . display.txt || fail "Xvfb did not start: $(cat xvfb.log)"
-DISPLAY=:$(cat display.txt)
-export DISPLAY
+startx
 
 "$game" >out.txt 2>err.txt </dev/null &
 pid=$!

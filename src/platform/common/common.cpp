@@ -161,4 +161,14 @@ void keys_clear(void)
     }
 }
 
+void closedown(void)
+{
+    if (onquit != nullptr)
+        onquit();
+    kbd_init(0);
+    settimer(0);
+    timer_init(0);
+    inittxt();
+}
+
 }  // namespace bombmaze

@@ -26,4 +26,8 @@ void keys_event(int code, int down);  // key code went down (1) or up (0); ignor
 void keys_clear(void);                // every key up at once (the window lost the focus)
 bool kbdon(void);                     // between kbd_init(1) and kbd_init(0)
 
+// The window was closed: onquit if set, then keys, clock and display put back,
+// as the program's own shutdown does.
+void closedown(void);
+
 }  // namespace bombmaze

@@ -55,12 +55,7 @@ void present(void)
 
 void closewindow(void)
 {
-    if (onquit != nullptr)
-        onquit();
-    kbd_init(0);
-    settimer(0);
-    timer_init(0);
-    inittxt();
+    closedown();
     throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) +
                  " ms outside script::run");
 }

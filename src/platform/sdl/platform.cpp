@@ -179,12 +179,7 @@ void togglefullscreen(void)
 // The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
 [[noreturn]] void quit(void)
 {
-    if (onquit != nullptr)
-        onquit();
-    kbd_init(0);
-    settimer(0);
-    timer_init(0);
-    inittxt();
+    closedown();
     std::exit(0);
 }
 
