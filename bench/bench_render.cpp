@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "render/engine.h"
-#include "render/geom.h"
-#include "world/game.h"
+#include "world/geom.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "enemies/muflon.h"
+#include "frontend/play.h"
 #include "platform/ints.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "player/player.h"
+#include "tick/tick.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 
@@ -118,9 +120,9 @@ struct World {
     }
     void tick()
     {
-        int dt, clear;
+        int clear;
         bombmaze::time = bombmaze::time + 14;
-        game(&pl, 0, &dt, &clear);
+        game(&pl, 0, deltatime(), &clear);
     }
 };
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "check.h"
-#include "frame/myalloc.h"
-#include "fuzz_support.h"
-#include "world/game.h"
+#include "base/myalloc.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "fuzz_support.h"
 
 using namespace bombmaze;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/main.h"
+#include "assets/pictures.h"
 #include "fuzz_support.h"
 #include "save_play.h"
 

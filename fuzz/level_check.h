@@ -2,9 +2,9 @@
 // regression tests: a sound grid and objects on it, or nothing at all.
 #pragma once
 
-#include "frame/myalloc.h"
-#include "world/game.h"
+#include "base/myalloc.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 namespace level_check {
 

@@ -7,14 +7,16 @@
 #include <cstring>
 #include <string>
 
-#include "frame/myalloc.h"
+#include "base/myalloc.h"
 #include "frontend/loadsave.h"
-#include "frontend/menu.h"
+#include "frontend/play.h"
+#include "frontend/session.h"
 #include "platform/ints.h"
-#include "player/play.h"
+#include "player/player.h"
 #include "render/engine.h"
-#include "world/game.h"
+#include "tick/tick.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 namespace save_play {
 
@@ -143,7 +145,7 @@ inline Outcome run(const std::string &level, const std::string &save, int ticks,
         }
         bombmaze::time = bombmaze::time + 14;
         int dt = 0;
-        game(&p1, lay, &dt, &p1.vict);
+        game(&p1, lay, deltatime(), &p1.vict);
         if (const char *m = misplaced())
             out.fault = std::string("after a tick: ") + m;
     }

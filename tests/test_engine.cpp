@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "platform/common/common.h"
 #include "render/engine.h"
-#include "support.h"
-#include "world/game.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "support.h"
 
 using namespace bombmaze;
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../fuzz/level_check.h"
-#include "frame/myalloc.h"
-#include "support.h"
-#include "world/game.h"
+#include "base/myalloc.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "support.h"
 
 using namespace bombmaze;
 using testing_support::read_file;

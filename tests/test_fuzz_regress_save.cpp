@@ -17,16 +17,19 @@
 #include <vector>
 
 #include "../fuzz/save_play.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "frame/main.h"
-#include "frame/myalloc.h"
 #include "frontend/loadsave.h"
-#include "frontend/menu.h"
+#include "frontend/play.h"
+#include "frontend/session.h"
 #include "platform/ints.h"
-#include "player/play.h"
+#include "player/player.h"
+#include "tick/tick.h"
+#include "world/map.h"
+#include "world/objects.h"
 #include "support.h"
 #include "test_session.h"
-#include "world/game.h"
-#include "world/map.h"
 
 using namespace bombmaze;
 using testing_support::read_file;
@@ -194,7 +197,7 @@ protected:
             }
             bombmaze::time = bombmaze::time + 14;
             int dt = 0;
-            game(&p1, lay, &dt, &p1.vict);
+            game(&p1, lay, deltatime(), &p1.vict);
         }
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/geom.h"
+#include "world/geom.h"
 #include "support.h"
 #include "world/map.h"
 

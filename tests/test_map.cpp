@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "support.h"
-#include "world/game.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "support.h"
 
 using namespace bombmaze;
 using testing_support::TempDir;

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/myalloc.h"
-#include "frontend/menu.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "frontend/screen.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "render/geom.h"
+#include "world/geom.h"
 #include "world_support.h"
 
 using namespace bombmaze;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "support.h"
 
 using namespace bombmaze;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "player/play.h"
+#include "player/player.h"
 #include "world/map.h"
 #include "support.h"
 #include "test_session.h"

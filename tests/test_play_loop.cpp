@@ -4,14 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "frontend/play.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "player/player.h"
+#include "tick/tick.h"
 #include "world/map.h"
+#include "world/objects.h"
 #include "support.h"
 #include "test_session.h"
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "frontend/loadsave.h"
-#include "frontend/menu.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "frontend/session.h"
+#include "player/player.h"
 #include "world/map.h"
+#include "world/objects.h"
 #include "support.h"
 #include "test_session.h"
 

@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "base/myalloc.h"
+#include "assets/pictures.h"
 #include "frame/main.h"
-#include "frame/myalloc.h"
+#include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/menu.h"
+#include "frontend/screen.h"
+#include "frontend/session.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "player/player.h"
 #include "world/map.h"
+#include "world/objects.h"
 #include "support.h"
 
 namespace session {

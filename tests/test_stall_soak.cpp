@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "frontend/loadsave.h"
-#include "frontend/menu.h"
-#include "player/play.h"
+#include "frontend/session.h"
+#include "player/player.h"
+#include "tick/tick.h"
+#include "world/map.h"
+#include "world/objects.h"
 #include "support.h"
 #include "world_support.h"
-#include "world/game.h"
-#include "world/map.h"
 
 using namespace bombmaze;
 using testing_support::read_file;

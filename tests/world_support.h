@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "enemies/muflon.h"
 #include "enemies/tuton.h"
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "frontend/play.h"
 #include "platform/ints.h"
-#include "player/play.h"
-#include "support.h"
-#include "world/game.h"
+#include "player/player.h"
+#include "tick/tick.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "support.h"
 
 namespace world_support {
 
@@ -60,7 +62,8 @@ protected:
     int tick(int ms, int lay = 0)
     {
         bombmaze::time = bombmaze::time + ms;
-        return game(&pl, lay, &dt, &clear);
+        dt = deltatime();
+        return game(&pl, lay, dt, &clear);
     }
 
     std::vector<Spritelist *> objects(int typ = -1) const
@@ -110,7 +113,7 @@ protected:
     testing_support::TempDir dir;
     int base = 0;
     Player pl{};
-    int dt = 0;
+    int dt = 0;  // the elapsed time the last tick was given
     int clear = 0;
 };
 

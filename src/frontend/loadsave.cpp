@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "frontend/menu.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "frontend/session.h"
+#include "player/player.h"
+#include "world/objects.h"
 #include "world/map.h"
 
 namespace bombmaze {

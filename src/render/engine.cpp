@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/main.h"
-#include "render/geom.h"
+#include "assets/pictures.h"
+#include "world/geom.h"
 
 namespace bombmaze {
 

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "world/game.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "base/units.h"
+#include "world/objects.h"
 
 namespace bombmaze {
 
@@ -73,8 +74,8 @@ int readrow(FILE *f, bool *eof, int *endcol, F cell)
 Sprite *newsprite(int x, int y, Gfx *g)
 {
     Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
-    s->xpos = x * 0x10000 + 0x8000;
-    s->ypos = y * 0x10000 + 0x8000;
+    s->xpos = x * CELL + HALFCELL;
+    s->ypos = y * CELL + HALFCELL;
     s->zpos = 0;
     s->g = g;
     return s;
@@ -111,7 +112,7 @@ void addmuflon(int x, int y)
     m->bomb = 1;
     m->maxbomb = 1;
     m->dosah = 2;
-    m->stav = 1;  // idle
+    m->stav = STAV_IDLE;
     m->refresh = 200;
     addspr(head, s, TYP_MUFLON, m);
 }
@@ -238,16 +239,21 @@ void free_map(void)
     map = nullptr;
 }
 
+bool ongrid(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;
+}
+
 int getmap(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+    if (!ongrid(x, y))
         return CELL_WALL;
     return map[x + y * mapxsize];
 }
 
 void ormap(int *cells, int x, int y, int bits)
 {
-    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+    if (!ongrid(x, y))
         return;
     cells[x + y * mapxsize] |= bits;
 }
@@ -263,6 +269,29 @@ void printmap(const int *cells)
         }
         std::printf("\n");
     }
+}
+
+int bodyhit(int x, int y)
+{
+    return getmap((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0 ||
+           getmap((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0;
+}
+
+int blizko(int dir, int x, int y)
+{
+    switch (dir) {
+    case 0: return 0xFFFF - (y & 0xFFFF);
+    case 1: return 0xFFFF - (x & 0xFFFF);
+    case 2: return y & 0xFFFF;
+    default: return x & 0xFFFF;
+    }
+}
+
+int zed(int dir, int x, int y)
+{
+    return getmap((x >> 16) + DIR_DX[dir], (y >> 16) + DIR_DY[dir]) != CELL_FLOOR ? 1 : 0;
 }
 
 }  // namespace bombmaze

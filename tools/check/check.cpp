@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "world/game.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 namespace bombmaze {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "frame/main.h"
+#include "assets/pictures.h"
 #include "render/engine.h"
-#include "world/game.h"
 #include "world/map.h"
+#include "world/objects.h"
 #include "writepng.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/main.h"
+#include "assets/pictures.h"
 #include "render/engine.h"
-#include "world/game.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 

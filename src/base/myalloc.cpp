@@ -1,14 +1,13 @@
-#include "frame/myalloc.h"
+#include "base/myalloc.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-#include "platform/vga.h"
 
 namespace bombmaze {
 
 int memcnt = 0;
 int maxmem = 0;
+void (*onexhaust)(void) = nullptr;
 
 void *mymalloc(int size)
 {
@@ -16,7 +15,8 @@ void *mymalloc(int size)
     void *block = std::malloc(size > 0 ? (size_t)size : 1);
     if (block == nullptr) {
         // A window left open would outlive the message; close it first.
-        inittxt();
+        if (onexhaust != nullptr)
+            onexhaust();
         std::printf("Error: Not enough memory.\n");
         std::exit(1);
     }

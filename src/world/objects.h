@@ -1,10 +1,9 @@
-// Object list and game objects, hazard and target maps, and the game tick.
+// Object list and game objects, hazard and target maps, explosions.
 #pragma once
 
-namespace bombmaze {
+#include "assets/gfx.h"
 
-struct SPlayer;
-typedef SPlayer Player;
+namespace bombmaze {
 
 // Object type codes (Spritelist.typ; also the owner codes of Bomba.polobj).
 enum {
@@ -32,15 +31,6 @@ enum {
     NEP_TUTON = 1,   // a bomb laid now would catch a tuton here
     NEP_PLAYER = 2,  // the player stands here
 };
-
-// A picture loaded at start-up and shared by every sprite that shows it.
-struct SGfx {
-    int xs, ys;        // width and height in pixels
-    int n1;            // picture set: 1 tut, 2 muf, 3 bomba, 4 bum, 5 bonus1, 6 bonus2
-    int n2;            // frame number inside its set
-    unsigned char *d;  // xs * ys colour indexes, row by row, top row first; owned
-};
-typedef SGfx Gfx;
 
 // An object's place in the world.
 struct SSprite {
@@ -92,6 +82,14 @@ struct STuton {
 };
 typedef STuton Tuton;
 
+// Behaviour states of a muflon (Muflon.stav).
+enum {
+    STAV_IDLE = 1,   // stands still, plans every tick
+    STAV_FLEE = 2,   // walks to the nearest cell free of hazards
+    STAV_BONUS = 3,  // walks to the nearest pick-up
+    STAV_HUNT = 4,   // walks to a target or a tuton's track
+};
+
 // A muflon: the rival bomber.
 struct SMuflon {
     int rychlost;  // speed in 1/65536 cell per ms
@@ -104,13 +102,12 @@ struct SMuflon {
     int bomb;      // bombs in hand
     int maxbomb;   // bombs owned: in hand plus ticking
     int dosah;     // blast reach
-    int stav;      // behaviour state STAV_* (enemies/muflon.h)
+    int stav;      // behaviour state STAV_*
     int refresh;   // ms until the next bomb decision
 };
 typedef SMuflon Muflon;
 
 extern Spritelist *head;  // the list head, for the whole run
-extern int lt;            // time at the last elapsed-time reading
 extern Bomba *bmb;        // working variables of the tick and of addbum
 extern Sprite *sp;
 extern Vybuch *vyb;
@@ -128,16 +125,11 @@ void removeobj(Spritelist *n);                                    // sprite, rec
 int objsize(int typ);                                             // record size of a type, 0 for none
 void addbum(int x, int y);                                        // one explosion flame at a 16.16 position
 void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
-void inittimer(void);                                             // lt = time
-int deltatime(void);                                              // time - lt, then lt = time
 
 // Hazard and target maps.
-void initmaps(void);   // rebuilds bonusy, vybuchy, nepritel from the list
-void init_game(void);  // takes the three arrays for the loaded map
-void close_game(void); // frees the arrays and every object; the head stays
-
-// Game tick: 1 player hit, 2 pick-up taken, else 0; writes elapsed ms and the clear flag.
-int game(Player *pl, int lay, int *dt, int *clear);
+void initmaps(void);    // rebuilds bonusy, vybuchy, nepritel from the list
+void takemaps(void);    // takes the three arrays for the loaded map
+void freemaps(void);    // gives them back
 // A bomb going off at a 16.16 position with range dosah.
 void exploze(int x, int y, int dosah);
 

@@ -1,4 +1,4 @@
-// The player record and the play loop.
+// The player record and its movement.
 #pragma once
 
 namespace bombmaze {
@@ -17,18 +17,14 @@ struct SPlayer {
 };
 typedef SPlayer Player;
 
-extern Player p1;            // the one player
-extern unsigned char *vbuf;  // the off-screen frame while play runs
+extern Player p1;  // the one player
 
 void init_player(void);  // the player on the start cell with a level's starting values
-int play(void);          // runs the level: 1 won and Enter, 0 Escape
 
 // One frame's step of p1 over e ms at forward velocity f and strafe velocity s,
 // each axis on its own, undone on that axis when the body would touch a wall.
 void walk(int f, int s, int e);
 // One frame's turn of p1 at turn velocity t over e ms, wrapped into 0 to 0x1680000.
 void turn(int t, int e);
-// 1 when a corner of the body square (half-width 0x3200) around (x, y) is not floor.
-int bodyhit(int x, int y);
 
 }  // namespace bombmaze

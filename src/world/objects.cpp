@@ -1,19 +1,15 @@
-#include "world/game.h"
+#include "world/objects.h"
 
 #include <cstring>
 
-#include "enemies/muflon.h"
-#include "enemies/tuton.h"
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "platform/ints.h"
-#include "player/play.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "base/units.h"
 #include "world/map.h"
 
 namespace bombmaze {
 
 Spritelist *head = nullptr;
-int lt = 0;
 Bomba *bmb = nullptr;
 Sprite *sp = nullptr;
 Vybuch *vyb = nullptr;
@@ -117,38 +113,7 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol)
     addspr(head, sp, TYP_BOMB, bmb);
 }
 
-void inittimer(void)
-{
-    lt = time;
-}
-
-int deltatime(void)
-{
-    int now = time;
-    // Formed without signed overflow, so that the clock may wrap round.
-    int d = (int)((unsigned)now - (unsigned)lt);
-    lt = now;
-    return d;
-}
-
 namespace {
-
-bool inside(int cx, int cy)
-{
-    return cx >= 0 && cy >= 0 && cx < mapxsize && cy < mapysize;
-}
-
-// Entry of the cell holding a 16.16 position, or -1 outside the grid.
-int cellof(const Sprite *s)
-{
-    int cx = s->xpos >> 16, cy = s->ypos >> 16;
-    return inside(cx, cy) ? cx + cy * mapxsize : -1;
-}
-
-bool samecell(const Sprite *s, const Player *pl)
-{
-    return (s->xpos >> 16) == (pl->xp >> 16) && (s->ypos >> 16) == (pl->yp >> 16);
-}
 
 // Bombs mark their whole cross, walls or not, clipped to the grid.
 void markblast(int cx, int cy, int d)
@@ -175,60 +140,18 @@ void marktuton(const Sprite *s, const Tuton *t)
     const int around[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (const auto &a : around)
         ormap(vybuchy, cx + a[0], cy + a[1], VYB_TUTON_PATH);
-    const int stepx[4] = {0, 1, 0, -1}, stepy[4] = {1, 0, -1, 0};
-    int dx = stepx[t->smer], dy = stepy[t->smer];
+    int dx = DIR_DX[t->smer], dy = DIR_DY[t->smer];
     int px = cx, py = cy;
     while (getmap(px, py) == CELL_FLOOR) {
         ormap(vybuchy, px, py, VYB_TUTON_PATH);
         px += dx;
         py += dy;
-        h -= 0x10000 / t->rychlost;
+        h -= CELL / t->rychlost;
         if (h < 0) {
             ormap(nepritel, px, py, NEP_TUTON);
             h = 1000000000;
         }
     }
-}
-
-// One bomb's step; true when it has gone off and is to be removed.
-bool bombstep(Spritelist *n, Player *pl, int d)
-{
-    Sprite *s = n->s;
-    bmb = (Bomba *)n->obj;
-    bool gone = false;
-    bmb->timer -= d;
-    if (bmb->timer <= 0) {
-        gone = true;
-        // The blast takes the owner's range now, not the one it was laid with.
-        if (bmb->polobj == TYP_PLAYER) {
-            pl->bomb += 1;
-            exploze(s->xpos, s->ypos, pl->dosah);
-        } else if (bmb->polobj == TYP_MUFLON) {
-            Muflon *m = (Muflon *)bmb->pol;
-            m->bomb += 1;
-            exploze(s->xpos, s->ypos, m->dosah);
-        }
-    }
-    bmb->anit -= d;
-    if (bmb->anit <= 0) {
-        bmb->ani = (bmb->ani + 1) % 4;
-        s->g = &bomba[bmb->ani];
-        bmb->anit = 70;
-    }
-    return gone;
-}
-
-// One flame's step; true when its last picture has passed.
-bool flamestep(Spritelist *n, int d)
-{
-    vyb = (Vybuch *)n->obj;
-    vyb->anit -= d;
-    if (vyb->anit > 0)
-        return false;
-    vyb->ani = (vyb->ani + 1) % 4;
-    n->s->g = &bum[vyb->ani];
-    vyb->anit = 50;
-    return vyb->ani == 0;
 }
 
 }  // namespace
@@ -252,7 +175,7 @@ void initmaps(void)
             break;
         case TYP_BONUS_BOMB:
         case TYP_BONUS_RANGE:
-            if (inside(cx, cy))
+            if (ongrid(cx, cy))
                 bonusy[cx + cy * mapxsize] = node;
             break;
         case TYP_TUTON:
@@ -264,18 +187,15 @@ void initmaps(void)
     }
 }
 
-void init_game(void)
+void takemaps(void)
 {
     int n = mapxsize * mapysize;
     bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
     vybuchy = (int *)mymalloc(sizeof(int) * n);
     nepritel = (int *)mymalloc(sizeof(int) * n);
-    // Taken with the game rather than at the first search, so that what a
-    // game holds stays the same while it runs.
-    mufsearch_init();
 }
 
-void close_game(void)
+void freemaps(void)
 {
     int n = mapxsize * mapysize;
     if (bonusy != nullptr)
@@ -287,83 +207,6 @@ void close_game(void)
     bonusy = nullptr;
     vybuchy = nullptr;
     nepritel = nullptr;
-    mufsearch_free();
-    while (head->next != head)
-        removeobj(head->next);
-}
-
-int game(Player *pl, int lay, int *dt, int *clear)
-{
-    *clear = 1;
-    int result = 0;
-    if (lay == 1)
-        addbomb(pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
-    initmaps();
-    int px = pl->xp >> 16, py = pl->yp >> 16;
-    ormap(nepritel, px, py, NEP_PLAYER);
-    if (inside(px, py) && bonusy[px + py * mapxsize] != nullptr) {
-        Spritelist *b = bonusy[px + py * mapxsize];
-        if (b->typ == TYP_BONUS_BOMB)
-            pl->bomb += 1;
-        else if (b->typ == TYP_BONUS_RANGE)
-            pl->dosah += 1;
-        removeobj(b);
-        bonusy[px + py * mapxsize] = nullptr;
-        result = 2;
-    }
-    int d = deltatime();
-    *dt = d;
-
-    for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {
-        bool gone = false;
-        switch (n->typ) {
-        case TYP_BOMB:
-            *clear = 0;
-            gone = bombstep(n, pl, d);
-            break;
-        case TYP_EXPLOSION:
-            *clear = 0;
-            if (samecell(n->s, pl))
-                result = 1;
-            gone = flamestep(n, d);
-            break;
-        case TYP_TUTON: {
-            *clear = 0;
-            if (samecell(n->s, pl))
-                result = 1;
-            Tuton *t = (Tuton *)n->obj;
-            int c = cellof(n->s);
-            if (c >= 0 && (vybuchy[c] & VYB_EXPLOSION) != 0 && t->chcip == 0) {
-                t->chcip = 1;
-                t->ani = 4;
-                t->anit = t->rychlost;
-            }
-            gone = tuton_play(n, d) != 0;
-            break;
-        }
-        case TYP_MUFLON: {
-            *clear = 0;
-            Muflon *m = (Muflon *)n->obj;
-            int c = cellof(n->s);
-            if (c >= 0 && (vybuchy[c] & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
-                m->chcip = 1;
-                m->ani = 4;
-                m->anit = m->rychlost;
-            }
-            gone = muflon_play(n, d) != 0;
-            break;
-        }
-        default:
-            break;
-        }
-        // Read the successor only now: the step may have appended flames or a
-        // bomb after this node, or taken away the pick-up that followed it.
-        Spritelist *next = n->next;
-        if (gone)
-            removeobj(n);
-        n = next;
-    }
-    return result;
 }
 
 void exploze(int x, int y, int dosah)
@@ -377,12 +220,12 @@ void exploze(int x, int y, int dosah)
         int k = 1;
         int cx = bx + armx[a], cy = by + army[a];
         while (k < dosah && getmap(cx, cy) == CELL_FLOOR) {
-            addbum(x + armx[a] * k * 0x10000, y + army[a] * k * 0x10000);
+            addbum(x + armx[a] * k * CELL, y + army[a] * k * CELL);
             k++;
             cx += armx[a];
             cy += army[a];
         }
-        if (k < dosah && inside(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE)
+        if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE)
             map[cx + cy * mapxsize] = CELL_FLOOR;
     }
 }

@@ -1,6 +1,8 @@
 // Plane geometry of the renderer, in single-precision renderer units (256 per cell).
 #pragma once
 
+#include "base/angle.h"
+
 namespace bombmaze {
 
 // First opaque grid boundary on the ray from (x1, y1) through (x2, y2):
@@ -14,9 +16,6 @@ float dist(float x1, float y1, float x2, float y2, float x3, float y3);
 float sgn(float v);  // -1 for a negative value, else 1
 // Screen row of a point of height z at depth d, for screen height h, eye e, focal f.
 void compy(int h, float e, int f, int z, float d, int *row);
-int getalfa(float x1, float y1, float x2, float y2);  // heading from point 1 to point 2
 void swp(float *a, float *b);                         // exchanges two values
-// Truncation toward zero, held to the int range (NaN gives the lowest int).
-int ftoi(float v);
 
 }  // namespace bombmaze
