@@ -88,7 +88,7 @@ void play_game(void)
             menu_reinit();
             return;
         }
-        if (actlevel >= 4) {
+        if (actlevel >= LEVELS) {
             release_game();
             menu_reinit();
             return;

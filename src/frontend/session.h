@@ -3,7 +3,8 @@
 
 namespace bombmaze {
 
-extern const char *const levnam[5];  // "mapa", "level1" ... "level4"
+constexpr int LEVELS = 4;                       // the levels of the sequence, after the custom map
+extern const char *const levnam[LEVELS + 1];  // "mapa", "level1" ... "level4"
 extern int actlevel;                 // index into levnam of the level played; 0 the custom map
 extern int actgame;                  // 1 while a game is held
 
