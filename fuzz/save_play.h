@@ -144,7 +144,6 @@ inline Outcome run(const std::string &level, const std::string &save, int ticks,
             lay = 1;
         }
         bombmaze::time = bombmaze::time + 14;
-        int dt = 0;
         game(&p1, lay, deltatime(), &p1.vict);
         if (const char *m = misplaced())
             out.fault = std::string("after a tick: ") + m;

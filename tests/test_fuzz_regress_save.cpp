@@ -196,7 +196,6 @@ protected:
                 lay = 1;
             }
             bombmaze::time = bombmaze::time + 14;
-            int dt = 0;
             game(&p1, lay, deltatime(), &p1.vict);
         }
     }
