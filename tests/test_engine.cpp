@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/png.h"
 #include "frame/main.h"
 #include "frame/myalloc.h"
-#include "platform/common/common.h"
 #include "render/engine.h"
 #include "support.h"
 #include "world/game.h"
@@ -326,7 +326,7 @@ protected:
     {
         std::filesystem::create_directories(BOMBMAZE_OUT_DIR);
         std::string path = std::string(BOMBMAZE_OUT_DIR) + "/engine-" + name + ".png";
-        EXPECT_EQ(writepng(path.c_str(), f.data(), palette), 1) << path;
+        EXPECT_EQ(writepng(path.c_str(), f.data(), FW, FH, palette), 1) << path;
     }
     // Each view drawn, written as a PNG, and compared with its stored hash. Walls,
     // floor and ceiling leave no pixel uncovered: our textures have no colour 0
