@@ -28,13 +28,14 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 
@@ -162,7 +163,7 @@ protected:
     void SetUp() override
     {
         srand(1);
-        testing_support::write_game_pictures();
+        kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
         base = memcnt;
         newhead(&head);
@@ -309,11 +310,11 @@ TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
 // In the menu: the first Save works and says so with box 0; the second, on a
 // full disk or in a directory that has become read-only, shows no box, and
 // Load then brings back the first.
-class FailedSaveSession : public session::Session, public ::testing::WithParamInterface<bool> {};
+class FailedSaveSession : public kit::Session, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
 {
-    using namespace session;
+    using namespace kit;
     write_file("level1", LEVEL);
     faults = Faults{};
     faults.clean = 1;
@@ -410,7 +411,7 @@ protected:
     {
         static const int size[7] = {0, 76, 56, 48, 48, 80, 104};
         std::vector<size_t> v;
-        for (size_t at = 48; at + 48 <= s.size(); at += size[session::field(s, at + 12)])
+        for (size_t at = 48; at + 48 <= s.size(); at += size[kit::field(s, at + 12)])
             v.push_back(at);
         return v;
     }
@@ -486,7 +487,7 @@ TEST_P(BadEntries, EveryFieldOutOfRange)
     std::vector<size_t> at = entries(good);
     at.push_back(good.size());
     for (size_t e = 0; e + 1 < at.size(); e++) {
-        if (session::field(good, at[e] + 12) != typ)
+        if (kit::field(good, at[e] + 12) != typ)
             continue;
         for (size_t f = at[e]; f < at[e + 1]; f += 4) {
             // The address fields are read by nobody: one value each shows it.

@@ -4,10 +4,11 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 TEST(Pictures, TexturesAndPaletteComeFromTxt1sm)
 {
