@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/save_play.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "frame/main.h"
@@ -30,6 +29,7 @@
 #include "world/objects.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
+#include "kit/saveplay.h"
 #include "kit/session.h"
 
 using namespace bombmaze;
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
 
 
 // Saves broken on purpose, each put through Load and, when accepted, 200
-// ticks of play and a second save and load (save_play::run). Every case must
+// ticks of play and a second save and load (kit::run_save). Every case must
 // end in a clean refusal or a sound game; the tally says which.
 class BadSaves : public SaveSafety {
 protected:
@@ -390,7 +390,7 @@ protected:
     {
         std::map<int, int> tally;
         for (const Case &c : cases) {
-            save_play::Outcome o = save_play::run(LEVEL, c.bytes, 200, false);
+            kit::SaveRun o = kit::run_save(LEVEL, c.bytes, 200, false);
             tally[o.loaded]++;
             ASSERT_EQ(o.fault, "") << what << ": " << c.what;
         }
@@ -400,10 +400,7 @@ protected:
 
     static std::string with(const std::string &s, size_t at, int v)
     {
-        std::string t = s;
-        for (int i = 0; i < 4; i++)
-            t[at + i] = (char)((unsigned)v >> (8 * i));
-        return t;
+        return std::string(s).replace(at, 4, kit::le(v));
     }
 
     // Offsets of every entry of a save.
@@ -471,7 +468,7 @@ TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
     std::string bad = read_file("save");
     close_game();
     free_map();
-    save_play::Outcome o = save_play::run(LEVEL, bad, 200, false);
+    kit::SaveRun o = kit::run_save(LEVEL, bad, 200, false);
     EXPECT_EQ(o.fault, "");
     EXPECT_EQ(o.loaded, 0);
 }
@@ -554,9 +551,9 @@ TEST_F(SaveSafety, FuzzFindsAreRefused)
     free_map();
     for (const Find &f : finds) {
         std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
-        size_t at = in.find("\n#save#\n");
-        ASSERT_NE(at, std::string::npos) << f.file;
-        save_play::Outcome o = save_play::run(in.substr(0, at), in.substr(at + 8), 200, true);
+        std::string level, save;
+        ASSERT_TRUE(kit::split_save_input(in, &level, &save)) << f.file;
+        kit::SaveRun o = kit::run_save(level, save, 200, true);
         EXPECT_EQ(o.fault, "") << f.what;
         EXPECT_EQ(o.loaded, 0) << f.what;
     }
