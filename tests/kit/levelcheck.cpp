@@ -8,6 +8,9 @@ namespace kit {
 
 using namespace bombmaze;
 
+namespace {
+
+// After a successful load with flag: the broken promise in words, or null.
 const char *loaded_fault(int flag)
 {
     if (map == nullptr)
@@ -37,6 +40,8 @@ const char *loaded_fault(int flag)
     }
     return nullptr;
 }
+
+}  // namespace
 
 const char *load_fault(const char *path, int *loaded)
 {

@@ -4,12 +4,9 @@
 
 namespace kit {
 
-// After a successful load with flag: the broken promise in words, or null.
-const char *loaded_fault(int flag);
-
 // Loads the file fresh and grid-only in turn, each time checking what is left
-// and releasing it; *loaded gets the fresh load's answer. Needs the object
-// list empty and no grid held.
+// and releasing it: the first broken promise in words, or null. *loaded gets
+// the fresh load's answer. Needs the object list empty and no grid held.
 const char *load_fault(const char *path, int *loaded);
 
 }  // namespace kit
