@@ -1,7 +1,8 @@
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/session.h"
 
-using namespace session;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using namespace testing_support;
-using session::centre;
+using namespace kit;
 
 namespace {
 
-const int CELL = 0x10000;
 const int DEG = 0x10000;
 
 // A long corridor with the start at its west end, and a muflon shut in a

@@ -1,7 +1,7 @@
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/session.h"
 
-using namespace session;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 
