@@ -325,13 +325,13 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     fake_io();
     startup();
     Keys k(INTRO + 200);
-    k.tap(ENTER).wait(2000).tap(ESC).tap(DOWN).tap(DOWN);
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN);
     long long save1 = k.t;
-    k.tap(ENTER).wait(400).tap(SPACE).wait(200).tap(ESC).wait(1500).tap(ESC);
+    k.tap(KEY_ENTER).wait(400).tap(KEY_SPACE).wait(200).tap(KEY_ESC).wait(1500).tap(KEY_ESC);
     long long save2 = k.t;
-    k.tap(ENTER).wait(3500);
+    k.tap(KEY_ENTER).wait(3500);
     long long load = k.t;
-    k.tap(UP).tap(ENTER).down(ESC).wait(1500).up(ESC).wait(200).tap(UP).tap(UP).tap(ENTER);
+    k.tap(KEY_UP).tap(KEY_ENTER).down(KEY_ESC).wait(1500).up(KEY_ESC).wait(200).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
     real_io();
 

@@ -14,6 +14,7 @@
 
 #include "assets/cel.h"
 #include "assets/pictures.h"
+#include "base/keys.h"
 #include "base/myalloc.h"
 #include "frame/main.h"
 #include "frontend/flow.h"
@@ -34,7 +35,6 @@ namespace kit {
 
 using namespace bombmaze;
 
-enum { ESC = 1, ENTER = 28, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, SPACE = 57 };
 
 // A key script written as a player's session, from a start time on.
 struct Keys {
