@@ -7,6 +7,7 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
+#include "platform/store.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -31,6 +32,7 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+bool storefails;
 
 void present(void)
 {
@@ -121,6 +123,11 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
+int persist(void)
+{
+    return storefails ? 0 : 1;
+}
+
 namespace script {
 
 void reset(void)
@@ -141,6 +148,7 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
+    storefails = false;
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -149,6 +157,11 @@ void keys(const std::vector<Keyev> &script)
     std::stable_sort(events.begin(), events.end(),
                      [](const Keyev &a, const Keyev &b) { return a.t < b.t; });
     nextev = 0;
+}
+
+void failstore(bool fail)
+{
+    storefails = fail;
 }
 
 void limit(long long ms)

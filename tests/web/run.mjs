@@ -1,0 +1,330 @@
+// The page in headless Chromium, driven through the DevTools protocol over a
+// pipe (no port, nothing downloaded): a local server on 127.0.0.1 serves the
+// web build, and the test plays it as a person would, reading the canvas and
+// the game's probe. Screenshots go to OUT.
+//
+//   node tests/web/run.mjs WEBDIR OUT [CHROMIUM]
+//
+// Every wait has a bound and says what it waited for; the whole run is bounded.
+import { spawn } from "node:child_process";
+import { createServer } from "node:http";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, resolve, sep } from "node:path";
+
+const [webdir, out, browser = "chromium"] = process.argv.slice(2).map((a, i) => (i < 2 ? resolve(a) : a));
+if (!webdir || !out) {
+  console.error("usage: node run.mjs WEBDIR OUT [CHROMIUM]");
+  process.exit(2);
+}
+mkdirSync(out, { recursive: true });
+const deadline = setTimeout(() => fail("the whole run passed its bound of 240 s"), 240000);
+
+let passed = 0, failed = 0;
+const errors = [];  // what the page reported: uncaught exceptions and console errors
+const cleanups = [];
+function finish(code) {
+  clearTimeout(deadline);
+  for (const c of cleanups.reverse()) {
+    try { c(); } catch (e) { /* already gone */ }
+  }
+  console.log(`web-test: ${passed} passed, ${failed} failed`);
+  process.exit(code);
+}
+function fail(why) {
+  failed++;
+  console.error("web-test: FAIL: " + why);
+  if (errors.length) console.error("web-test: the page said:\n" + errors.join("\n"));
+  finish(1);
+}
+function ok(what) {
+  passed++;
+  console.log("web-test: ok: " + what);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The server: files of webdir only, on the loopback address.
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".gz": "application/gzip" };
+const server = createServer((req, res) => {
+  const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+  const file = resolve(webdir, "." + (path.endsWith("/") ? path + "index.html" : path));
+  if (!file.startsWith(webdir + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+    "Cache-Control": "no-store" });
+  res.end(readFileSync(file));
+});
+await new Promise((r) => server.listen(0, "127.0.0.1", r));
+cleanups.push(() => server.close());
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// The browser: a fresh profile, nothing of its own fetched; the sandbox off
+// only where it cannot work, as root.
+const profile = mkdtempSync(join(tmpdir(), "bombmaze-chromium-"));
+cleanups.push(() => rmSync(profile, { recursive: true, force: true }));
+const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  "--disable-default-apps", "--disable-extensions", "--mute-audio",
+  `--user-data-dir=${profile}`, "--window-size=1000,800", "--remote-debugging-pipe"];
+if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+const chrome = spawn(browser, [...flags, "about:blank"], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+let chromeErr = "";
+chrome.stderr.on("data", (d) => { chromeErr = (chromeErr + d).slice(-4000); });
+chrome.on("error", (e) => fail(`${browser} did not start: ${e.message}`));
+chrome.on("exit", (code) => { if (!done) fail(`${browser} ended (status ${code}):\n${chromeErr}`); });
+cleanups.push(() => chrome.kill("SIGKILL"));
+let done = false;
+
+// The protocol: JSON messages ended by a NUL byte, commands on fd 3, answers and events on fd 4.
+let nextid = 1, inbuf = "";
+const waiting = new Map();
+const listeners = [];
+chrome.stdio[4].on("data", (d) => {
+  inbuf += d.toString("utf8");
+  let i;
+  while ((i = inbuf.indexOf("\0")) >= 0) {
+    const msg = JSON.parse(inbuf.slice(0, i));
+    inbuf = inbuf.slice(i + 1);
+    if (msg.id && waiting.has(msg.id)) {
+      const { ok: res, no } = waiting.get(msg.id);
+      waiting.delete(msg.id);
+      msg.error ? no(new Error(msg.error.message)) : res(msg.result);
+    } else if (msg.method) {
+      for (const l of listeners) l(msg);
+    }
+  }
+});
+let session;
+function send(method, params = {}, sid = session) {
+  const id = nextid++;
+  const msg = { id, method, params };
+  if (sid) msg.sessionId = sid;
+  return new Promise((res, no) => {
+    waiting.set(id, { ok: res, no });
+    chrome.stdio[3].write(JSON.stringify(msg) + "\0");
+    setTimeout(() => {
+      if (waiting.delete(id)) no(new Error(`no answer to ${method} within 30 s`));
+    }, 30000);
+  });
+}
+async function evaluate(expr) {
+  const r = await send("Runtime.evaluate", { expression: expr, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+  return r.result.value;
+}
+async function waitfor(what, ms, test) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (Date.now() > until) fail(`waited ${ms} ms for ${what}`);
+    await sleep(20);
+  }
+}
+
+// Keys as the page sees them: KeyboardEvent.code with its key and key code.
+const keys = {
+  Enter: ["Enter", 13], Escape: ["Escape", 27], ArrowUp: ["ArrowUp", 38], ArrowDown: ["ArrowDown", 40],
+  ArrowLeft: ["ArrowLeft", 37], ArrowRight: ["ArrowRight", 39],
+};
+async function key(code, type) {
+  const [k, vk] = keys[code];
+  await send("Input.dispatchKeyEvent", { type, code, key: k, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk });
+}
+async function tap(code, hold = 80) {
+  await key(code, "keyDown");
+  await sleep(hold);
+  await key(code, "keyUp");
+  await sleep(120);
+}
+// Holds a key until the probe's test holds (or the bound passes).
+async function holduntil(code, what, ms, test) {
+  await key(code, "keyDown");
+  try {
+    await waitfor(what, ms, test);
+  } finally {
+    await key(code, "keyUp");
+  }
+  await sleep(100);
+}
+
+// The frame: the 320 x 200 picture the platform drew, its colours counted,
+// a digest of it, and the PNG.
+async function frame(name) {
+  const f = await evaluate(`(() => {
+    const W = Module.web, d = W.offctx.getImageData(0, 0, 320, 200).data;
+    const seen = new Set();
+    let h = 2166136261;
+    for (let i = 0; i < d.length; i += 4) {
+      const c = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+      seen.add(c);
+      h = Math.imul(h ^ c, 16777619) >>> 0;
+    }
+    return { colours: seen.size, hash: h, png: W.off.toDataURL("image/png") };
+  })()`);
+  if (name) writeFileSync(join(out, name + ".png"), Buffer.from(f.png.split(",")[1], "base64"));
+  return f;
+}
+const probe = (what) => evaluate(`Module._bombmaze_probe(${what})`);
+const cell = (v) => v >> 16;
+const frames = () => evaluate("Module._bombmaze_frames()");
+// Waits until the picture has stayed the same for ms.
+async function steady(what, ms, bound) {
+  let last = await frame(), since = Date.now();
+  await waitfor(what, bound, async () => {
+    const f = await frame();
+    if (f.hash !== last.hash) { last = f; since = Date.now(); }
+    return Date.now() - since >= ms;
+  });
+  return last;
+}
+// Waits until the player has stopped (the walk coasts on after the key is let go).
+async function still(what) {
+  let last = "", same = 0;
+  await waitfor(what, 3000, async () => {
+    const p = [await probe(0), await probe(1), await probe(2)].join();
+    same = p === last ? same + 1 : 0;
+    last = p;
+    return same >= 3;
+  });
+}
+async function open(url) {
+  await send("Page.navigate", { url });
+  await waitfor("the game to open its canvas", 30000, () => evaluate("!!(window.Module && Module.web)"));
+}
+
+try {
+  const { targetInfos } = await send("Target.getTargets");
+  const page = targetInfos.find((t) => t.type === "page");
+  if (!page) fail("the browser has no page");
+  ({ sessionId: session } = await send("Target.attachToTarget", { targetId: page.targetId, flatten: true }, null));
+  await send("Page.enable");
+  await send("Runtime.enable");
+  listeners.push((m) => {
+    if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description);
+    if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error")
+      errors.push(m.params.args.map((a) => a.value).join(" "));
+  });
+
+  await open(base);
+  if (process.env.WEBDEBUG) {
+    listeners.push((m) => { if (m.method === "Runtime.consoleAPICalled") console.log("page:", m.params.args.map((a) => a.value).join(" ")); });
+    await evaluate(`window.addEventListener("keydown", (e) => console.log("kd", e.code, Module.web.keys.length, Module.web.names.size))`);
+    await evaluate(`setInterval(() => console.log("tick", Module.web && Module.web.keys.length, Module._bombmaze_frames()), 500)`);
+  }
+  // The intro fades in from black.
+  const intro = await waitfor("the intro to show (a frame of more than one colour)", 10000, async () => {
+    const f = await frame();
+    return f.colours > 1 && f;
+  });
+  // A key is read only once the intro is in full colour.
+  await steady("the intro to fade in", 300, 5000);
+  await frame("01-intro");
+  const shot = await send("Page.captureScreenshot", { format: "png" });
+  writeFileSync(join(out, "00-page.png"), Buffer.from(shot.data, "base64"));
+  ok(`the intro shows (${intro.colours} colours)`);
+
+  await tap("Enter");
+  const menu = await steady("the menu to settle", 600, 8000);
+  await frame("02-menu");
+  if (menu.colours < 2 || menu.hash === intro.hash) fail("Enter did not bring the menu");
+  ok("Enter brings the menu");
+
+  // New game (the pointer starts on it).
+  await tap("Enter");
+  await waitfor("a game to be held", 5000, async () => (await probe(5)) === 1);
+  const view = await steady("the first view of the level", 400, 8000);
+  await frame("03-newgame");
+  if (view.colours < 8 || view.hash === menu.hash) fail(`New game shows no 3D view (${view.colours} colours)`);
+  ok(`New game shows the 3D view (${view.colours} colours)`);
+
+  // Up: one cell forward, from the start cell's middle to the next cell.
+  const x0 = await probe(0), y0 = await probe(1);
+  await holduntil("ArrowUp", "Up to walk into the next cell", 3000, async () => cell(await probe(0)) > cell(x0));
+  const moved = await steady("the view after walking", 300, 5000);
+  await frame("04-up");
+  if (moved.hash === view.hash) fail("Up did not change the view");
+  ok(`Up moves the view (x ${(x0 / 65536).toFixed(2)} -> ${((await probe(0)) / 65536).toFixed(2)})`);
+
+  // Enter lays a bomb under the player; then on into the next cell, a
+  // quarter turn right and one cell on, out of the cross the flames will
+  // burn, and a half turn back to watch them.
+  const deg = (d) => Math.round((0x1680000 * d) / 360);
+  const heading = async (lo, hi) => { const a = await probe(2); return a > deg(lo) && a < deg(hi); };
+  await tap("Enter", 60);
+  const laid = Date.now();
+  const bx = cell(await probe(0)), by = cell(await probe(1));
+  await holduntil("ArrowUp", "Up to walk on past the bomb", 3000, async () => cell(await probe(0)) > bx);
+  await still("the walk past the bomb to end");
+  await holduntil("ArrowRight", "Right to turn a quarter", 3000, () => heading(180, 271));
+  await still("the turn to end");
+  await holduntil("ArrowUp", "Up to walk out of the bomb's row", 3000, async () => cell(await probe(1)) < by);
+  await still("the walk out of the row to end");
+  await holduntil("ArrowLeft", "Left to turn back", 3000, () => heading(80, 135));
+  const before = await frame("05-bomb");
+  await waitfor("the flames (3 s after the bomb)", 6000, async () => (await probe(4)) > 0);
+  const flames = Date.now() - laid;
+  await sleep(100);
+  const burning = await frame("06-flames");
+  if (burning.hash === before.hash) fail("the flames burn but the frame did not change");
+  if ((await probe(3)) !== 0) fail("the player stood in the flames");
+  ok(`the flames show ${(flames / 1000).toFixed(1)} s after the bomb`);
+
+  // When the flames are out and the view is still: Escape, then Save.
+  await waitfor("the flames to go out", 8000, async () => (await probe(4)) === 0);
+  const kept = await steady("a still view before saving", 500, 8000);
+  await frame("07-before-save");
+  const state = [await probe(0), await probe(1), await probe(2)];
+  await tap("Escape");
+  await steady("the menu after Escape", 400, 5000);
+  await tap("ArrowDown");
+  await tap("ArrowDown");
+  const pointed = await frame("08-save-pointed");
+  await tap("Enter", 60);
+  const saved = await waitfor("the Game saved box", 3000, async () => {
+    const f = await frame();
+    return f.hash !== pointed.hash && f;
+  });
+  await frame("09-saved");
+  ok(`Save shows its box (${saved.colours} colours)`);
+  // The box stays until a key or 3 s; the store has the save by then.
+  await sleep(3300);
+
+  // Reload: the game starts anew; Load brings the saved game back.
+  await open(base);
+  await waitfor("the intro after the reload", 10000, async () => (await frame()).colours > 1);
+  await sleep(300);
+  await tap("Enter");
+  await steady("the menu after the reload", 600, 8000);
+  await tap("ArrowDown");
+  await tap("Enter");
+  await waitfor("Load to bring a game back", 5000, async () => (await probe(5)) === 1);
+  const back = await steady("the view after Load", 400, 8000);
+  await frame("10-loaded");
+  const now = [await probe(0), await probe(1), await probe(2)];
+  if (now.join() !== state.join()) fail(`Load put the player at ${now} instead of ${state}`);
+  if (back.hash !== kept.hash) fail("the view after Load differs from the view before the reload (see 07 and 10)");
+  ok("Load after the reload brings back the same view");
+
+  // Frames while turning, from the game's own count, over 10 s.
+  await key("ArrowLeft", "keyDown");
+  const f0 = await frames(), t0 = Date.now();
+  await sleep(10000);
+  const f1 = await frames(), t1 = Date.now();
+  await key("ArrowLeft", "keyUp");
+  const fps = ((f1 - f0) * 1000) / (t1 - t0);
+  writeFileSync(join(out, "fps.txt"), `${fps.toFixed(1)} frames a second while turning, over ${((t1 - t0) / 1000).toFixed(1)} s\n`);
+  await frame("11-turning");
+  if (fps < 30) fail(`only ${fps.toFixed(1)} frames a second while turning`);
+  ok(`${fps.toFixed(1)} frames a second while turning`);
+
+  if (errors.length) fail("the page reported errors:\n" + errors.join("\n"));
+  ok("no errors on the page");
+  done = true;
+  finish(0);
+} catch (e) {
+  fail(e.stack || String(e));
+}
