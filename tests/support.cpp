@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "assets/cel.h"
 #include "world/map.h"
 
 namespace testing_support {
@@ -63,8 +64,8 @@ std::string cel_strip(int count, int w, int h, int seed)
 {
     std::string out;
     for (int k = 0; k < count; k++) {
-        out += std::string(32, 'H');
-        for (int j = 0; j < 768; j++)
+        out += std::string(bombmaze::CEL_HEADER, 'H');
+        for (int j = 0; j < bombmaze::CEL_PALETTE; j++)
             out += (char)((j + k) % 64);
         for (int i = 0; i < w * h; i++)
             out += (char)((i + 7 * k + seed) % 251 + 1);

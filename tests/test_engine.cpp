@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "assets/png.h"
 #include "base/myalloc.h"
 #include "platform/common/common.h"
 #include "render/engine.h"
@@ -326,7 +327,7 @@ protected:
     {
         std::filesystem::create_directories(BOMBMAZE_OUT_DIR);
         std::string path = std::string(BOMBMAZE_OUT_DIR) + "/engine-" + name + ".png";
-        EXPECT_EQ(writepng(path.c_str(), f.data(), palette), 1) << path;
+        EXPECT_EQ(writepng(path.c_str(), f.data(), FW, FH, palette), 1) << path;
     }
     // Each view drawn, written as a PNG, and compared with its stored hash. Walls,
     // floor and ceiling leave no pixel uncovered: our textures have no colour 0

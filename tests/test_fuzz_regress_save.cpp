@@ -344,14 +344,14 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     EXPECT_TRUE(box1) << "the first save is announced";
     EXPECT_FALSE(box2) << "the failed save claims success";
     EXPECT_EQ(faults.clean, 0) << "the first save went through";
-    const std::string first = faults.saved;
-    ASSERT_GE(first.size(), 48u);
-    EXPECT_EQ(read_file("save"), first);
+    const std::string good = faults.saved;
+    ASSERT_GE(good.size(), 48u);
+    EXPECT_EQ(read_file("save"), good);
     EXPECT_FALSE(exists("save.tmp"));
     ASSERT_EQ(actgame, 1) << "Load brought a game back";
-    EXPECT_EQ(p1.xp, field(first, 4));
-    EXPECT_EQ(p1.yp, field(first, 8));
-    EXPECT_EQ(p1.alfa, field(first, 16));
+    EXPECT_EQ(p1.xp, field(good, 4));
+    EXPECT_EQ(p1.yp, field(good, 8));
+    EXPECT_EQ(p1.alfa, field(good, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),

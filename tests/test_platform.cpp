@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "base/myalloc.h"
+#include "assets/cel.h"
 #include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "frame/main.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
@@ -57,16 +58,22 @@ struct Keys {
 // Pictures of the run directory, for telling frames apart.
 struct Pictures {
     std::string menu, intro, ptr, boxes, txt;
-    const unsigned char *menupal() const { return (const unsigned char *)menu.data() + 32; }
-    const unsigned char *menupix() const { return (const unsigned char *)menu.data() + 800; }
-    const unsigned char *intropal() const { return (const unsigned char *)intro.data() + 32; }
-    const unsigned char *intropix() const { return (const unsigned char *)intro.data() + 800; }
-    const unsigned char *gamepal() const { return (const unsigned char *)txt.data() + 32; }
-    const unsigned char *pointer() const { return (const unsigned char *)ptr.data() + 800; }
+    static const unsigned char *at(const std::string &file, int offset)
+    {
+        return (const unsigned char *)file.data() + offset;
+    }
+    const unsigned char *menupal() const { return at(menu, CEL_HEADER); }
+    const unsigned char *menupix() const { return at(menu, CEL_PIXELS); }
+    const unsigned char *intropal() const { return at(intro, CEL_HEADER); }
+    const unsigned char *intropix() const { return at(intro, CEL_PIXELS); }
+    const unsigned char *gamepal() const { return at(txt, CEL_HEADER); }
+    const unsigned char *pointer() const { return at(ptr, CEL_PIXELS); }
+    // Each box's pixels follow the whole pictures of the boxes before it.
     const unsigned char *box(int i) const
     {
-        static const int at[3] = {800, 3308, 7564};
-        return (const unsigned char *)boxes.data() + at[i];
+        static const int start[3] = {CEL_PIXELS, 2 * CEL_PIXELS + 122 * 14,
+                                     3 * CEL_PIXELS + 122 * 14 + 216 * 16};
+        return at(boxes, start[i]);
     }
 };
 

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "assets/pictures.h"
+#include "assets/png.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "writepng.h"
 
 namespace {
 
@@ -101,7 +102,12 @@ int run(int argc, char **argv)
         alfa = 0;
     static unsigned char frame[320 * 200];
     drawscene((int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
-    if (!write_png(out.c_str(), frame, 320, 200, palette, scale))
+    // With -3 every pixel becomes a 3 x 3 block.
+    std::vector<unsigned char> big((size_t)320 * scale * 200 * scale);
+    for (int y = 0; y < 200 * scale; y++)
+        for (int x = 0; x < 320 * scale; x++)
+            big[(size_t)y * 320 * scale + x] = frame[y / scale * 320 + x / scale];
+    if (!writepng(out.c_str(), big.data(), 320 * scale, 200 * scale, palette))
         return fail(std::string(argv[6]) + ": cannot write");
     return 0;
 }
