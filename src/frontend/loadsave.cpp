@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
 #include "frontend/session.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -25,8 +27,9 @@ SaveIo saveio = {
 
 namespace {
 
+// Both in savedir: the temporary beside the save, so the rename stays on one file system.
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+const char TEMP[] = "save.tmp";
 
 const int HEADSIZE = 48;          // actlevel and the 11 fields of the player
 const int ENTRYHEAD = 48;         // node 24, sprite 16, picture kind and frame 8
@@ -268,7 +271,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = std::fopen(joinpath(savedir, SAVE).c_str(), "rb");
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -412,22 +415,24 @@ int save_game(void)
     }
 
     // The old save stays whole until the new one is complete on disk.
+    // The user's directory is made, with its parents, at the first save.
     bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temp = joinpath(savedir, TEMP), save = joinpath(savedir, SAVE);
+    int fd = savedir.empty() || makedirs(savedir) ? saveio.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
     if (fd >= 0) {
         ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
         if (saveio.close(fd) != 0)
             ok = false;
         if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
+            ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
         if (!ok)
-            ::unlink(TEMP);
+            ::unlink(temp.c_str());
     }
     myfree(buf, size);
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int dir = saveio.open(savedir.empty() ? "." : savedir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
     ok = saveio.fsync(dir) == 0;
