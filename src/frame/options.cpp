@@ -38,7 +38,7 @@ const Opt table[] = {
     {"version", OPT_VERSION, nullptr, "show the version and exit"},
     {"data", OPT_DATA, "DIR", "read the pictures and levels from DIR only"},
     {"fullscreen", OPT_FULLSCREEN, nullptr, "start in full screen (F11 toggles it)"},
-    {"window", OPT_WINDOW, "WxH", "open a window of W x H pixels (at least 320x200)"},
+    {"window", OPT_WINDOW, "WxH", "open a window of W x H pixels (at least 320x240)"},
     {"level", OPT_LEVEL, "N", "start a new game at level N (1 to 4) after the intro"},
     {"map", OPT_MAP, "FILE", "play level file FILE as the custom map after the intro"},
     {"classic", OPT_CLASSIC, nullptr, "the original look, nothing drawn over the view"},
@@ -154,8 +154,9 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
         case OPT_WINDOW: {
             int w = number(optarg, &end);
             int h = w < 0 || *end != 'x' ? -1 : number(end + 1, &end);
-            if (w < 320 || h < 200 || w > 16384 || h > 16384 || *end != '\0')
-                return badvalue(err, optarg, opt, "a size such as 960x720, from 320x200 to 16384x16384");
+            // The window is never smaller than 320 x 240, the frame at 4:3.
+            if (w < 320 || h < 240 || w > 16384 || h > 16384 || *end != '\0')
+                return badvalue(err, optarg, opt, "a size such as 960x720, from 320x240 to 16384x16384");
             o->winw = w;
             o->winh = h;
             break;
