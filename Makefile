@@ -19,7 +19,7 @@ $(BUILD)/CMakeCache.txt: | deps
 # Only the game and its data: no tests, benchmarks or tools.
 play: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target bombmaze rundata
-	$(BUILD)/src/bombmaze
+	$(BUILD)/bombmaze
 
 # Configured again after --dev, so that a tree made by `make play` finds the test libraries.
 build: deps-dev
