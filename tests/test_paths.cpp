@@ -8,15 +8,17 @@
 #include <string>
 
 #include "base/paths.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string here() { return fs::current_path().string(); }
 
 int mode(const std::string &path)
 {
@@ -43,7 +45,7 @@ std::vector<std::string> tree(const std::string &dir)
 TEST(DataSearch, TheFirstPlaceHoldingTheDataWins)
 {
     TempDir tmp;
-    const std::string t = tmp.path();
+    const std::string t = here();
     for (const char *d : {"opt", "env", "prefix/bin", "prefix/share/bombmaze", "installed", "build/data", "cwd"})
         fs::create_directories(t + "/" + d);
     fs::create_directory_symlink(t + "/build", t + "/buildlink");
@@ -101,10 +103,10 @@ TEST(DataSearch, EachPlaceIsListedOnceAndEmptyOnesNot)
     TempDir tmp;
     fs::create_directories("usr/share/bombmaze");
     DataRoots r;
-    r.exe = tmp.path() + "/usr/bin/bombmaze";
-    r.installed = tmp.path() + "/usr/share/bombmaze";  // the same place as beside the program
+    r.exe = here() + "/usr/bin/bombmaze";
+    r.installed = here() + "/usr/share/bombmaze";  // the same place as beside the program
     r.cwd = ".";
-    std::vector<std::string> want = {tmp.path() + "/usr/share/bombmaze", "."};
+    std::vector<std::string> want = {here() + "/usr/share/bombmaze", "."};
     EXPECT_EQ(datadirs(r), want);
     // A directory without the first picture is not the data, nor is a directory of that name.
     EXPECT_FALSE(holdsdata("."));
@@ -135,16 +137,16 @@ TEST(UserDir, MadeWithItsParentsPrivate)
     TempDir tmp;
     fs::create_directory("old");
     chmod("old", 0755);
-    ASSERT_EQ(makedirs(tmp.path() + "/old/a/b/bombmaze"), 1);
+    ASSERT_EQ(makedirs(here() + "/old/a/b/bombmaze"), 1);
     EXPECT_EQ(mode("old"), 0755) << "a directory already there keeps its mode";
     for (const char *d : {"old/a", "old/a/b", "old/a/b/bombmaze"})
         EXPECT_EQ(mode(d), 0700) << d;
-    EXPECT_EQ(makedirs(tmp.path() + "/old/a/b/bombmaze"), 1) << "again: already there";
+    EXPECT_EQ(makedirs(here() + "/old/a/b/bombmaze"), 1) << "again: already there";
     EXPECT_EQ(makedirs("rel/dir"), 1);
     EXPECT_EQ(mode("rel/dir"), 0700);
     write_file("file", "x");
-    EXPECT_EQ(makedirs(tmp.path() + "/file/sub"), 0);
-    EXPECT_EQ(makedirs(tmp.path() + "/file"), 0);
+    EXPECT_EQ(makedirs(here() + "/file/sub"), 0);
+    EXPECT_EQ(makedirs(here() + "/file"), 0);
 }
 
 TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
@@ -152,7 +154,7 @@ TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
     TempDir tmp;
     std::string bytes("\x01\x00\x00\x00 a save \xff", 13);
     write_file("save", bytes);
-    std::string user = tmp.path() + "/home/.local/share/bombmaze";
+    std::string user = here() + "/home/.local/share/bombmaze";
     ASSERT_EQ(copyonce("save", user), 1);
     EXPECT_EQ(read_file(user + "/save"), bytes);
     EXPECT_EQ(mode(user), 0700);
@@ -165,13 +167,13 @@ TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
     EXPECT_EQ(read_file("save"), bytes) << "the old save stays where it was";
 
     // No old save: nothing to do, and no directory made for it.
-    EXPECT_EQ(copyonce(tmp.path() + "/none/save", tmp.path() + "/other"), 0);
+    EXPECT_EQ(copyonce(here() + "/none/save", here() + "/other"), 0);
     EXPECT_FALSE(fs::exists("other"));
     // A directory of that name is no save.
     fs::create_directory("dirsave");
-    EXPECT_EQ(copyonce("dirsave", tmp.path() + "/other"), 0);
+    EXPECT_EQ(copyonce("dirsave", here() + "/other"), 0);
     // A user directory that cannot be made: a failure, nothing written.
     write_file("blocked", "x");
-    EXPECT_EQ(copyonce("save", tmp.path() + "/blocked/bombmaze"), -1);
+    EXPECT_EQ(copyonce("save", here() + "/blocked/bombmaze"), -1);
     EXPECT_EQ(read_file("blocked"), "x");
 }

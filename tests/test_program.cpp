@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/keys.h"
 #include "base/paths.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 #include "platform/common/common.h"
-#include "test_session.h"
 
-using namespace session;
-using namespace testing_support;
+using namespace kit;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string here() { return fs::current_path().string(); }
 
 struct Ran {
     int status;
@@ -70,19 +74,19 @@ TEST(Program, HelpVersionAndBadOptionsEndBeforeStartUp)
 {
     TempDir t;
     fs::create_directory("cwd");
-    const std::string env = "HOME=" + t.path() + "/home XDG_DATA_HOME=" + t.path() + "/xdg";
-    Ran help = run(BOMBMAZE_GAME, "--help", t.path() + "/cwd", env);
+    const std::string env = "HOME=" + here() + "/home XDG_DATA_HOME=" + here() + "/xdg";
+    Ran help = run(BOMBMAZE_GAME, "--help", here() + "/cwd", env);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: bombmaze [OPTION]...\n", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
-    Ran version = run(BOMBMAZE_GAME, "--version", t.path() + "/cwd", env);
+    Ran version = run(BOMBMAZE_GAME, "--version", here() + "/cwd", env);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "bombmaze " BOMBMAZE_VERSION "\n");
-    Ran bad = run(BOMBMAZE_GAME, "--level 5", t.path() + "/cwd", env);
+    Ran bad = run(BOMBMAZE_GAME, "--level 5", here() + "/cwd", env);
     EXPECT_EQ(bad.status, 64);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "bombmaze: bad value '5' for --level: a level from 1 to 4; see 'bombmaze --help'\n");
-    EXPECT_EQ(tree(t.path()), std::vector<std::string>{"cwd"}) << "nothing written anywhere";
+    EXPECT_EQ(tree(here()), std::vector<std::string>{"cwd"}) << "nothing written anywhere";
 }
 
 // Where the real program finds its data, and the second line of a start-up
@@ -90,7 +94,7 @@ TEST(Program, HelpVersionAndBadOptionsEndBeforeStartUp)
 TEST(Program, DataFoundFromAnywhereOrEveryPlaceNamed)
 {
     TempDir t;
-    const std::string T = t.path();
+    const std::string T = here();
     fs::create_directories(T + "/cwd");
     fs::create_directories(T + "/empty");
     // A copy of the program in a prefix of its own, as an install puts it.
@@ -147,7 +151,7 @@ TEST(Program, DataFoundFromAnywhereOrEveryPlaceNamed)
 TEST(Program, OldSaveIsCopiedOnceIntoTheUserDirectory)
 {
     TempDir t;
-    const std::string T = t.path();
+    const std::string T = here();
     textures_only(T + "/data");
     write_file(T + "/data/save", "an old save");
     fs::create_directories(T + "/cwd");
@@ -216,7 +220,7 @@ TEST_F(Session, CommandLineGameStartsAfterTheIntro)
         write_file(name, SMALL);
     fs::create_directory("maps");
     write_file("maps/my maze", WIDE);
-    const std::string mine = dir->path() + "/maps/my maze";
+    const std::string mine = here() + "/maps/my maze";
     struct Case {
         int warp;
         const char *custom;
@@ -232,7 +236,7 @@ TEST_F(Session, CommandLineGameStartsAfterTheIntro)
             levnam[0] = c.custom;
         Keys k(script::now() + INTRO + 2000);
         long long esc = k.t;
-        k.tap(ESC).tap(UP).tap(ENTER);
+        k.tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
         menu(k);
         EXPECT_EQ(actgame, 1);
         EXPECT_EQ(actlevel, c.level);
@@ -253,14 +257,14 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
 {
     CommandLine restore;
     write_file("level1", SMALL);
-    const std::string user = userdir((dir->path() + "/xdg/data").c_str(), "/nonexistent");
+    const std::string user = userdir((here() + "/xdg/data").c_str(), "/nonexistent");
     savedir = user;
     shotdir = joinpath(user, "screenshots");
     const std::vector<std::string> before = tree(".");
     startup();
     Keys k(INTRO + 200);
-    k.tap(ENTER).wait(2000).tap(ESC).tap(DOWN).tap(DOWN).tap(ENTER).wait(400).tap(SPACE);
-    k.tap(UP).tap(ENTER).wait(2000).tap(ESC).tap(UP).tap(UP).tap(ENTER);  // Load, then Quit
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);  // Load, then Quit
     menu(k);
     EXPECT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 1);
