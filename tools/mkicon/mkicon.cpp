@@ -2,14 +2,13 @@
 // PNG files at the sizes the desktop asks for. Each size is drawn afresh from
 // the shapes (16 samples a pixel), not scaled from another.
 // Usage: mkicon OUTDIR   writes OUTDIR/bombmaze-48.png ... bombmaze-256.png
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
+
+#include "assets/png.h"
 
 namespace {
 
@@ -135,15 +134,7 @@ bool draw(int size, const std::string &path)
             p[2] = a > 0 ? (unsigned char)std::lround(255 * b / a) : 0;
             p[3] = (unsigned char)std::lround(255 * a / (n * n));
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32)size;
-    image.height = (png_uint_32)size;
-    image.format = PNG_FORMAT_RGBA;
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr);
-    png_image_free(&image);
-    return ok != 0;
+    return bombmaze::writergbapng(path.c_str(), px.data(), size, size) != 0;
 }
 
 }  // namespace
