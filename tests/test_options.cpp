@@ -11,9 +11,14 @@ using namespace bombmaze;
 
 namespace {
 
+std::string str(const char *s) { return s ? s : "(none)"; }
+
+// What the parser made of a command line; the values given as text, since
+// the fields point into the command line, which parse() does not keep.
 struct Parsed {
     int status;
     Options o;
+    std::string data, map, savedir;
     std::string out, err;
 };
 
@@ -31,6 +36,10 @@ Parsed parse(std::vector<std::string> args)
     FILE *err = open_memstream(&ebuf, &elen);
     Parsed p;
     p.status = parse_options((int)args.size(), argv.data(), &p.o, out, err);
+    p.data = str(p.o.data);
+    p.map = str(p.o.map);
+    p.savedir = str(p.o.savedir);
+    p.o.data = p.o.map = p.o.savedir = nullptr;
     std::fclose(out);
     std::fclose(err);
     p.out.assign(obuf, olen);
@@ -39,8 +48,6 @@ Parsed parse(std::vector<std::string> args)
     std::free(ebuf);
     return p;
 }
-
-std::string str(const char *s) { return s ? s : "(none)"; }
 
 }  // namespace
 
@@ -80,9 +87,9 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         EXPECT_EQ(p.status, -1) << p.err;
         EXPECT_EQ(p.out, "");
         EXPECT_EQ(p.err, "");
-        EXPECT_EQ(str(p.o.data), str(c.data));
-        EXPECT_EQ(str(p.o.map), str(c.map));
-        EXPECT_EQ(str(p.o.savedir), str(c.savedir));
+        EXPECT_EQ(p.data, str(c.data));
+        EXPECT_EQ(p.map, str(c.map));
+        EXPECT_EQ(p.savedir, str(c.savedir));
         EXPECT_EQ(p.o.fullscreen, c.fullscreen);
         EXPECT_EQ(p.o.winw, c.winw);
         EXPECT_EQ(p.o.winh, c.winh);
