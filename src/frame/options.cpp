@@ -101,10 +101,10 @@ void usage(FILE *out)
     std::fprintf(out,
                  "\n"
                  "The data is read from --data DIR, else $BOMBMAZE_DATA, else share/bombmaze\n"
-                 "beside the program's own directory, else the installed data, else the\n"
-                 "current directory. The save and the screenshots go to\n"
-                 "$XDG_DATA_HOME/bombmaze (~/.local/share/bombmaze), or --save-dir DIR.\n"
-                 "The keys are in bombmaze(6).\n");
+                 "beside the program's own directory (the build's data for a program in the\n"
+                 "build tree), else the installed data, else the current directory. The save\n"
+                 "and the screenshots go to $XDG_DATA_HOME/bombmaze (~/.local/share/bombmaze),\n"
+                 "or to --save-dir DIR. The keys are in bombmaze(6).\n");
 }
 
 int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
