@@ -159,10 +159,11 @@ TEST(Options, HelpListsEveryOptionOnStandardOutput)
     for (const char *o : {"-h, --help ", "--version ", "--data DIR ", "--fullscreen ", "--window WxH ",
                           "--level N ", "--map FILE ", "--classic ", "--mute ", "--save-dir DIR "})
         EXPECT_NE(p.out.find(o), std::string::npos) << o << " is not in\n" << p.out;
-    for (const std::vector<std::string> &same : {std::vector<std::string>{"-h"}, {"-hx"}, {"--he"}, {"--mute", "--help"}}) {
-        Parsed q = parse(same);
-        EXPECT_EQ(q.status, 0) << same[0];
-        EXPECT_EQ(q.out, p.out) << same[0];
+    const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--he"}, {"--mute", "--help"}};
+    for (const std::vector<std::string> &args : same) {
+        Parsed q = parse(args);
+        EXPECT_EQ(q.status, 0) << args[0];
+        EXPECT_EQ(q.out, p.out) << args[0];
     }
     // Every line fits a terminal of 80 columns.
     size_t start = 0;

@@ -129,7 +129,8 @@ TEST(UserDir, XdgDataHomeOrTheHomeDefault)
         {"relative", "relative", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(userdir(c.xdg, c.home), c.want) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(userdir(c.xdg, c.home), c.want)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
 }
 
 TEST(UserDir, MadeWithItsParentsPrivate)

@@ -140,7 +140,8 @@ TEST(Program, DataFoundFromAnywhereOrEveryPlaceNamed)
     textures_only(T + "/prefix/share/bombmaze");
     r = run(copy, "", T + "/cwd", home);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Error loading sprites.\nbombmaze: the data was read from " + T + "/prefix/share/bombmaze" + READ);
+    EXPECT_EQ(r.err, "Error loading sprites.\nbombmaze: the data was read from " + T +
+                         "/prefix/share/bombmaze" + READ);
 
     EXPECT_FALSE(fs::exists(T + "/home")) << "nothing written in HOME";
     EXPECT_FALSE(fs::exists(T + "/xdg")) << "nor under XDG_DATA_HOME, with no save to copy";
@@ -161,7 +162,8 @@ TEST(Program, OldSaveIsCopiedOnceIntoTheUserDirectory)
     const Case cases[] = {
         {"XDG_DATA_HOME", "XDG_DATA_HOME=@/xdg HOME=@/home", "", "@/xdg/bombmaze/save"},
         {"no XDG_DATA_HOME", "HOME=@/home2", "", "@/home2/.local/share/bombmaze/save"},
-        {"a relative XDG_DATA_HOME is not used", "XDG_DATA_HOME=rel HOME=@/home3", "", "@/home3/.local/share/bombmaze/save"},
+        {"a relative XDG_DATA_HOME is not used", "XDG_DATA_HOME=rel HOME=@/home3", "",
+         "@/home3/.local/share/bombmaze/save"},
         {"--save-dir", "XDG_DATA_HOME=@/xdg4 HOME=@/home4", "--save-dir mine", "@/cwd/mine/save"},
     };
     auto at = [&](std::string s) {
@@ -263,8 +265,10 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
     const std::vector<std::string> before = tree(".");
     startup();
     Keys k(INTRO + 200);
-    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);
-    k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);  // Load, then Quit
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                                  // New game, back
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);    // Save
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                     // Load, back
+    k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);                                 // Quit
     menu(k);
     EXPECT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 1);

@@ -22,16 +22,18 @@ struct DataRoots {
     std::string rundir;     // the build tree's run directory: looked in when exe is in builddir
     std::string cwd;        // the current directory, last
 };
-std::vector<std::string> datadirs(const DataRoots &r);  // the places to look in, in order, each once
-bool holdsdata(const std::string &dir);                  // dir holds the first picture start-up reads
-std::string finddata(const DataRoots &r);               // the first of datadirs(r) holding the data; "" none
+std::vector<std::string> datadirs(const DataRoots &r);  // the places to look in, in order, once each
+bool holdsdata(const std::string &dir);  // dir holds the first picture start-up reads
+std::string finddata(const DataRoots &r);  // the first of datadirs(r) holding the data; "" none
 
 // $XDG_DATA_HOME/bombmaze, or HOME/.local/share/bombmaze when XDG_DATA_HOME is
 // unset, empty or relative (a relative one is not to be used); "" when neither
 // gives an absolute path. Either argument may be null.
 std::string userdir(const char *xdg_data_home, const char *home);
-std::string joinpath(const std::string &dir, const std::string &name);  // dir/name; name when dir is ""
-std::string absolute(const std::string &path, const std::string &cwd);  // path from cwd when relative
+// dir/name; name alone when dir is "".
+std::string joinpath(const std::string &dir, const std::string &name);
+// path as it is when absolute, else from cwd.
+std::string absolute(const std::string &path, const std::string &cwd);
 
 // Creates dir and every missing parent, each new one with mode 0700.
 // 1 when dir is a directory at the end, 0 otherwise.

@@ -105,14 +105,16 @@ const char *homedir(void)
 void wherelooked(const std::string &data, const DataRoots &roots)
 {
     if (!data.empty()) {
-        std::fprintf(stderr, "bombmaze: the data was read from %s; give another directory with --data DIR\n",
+        std::fprintf(stderr,
+                     "bombmaze: the data was read from %s; give another directory with --data DIR\n",
                      data.c_str());
         return;
     }
     std::string places;
     for (const std::string &d : datadirs(roots))
         places += (places.empty() ? "" : ", ") + d;
-    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n", places.c_str());
+    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n",
+                 places.c_str());
 }
 
 }  // namespace
@@ -140,7 +142,8 @@ int main(int argc, char **argv)
     std::string user = o.savedir != nullptr ? absolute(o.savedir, cwd)
                                             : userdir(std::getenv("XDG_DATA_HOME"), homedir());
     if (user.empty()) {
-        std::fprintf(stderr, "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
+        std::fprintf(stderr,
+                     "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
         return EXIT_USAGE;
     }
     savedir = user;
@@ -164,7 +167,8 @@ int main(int argc, char **argv)
     if (!data.empty() && chdir(data.c_str()) != 0)
         data.clear();
     if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
-        std::fprintf(stderr, "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
+        std::fprintf(stderr,
+                     "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
                      data.c_str(), user.c_str());
 
     status = startup();

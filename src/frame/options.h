@@ -17,7 +17,7 @@ struct Options {
     const char *map = nullptr;      // --map FILE: the custom map, played after the intro
     int classic = 0;                // --classic: the original look
     int mute = 0;                   // --mute: no sound
-    const char *savedir = nullptr;  // --save-dir DIR: the user's files there, not under XDG_DATA_HOME
+    const char *savedir = nullptr;  // --save-dir DIR: the user's files, instead of XDG_DATA_HOME's
 };
 
 // Reads the command line into o. -1: go on and play. Otherwise the status to

@@ -502,7 +502,8 @@ int save_game(void)
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(savedir.empty() ? "." : savedir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
     ok = saveio.fsync(dir) == 0;
