@@ -50,7 +50,7 @@ start() {
     pid=$!
     waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
     wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-    xdotool windowfocus --sync "$wid"
+    timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
 }
 size() { xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # Waits up to 5 s for the game to end, and checks its status.
