@@ -13,6 +13,8 @@
 
 namespace bombmaze {
 
+int warp;
+
 void menu_init(void)
 {
     if (!read_screen(INTRO_CEL, false))
@@ -24,6 +26,12 @@ void menu_init(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    // Once only: a game the command line asked for, as if chosen from the menu.
+    if (warp > 0)
+        new_game_at(warp);
+    else if (warp < 0)
+        custom();
+    warp = 0;
     for (;;) {
         poll_events();
         int old = actpos;

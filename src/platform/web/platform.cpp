@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "assets/png.h"
+#include "base/paths.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/store.h"
@@ -147,9 +150,10 @@ void shot(void)
         return;
     char name[32];
     std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
-    web_download(name);
+    const std::string path = joinpath(shotdir, name);
+    web_download(path.c_str());
     // The download has it; the browser's store need not.
-    unlink(name);
+    unlink(path.c_str());
 }
 
 void advancetime(void)
