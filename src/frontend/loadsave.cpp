@@ -15,7 +15,6 @@
 #include "base/paths.h"
 #include "base/units.h"
 #include "frontend/session.h"
-#include "platform/store.h"
 #include "player/player.h"
 #include "world/objects.h"
 #include "world/map.h"
@@ -514,8 +513,7 @@ int save_game(void)
         return 0;
     ok = saveio.fsync(dir) == 0;
     saveio.close(dir);
-    // In a browser the file is on disk only once its store has it.
-    return ok && persist() ? 1 : 0;
+    return ok ? 1 : 0;
 }
 
 int load_game(void)

@@ -17,6 +17,7 @@ if (!webdir || !out) {
   console.error("usage: node run.mjs WEBDIR OUT [CHROMIUM]");
   process.exit(2);
 }
+rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 const deadline = setTimeout(() => fail("the whole run passed its bound of 240 s"), 240000);
 
@@ -128,7 +129,7 @@ async function waitfor(what, ms, test) {
 // Keys as the page sees them: KeyboardEvent.code with its key and key code.
 const keys = {
   Enter: ["Enter", 13], Escape: ["Escape", 27], ArrowUp: ["ArrowUp", 38], ArrowDown: ["ArrowDown", 40],
-  ArrowLeft: ["ArrowLeft", 37], ArrowRight: ["ArrowRight", 39],
+  ArrowLeft: ["ArrowLeft", 37], ArrowRight: ["ArrowRight", 39], F12: ["F12", 123],
 };
 async function key(code, type) {
   const [k, vk] = keys[code];
@@ -201,6 +202,9 @@ try {
   const page = targetInfos.find((t) => t.type === "page");
   if (!page) fail("the browser has no page");
   ({ sessionId: session } = await send("Target.attachToTarget", { targetId: page.targetId, flatten: true }, null));
+  const downloads = join(out, "downloads");
+  mkdirSync(downloads);
+  await send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads }, null);
   await send("Page.enable");
   await send("Runtime.enable");
   listeners.push((m) => {
@@ -273,11 +277,26 @@ try {
   if ((await probe(3)) !== 0) fail("the player stood in the flames");
   ok(`the flames show ${(flames / 1000).toFixed(1)} s after the bomb`);
 
-  // When the flames are out and the view is still: Escape, then Save.
+  // When the flames are out: a half turn, away from the wall they broke (a
+  // save keeps the walls of the level file), and once the view is still,
+  // Escape, then Save.
   await waitfor("the flames to go out", 8000, async () => (await probe(4)) === 0);
+  await holduntil("ArrowRight", "Right to turn away from the broken wall", 3000, () => heading(255, 285));
+  await still("the turn to end");
   const kept = await steady("a still view before saving", 500, 8000);
   await frame("07-before-save");
   const state = [await probe(0), await probe(1), await probe(2)];
+
+  // F12 in the game: the frame as a 320 x 200 PNG, offered as a download.
+  await tap("F12");
+  const png = await waitfor("the F12 screenshot's download", 5000, () => {
+    const f = join(downloads, "bombmaze-0001.png");
+    return statSync(f, { throwIfNoEntry: false })?.size > 0 && readFileSync(f);
+  });
+  if (png.toString("latin1", 1, 4) !== "PNG" || png.readUInt32BE(16) !== 320 || png.readUInt32BE(20) !== 200)
+    fail("the F12 download is no 320 x 200 PNG");
+  if ((await frame()).hash !== kept.hash) fail("F12 changed the picture");
+  ok("F12 downloads the frame as a PNG");
   await tap("Escape");
   await steady("the menu after Escape", 400, 5000);
   await tap("ArrowDown");
@@ -296,7 +315,7 @@ try {
   // Reload: the game starts anew; Load brings the saved game back.
   await open(base);
   await waitfor("the intro after the reload", 10000, async () => (await frame()).colours > 1);
-  await sleep(300);
+  await steady("the intro to fade in", 300, 5000);
   await tap("Enter");
   await steady("the menu after the reload", 600, 8000);
   await tap("ArrowDown");
@@ -320,6 +339,36 @@ try {
   await frame("11-turning");
   if (fps < 30) fail(`only ${fps.toFixed(1)} frames a second while turning`);
   ok(`${fps.toFixed(1)} frames a second while turning`);
+
+  // The URL's options: a level of the sequence after the intro, the classic look, no sound.
+  await open(base + "?level=3&classic=1&mute=1");
+  await waitfor("the intro with options", 10000, async () => (await frame()).colours > 1);
+  await steady("the intro to fade in", 300, 5000);
+  await tap("Enter");
+  await waitfor("level 3 to start after the intro", 5000, async () => (await probe(5)) === 1 && (await probe(6)) === 3);
+  if ((await probe(7)) !== 1 || (await probe(8)) !== 1) fail("?classic=1&mute=1 did not reach the game");
+  await steady("the view of level 3", 400, 8000);
+  await frame("12-level3");
+  ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");
+
+  // The browser keeps its own keys; the game keeps those it reads, and F11 and F12.
+  const kept_ = await evaluate(`(() => {
+    const r = {};
+    for (const [name, init] of [["F5", { code: "F5" }], ["Ctrl+W", { code: "KeyW", ctrlKey: true }],
+        ["Ctrl+R", { code: "KeyR", ctrlKey: true }], ["Alt+Left", { code: "ArrowLeft", altKey: true }],
+        ["ArrowUp", { code: "ArrowUp" }], ["Escape", { code: "Escape" }], ["Enter", { code: "Enter" }],
+        ["F11", { code: "F11" }], ["F12", { code: "F12" }]]) {
+      const down = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true, repeat: true });
+      r[name] = !window.dispatchEvent(down);
+      window.dispatchEvent(new KeyboardEvent("keyup", { ...init, bubbles: true, cancelable: true }));
+    }
+    return r;
+  })()`);
+  const want = { F5: false, "Ctrl+W": false, "Ctrl+R": false, "Alt+Left": false, ArrowUp: true, Escape: true,
+    Enter: true, F11: true, F12: true };
+  for (const k of Object.keys(want))
+    if (kept_[k] !== want[k]) fail(`${k} ${want[k] ? "reaches the browser" : "is kept from the browser"}`);
+  ok("F5, Ctrl+W, Ctrl+R and Alt+Left stay the browser's; the game's keys, F11 and F12 are the game's");
 
   if (errors.length) fail("the page reported errors:\n" + errors.join("\n"));
   ok("no errors on the page");

@@ -7,7 +7,6 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
-#include "platform/store.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -32,7 +31,6 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
-bool storefails;
 
 void present(void)
 {
@@ -123,11 +121,6 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
-int persist(void)
-{
-    return storefails ? 0 : 1;
-}
-
 namespace script {
 
 void reset(void)
@@ -148,7 +141,6 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
-    storefails = false;
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -157,11 +149,6 @@ void keys(const std::vector<Keyev> &script)
     std::stable_sort(events.begin(), events.end(),
                      [](const Keyev &a, const Keyev &b) { return a.t < b.t; });
     nextev = 0;
-}
-
-void failstore(bool fail)
-{
-    storefails = fail;
 }
 
 void limit(long long ms)

@@ -56,11 +56,10 @@ enum End {
 
 // A fresh program: clock at 0, display closed, keys and clock off, key table,
 // `time`, `timrate`, vmem and palette zero, onquit unset, no script, no frames,
-// bound 60000 ms, all frames kept, the store working.
+// bound 60000 ms, all frames kept.
 void reset(void);
 void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
 void limit(long long ms);                     // the run ends once the clock passes ms
-void failstore(bool fail);                    // persist() fails (as a browser's store may) while set
 void keep(std::size_t n);                     // keep only the newest n frames (0: all)
 End run(void (*f)(void));                     // calls f under the script and bound
 const std::string &why(void);                 // how the last run ended, in words

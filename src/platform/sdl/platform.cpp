@@ -11,7 +11,6 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
-#include "platform/store.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -337,12 +336,6 @@ void timer_init(char on)
         origin = clockms() - time;
         written = (unsigned)time;
     }
-}
-
-// The save is on disk once written and its directory synced.
-int persist(void)
-{
-    return 1;
 }
 
 }  // namespace bombmaze

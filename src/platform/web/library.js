@@ -1,5 +1,5 @@
-// The page's side of the web platform: the canvas, the keys, downloads and the
-// browser's store. platform.cpp declares each function with its meaning.
+// The page's side of the web platform: the canvas, the keys and downloads.
+// platform.cpp declares each function with its meaning.
 //
 // The canvas is #screen in #game; when the page has no #screen one is made.
 // The frame is drawn 320 x 200 into a canvas of its own, enlarged from there by
@@ -131,19 +131,5 @@ mergeInto(LibraryManager.library, {
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
-  },
-
-  // The game waits (asyncify) until the store has the files or has failed.
-  web_sync: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      if (!Module.savedir) {
-        wakeUp(1);
-        return;
-      }
-      FS.syncfs(false, function (err) {
-        if (err) console.error("bombmaze: the save could not be stored: " + err);
-        wakeUp(err ? 0 : 1);
-      });
-    });
   },
 });

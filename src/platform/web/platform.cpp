@@ -10,14 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <string>
 
 #include "assets/png.h"
 #include "base/paths.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
-#include "platform/store.h"
 #include "platform/vga.h"
 
 // The page's side of the platform, in library.js.
@@ -29,7 +27,6 @@ int web_stale(void);                          // 1 once after the canvas changed
 void web_draw(const unsigned char *rgba);     // shows 320 x 200 pixels of R, G, B, A bytes
 void web_close(void);                         // blanks the canvas and tells the page the game ended
 void web_download(const char *path);          // offers the file to the user as a download
-int web_sync(void);                           // the save directory to the browser's store; 1 done
 }
 
 
@@ -253,11 +250,6 @@ void timer_init(char on)
         origin = clockms() - time;
         written = (unsigned)time;
     }
-}
-
-int persist(void)
-{
-    return web_sync();
 }
 
 }  // namespace bombmaze

@@ -1,11 +1,12 @@
-// Runs inside the module before the game starts: the run directory as the
-// current directory, the save directory on the browser's store (IndexedDB),
-// read back before the game's main() so that Load finds the last save.
-// Module.savedir is set by the page; the platform syncs it after each save.
+// Runs inside the module before the game starts: the save directory on the
+// browser's store (IndexedDB), read back before the game's main() so that Load
+// finds the last save. Module.savedir is set by the page. The game's own
+// fsync of the save and of its directory copies the directory to the store
+// (emscripten does so under asyncify) and fails when the store does, so the
+// save's rules hold: "Game saved" only once the store has it, and until then
+// the store keeps the old save.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  FS.mkdirTree("/data");
-  FS.chdir("/data");
   var dir = Module.savedir;
   if (!dir) return;
   FS.mkdirTree(dir);
@@ -13,9 +14,9 @@ Module.preRun.push(function () {
   addRunDependency("savedir");
   FS.syncfs(true, function (err) {
     if (err) {
-      // No store (a private window may refuse one): play on, saves last the visit only.
-      console.error("bombmaze: the browser's store could not be read: " + err);
-      Module.savedir = null;
+      // No store (a private window may refuse one): saves last this visit only.
+      console.warn("bombmaze: the browser's store could not be read, saves last this visit only: " + err);
+      FS.unmount(dir);
     }
     removeRunDependency("savedir");
   });
