@@ -29,7 +29,6 @@ void web_close(void);                         // blanks the canvas and tells the
 void web_download(const char *path);          // offers the file to the user as a download
 }
 
-
 namespace bombmaze {
 
 namespace {
