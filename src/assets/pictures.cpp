@@ -169,4 +169,50 @@ void close_menu(void)
     }
 }
 
+unsigned char txtz[4096];
+unsigned char hudfont[FONT_W * FONT_H];
+unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];
+unsigned char hudhue[HUE_COUNT];
+unsigned char hudbox[BOX_H];
+unsigned char egfx[64000];
+unsigned char epal[768];
+
+namespace {
+
+// The pixels of the next picture of f, n of them; false unless all are there.
+bool nextpixels(FILE *f, unsigned char *dst, size_t n)
+{
+    return std::fseek(f, CEL_PIXELS, SEEK_CUR) == 0 && std::fread(dst, 1, n, f) == n;
+}
+
+}  // namespace
+
+int load_hud(void)
+{
+    FILE *f = std::fopen(HUD_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, hudfont, sizeof hudfont);
+    for (int i = 0; i < ICON_COUNT; i++)
+        ok = ok && nextpixels(f, hudicon[i], sizeof hudicon[i]);
+    ok = ok && nextpixels(f, hudhue, sizeof hudhue) && nextpixels(f, hudbox, sizeof hudbox);
+    std::fclose(f);
+    if (!ok)
+        return 0;
+    f = std::fopen(TXTZ_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    ok = nextpixels(f, txtz, sizeof txtz);
+    std::fclose(f);
+    if (!ok)
+        return 0;
+    f = std::fopen(ENDING_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    ok = std::fseek(f, CEL_HEADER, SEEK_SET) == 0 && std::fread(epal, 1, sizeof epal, f) == sizeof epal &&
+         std::fread(egfx, 1, sizeof egfx, f) == sizeof egfx;
+    std::fclose(f);
+    return ok ? 1 : 0;
+}
+
 }  // namespace bombmaze

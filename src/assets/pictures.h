@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assets/gfx.h"
+#include "assets/hudlayout.h"
 #include "assets/menulayout.h"
 
 namespace bombmaze {
@@ -36,5 +37,15 @@ void free_sprites(void); // free_gfx on every sprite picture
 int read_screen(const char *name, bool whole);
 int load_menu(void);   // menu.cel, ptr.cel, mboxes.cel; 1 done, 0 failed
 void close_menu(void); // gives the box pictures back
+
+// The overlay's pictures and the rest drawn beside the classic ones.
+extern unsigned char txtz[4096];                          // breakable wall texture, from txt2sm.cel
+extern unsigned char hudfont[FONT_W * FONT_H];            // the font
+extern unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];  // the icons
+extern unsigned char hudhue[HUE_COUNT];                   // the colour key: a palette index per HUE_*
+extern unsigned char hudbox[BOX_H];                       // a message box's rows, top to bottom
+extern unsigned char egfx[64000];                         // the ending picture
+extern unsigned char epal[768];                           // its palette
+int load_hud(void);  // hud.cel, txt2sm.cel and ending.cel, each whole; 1 done, 0 failed
 
 }  // namespace bombmaze

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "assets/pictures.h"
+#include "base/mode.h"
 #include "base/myalloc.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
@@ -27,6 +28,11 @@ int startup(void)
     if (!load_menu()) {
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
+    }
+    if (!load_hud()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the overlay pictures.\n");
+        return 7;
     }
     newhead(&head);
     initvga();
@@ -53,6 +59,7 @@ void shutdown(void)
 
 int main(void)
 {
+    classic_from_env();
     int status = startup();
     if (status != 0)
         return status;
