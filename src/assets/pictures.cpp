@@ -187,6 +187,16 @@ bool nextpixels(FILE *f, unsigned char *dst, size_t n)
 
 }  // namespace
 
+int load_txtz(void)
+{
+    FILE *f = std::fopen(TXTZ_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, txtz, sizeof txtz);
+    std::fclose(f);
+    return ok ? 1 : 0;
+}
+
 int load_hud(void)
 {
     FILE *f = std::fopen(HUD_CEL, "rb");
@@ -196,13 +206,6 @@ int load_hud(void)
     for (int i = 0; i < ICON_COUNT; i++)
         ok = ok && nextpixels(f, hudicon[i], sizeof hudicon[i]);
     ok = ok && nextpixels(f, hudhue, sizeof hudhue) && nextpixels(f, hudbox, sizeof hudbox);
-    std::fclose(f);
-    if (!ok)
-        return 0;
-    f = std::fopen(TXTZ_CEL, "rb");
-    if (f == nullptr)
-        return 0;
-    ok = nextpixels(f, txtz, sizeof txtz);
     std::fclose(f);
     if (!ok)
         return 0;

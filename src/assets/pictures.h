@@ -46,6 +46,7 @@ extern unsigned char hudhue[HUE_COUNT];                   // the colour key: a p
 extern unsigned char hudbox[BOX_H];                       // a message box's rows, top to bottom
 extern unsigned char egfx[64000];                         // the ending picture
 extern unsigned char epal[768];                           // its palette
-int load_hud(void);  // hud.cel, txt2sm.cel and ending.cel, each whole; 1 done, 0 failed
+int load_txtz(void);  // txtz from txt2sm.cel, whole; 1 done, 0 failed
+int load_hud(void);   // the font, icons, colour key and box rows from hud.cel, and the ending, each whole; 1 done, 0 failed
 
 }  // namespace bombmaze

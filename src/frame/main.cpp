@@ -29,7 +29,7 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
-    if (!load_hud()) {
+    if (!load_txtz() || !load_hud()) {
         close_menu();
         std::fprintf(stderr, "Error loading the overlay pictures.\n");
         return 7;
