@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "base/mode.h"
 #include "base/keys.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
@@ -10,8 +11,33 @@
 #include "frontend/session.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
+#include "player/player.h"
 
 namespace bombmaze {
+
+namespace {
+
+// The box says the game is saved only when it truly is, and a dying player's
+// game is never written over the save: loading it would bring back a corpse.
+void save(void)
+{
+    if (actgame == 0) {
+        if (classic == 0)
+            message_text("No game to save");
+        return;
+    }
+    if (p1.ponem != 0) {
+        if (classic == 0)
+            message_text("Not saved while dead: the old save is kept");
+        return;
+    }
+    if (save_game())
+        message_box(BOX_SAVED);
+    else if (classic == 0)
+        message_text("Could not save: the old save is kept");
+}
+
+}  // namespace
 
 void menu_init(void)
 {
@@ -50,13 +76,13 @@ void menu_init(void)
             switch (actpos) {
             case ITEM_NEW: new_game(); break;
             case ITEM_LOAD: load(); break;
-            case ITEM_SAVE:
-                // The box says the game is saved: only when it truly is.
-                if (actgame && save_game())
-                    message_box(BOX_SAVED);
-                break;
+            case ITEM_SAVE: save(); break;
             case ITEM_CUSTOM: custom(); break;
-            default: return;
+            default:
+                // Quit with a game held asks first.
+                if (actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
+                    break;
+                return;
             }
         }
         if (keypressed[KEY_UP])
