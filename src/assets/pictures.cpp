@@ -161,6 +161,22 @@ int load_menu(void)
     return 1;
 }
 
+unsigned char intropix[64000], intropal[768];
+unsigned char menupix[64000], menupal[768];
+
+int load_screens(void)
+{
+    if (!read_screen(INTRO_CEL, true))
+        return 0;
+    std::memcpy(intropix, mgfx, sizeof intropix);
+    std::memcpy(intropal, mpal, sizeof intropal);
+    if (!read_screen(MENU_CEL, true))
+        return 0;
+    std::memcpy(menupix, mgfx, sizeof menupix);
+    std::memcpy(menupal, mpal, sizeof menupal);
+    return 1;
+}
+
 void close_menu(void)
 {
     for (int i = 0; i < BOX_COUNT; i++) {

@@ -36,6 +36,11 @@ void free_sprites(void); // free_gfx on every sprite picture
 // be opened; 1 after reading, or, with whole set, only when both reads were whole.
 int read_screen(const char *name, bool whole);
 int load_menu(void);   // menu.cel, ptr.cel, mboxes.cel; 1 done, 0 failed
+// The intro and the menu picture, read whole at start-up, so that the menu
+// loop never meets a picture it cannot show.
+extern unsigned char intropix[64000], intropal[768];
+extern unsigned char menupix[64000], menupal[768];
+int load_screens(void);  // intro.cel and menu.cel into those; 1 done, 0 failed
 void close_menu(void); // gives the box pictures back
 
 // The overlay's pictures and the rest drawn beside the classic ones.

@@ -29,6 +29,11 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
+    if (!load_screens()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the intro or menu picture.\n");
+        return 6;
+    }
     if (!load_txtz() || !load_hud()) {
         close_menu();
         std::fprintf(stderr, "Error loading the overlay pictures.\n");

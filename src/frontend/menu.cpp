@@ -41,11 +41,11 @@ void save(void)
 
 void menu_init(void)
 {
-    if (!read_screen(INTRO_CEL, false))
-        return;
+    std::memcpy(mgfx, intropix, sizeof mgfx);
+    std::memcpy(mpal, intropal, sizeof mpal);
     show();
-    if (!read_screen(MENU_CEL, false))
-        return;
+    std::memcpy(mgfx, menupix, sizeof mgfx);
+    std::memcpy(mpal, menupal, sizeof mpal);
     clear_latches();
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
