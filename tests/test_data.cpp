@@ -14,11 +14,11 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
+using kit::read_file;
+using kit::TempDir;
 
 namespace {
 
@@ -242,7 +242,7 @@ TEST(Data, ShippedLevelsLoadAndAreWinnable)
         EXPECT_EQ(memcnt, base);
 
         TempDir dir;
-        testing_support::write_file(name, bytes);
+        kit::write_file(name, bytes);
         char *buf = nullptr;
         size_t len = 0;
         FILE *out = open_memstream(&buf, &len);
