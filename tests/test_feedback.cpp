@@ -265,3 +265,153 @@ TEST_F(Feedback, TheEndingFollowsTheLastLevel)
     for (const script::Frame *f : frames_from(custom))
         EXPECT_FALSE(is_ending(*f)) << "the custom map has no ending";
 }
+
+namespace {
+
+// A save of level 1 with the player at the middle of cell (1, 1) and no object.
+std::string plain_save()
+{
+    return le(1) + le(0x18000) + le(0x18000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) + le(0) +
+           le(128) + le(0);
+}
+
+struct BoxCase {
+    const char *name;
+    const char *level1;   // null: no level file 1
+    bool save;            // a good save is there at the start
+    bool tmpdir;          // save.tmp is a directory, so that no save can be written
+    void (*keys)(Keys &k);
+    const char *box;      // what the box says once the keys have led to it
+};
+
+// Every script ends at the menu with the pointer on New game; Quit follows.
+const BoxCase BOXES[] = {
+    {"nolevel", nullptr, false, false, [](Keys &k) { k.tap(KEY_ENTER).wait(3200); }, "Cannotloadthelevelfilelevel1"},
+    {"nosavedlevel", nullptr, true, false, [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP); },
+     "Cannotloadthelevelofthesavedgame"},
+    {"nonextlevel", "Z Z Z Z \nZ P   Z \nZ Z Z Z ", false, false,
+     [](Keys &k) { k.tap(KEY_ENTER).wait(1500).tap(KEY_ENTER).wait(3200); }, "Cannotloadthelevelfilelevel2"},
+    {"savefailed", "Z Z Z Z \nZ P   Z \nZ Z Z Z \nZ   T Z \nZ Z Z Z ", true, true,
+     [](Keys &k) { k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
+     "Couldnotsave:theoldsaveiskept"},
+    {"nogame", nullptr, false, false,
+     [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); }, "Nogametosave"},
+    {"dead", "Z Z Z Z Z Z \nZ P     T Z \nZ Z Z Z Z Z ", true, false,
+     [](Keys &k) { k.tap(KEY_ENTER).wait(6000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
+     "Notsavedwhiledead:theoldsaveiskept"},
+};
+
+}  // namespace
+
+// Each failure the menu met in silence says what happened in a box in the
+// menu's style, until a key or 3 s; the classic game stays silent. In both,
+// a failed or refused save leaves the old one as it was.
+TEST_F(Feedback, FailuresSayWhatHappened)
+{
+    startup();
+    for (int mode = 0; mode < 2; mode++)
+        for (const BoxCase &c : BOXES) {
+            SCOPED_TRACE(std::string(c.name) + (mode == 1 ? " classic" : ""));
+            classic = mode;
+            std::remove("level1");
+            std::remove("save");
+            std::filesystem::remove("save.tmp");
+            if (c.level1 != nullptr)
+                write_file("level1", c.level1);
+            if (c.save)
+                write_file("save", plain_save());
+            if (c.tmpdir)
+                std::filesystem::create_directory("save.tmp");
+            release_game();
+            actpos = 0;
+            Keys k(script::now() + INTRO + 200);
+            long long from = k.t;
+            c.keys(k);
+            long long until = k.t;
+            k.tap(KEY_UP).tap(KEY_ENTER).wait(300).tap(KEY_ENTER);
+            menu(k);
+            const script::Frame *shown = nullptr;
+            for (const script::Frame *f : frames_from(from)) {
+                if (f->t < until && shown == nullptr && read(*f, BOXROW, text) == c.box)
+                    shown = f;
+            }
+            if (mode == 0) {
+                ASSERT_NE(shown, nullptr) << "the box";
+                EXPECT_TRUE(is_menu(*shown));
+                screenshot(*shown, std::string("feedback-box-") + c.name);
+                EXPECT_EQ(read(*frames_from(until)[0], BOXROW, text), "") << "the box has gone";
+            } else {
+                EXPECT_EQ(shown, nullptr) << "no box in the classic game";
+            }
+            if (c.save) {
+                EXPECT_EQ(read_file("save"), plain_save()) << "the old save is kept";
+            }
+        }
+    std::filesystem::remove("save.tmp");
+}
+
+// Quit with a game held asks first: Escape goes back to the menu, Enter quits.
+// Without a game, or in the classic game, Quit quits at once.
+TEST_F(Feedback, QuitWithAGameHeldAsks)
+{
+    write_file("level1", EMPTY);
+    startup();
+    Keys k(INTRO + 200);
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_UP);
+    long long asked = k.t;
+    k.tap(KEY_ENTER).wait(300);
+    long long no = k.t;
+    k.tap(KEY_ESC).wait(300);
+    long long again = k.t;
+    k.tap(KEY_ENTER).wait(300).tap(KEY_ENTER);
+    long long yes = k.t;
+    menu(k);
+    EXPECT_GE(script::now(), yes - 150) << "the second answer ended the program";
+    const script::Frame *q = first_reading(asked, BOXROW, text, "Quit?Enter:yes,Escape:no");
+    ASSERT_NE(q, nullptr);
+    EXPECT_LT(q->t, no);
+    screenshot(*q, "feedback-box-quit");
+    EXPECT_EQ(read(*frames_from(no + 200)[0], BOXROW, text), "") << "Escape: the menu again";
+    EXPECT_TRUE(is_menu(*frames_from(no + 200)[0]));
+    EXPECT_NE(first_reading(again, BOXROW, text, "Quit?Enter:yes,Escape:no"), nullptr);
+
+    classic = 1;
+    Keys c(script::now() + INTRO + 200);
+    c.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
+    long long quit = c.t;
+    c.wait(2000).tap(KEY_ENTER);
+    menu(c);
+    EXPECT_LT(script::now(), quit + 100) << "the classic game quits at once";
+}
+
+// A picture the menu loop or the overlay needs, missing or cut short, ends
+// the program at start-up with its own message and status.
+TEST(FeedbackStartupDeathTest, PicturesBeyondTheClassicOnesAreNeededWhole)
+{
+    struct Case {
+        const char *file;
+        int keep;  // bytes kept; -1 removes the file
+        int status;
+        const char *message;
+    } cases[] = {
+        {"intro.cel", -1, 6, "^Error loading the intro or menu picture.\n$"},
+        {"intro.cel", 64799, 6, "^Error loading the intro or menu picture.\n$"},
+        {"txt2sm.cel", -1, 7, "^Error loading the overlay pictures.\n$"},
+        {"txt2sm.cel", 4895, 7, "^Error loading the overlay pictures.\n$"},
+        {"hud.cel", -1, 7, "^Error loading the overlay pictures.\n$"},
+        {"hud.cel", 6000, 7, "^Error loading the overlay pictures.\n$"},
+        {"ending.cel", 64799, 7, "^Error loading the overlay pictures.\n$"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.keep));
+        TempDir dir;
+        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
+            if (e.path().extension() == ".cel")
+                std::filesystem::copy_file(e.path(), e.path().filename());
+        if (c.keep < 0)
+            std::remove(c.file);
+        else
+            write_file(c.file, read_file(c.file).substr(0, (size_t)c.keep));
+        EXPECT_EXIT(std::exit(bombmaze::main()), testing::ExitedWithCode(c.status), c.message);
+    }
+}
