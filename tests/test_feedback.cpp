@@ -415,3 +415,24 @@ TEST(FeedbackStartupDeathTest, PicturesBeyondTheClassicOnesAreNeededWhole)
         EXPECT_EXIT(std::exit(bombmaze::main()), testing::ExitedWithCode(c.status), c.message);
     }
 }
+
+// BOMBMAZE_CLASSIC=1 turns classic mode on, any other value off; without it
+// the mode stays as it was set.
+TEST(ClassicMode, TheEnvironmentSetsItWhenPresent)
+{
+    struct Case {
+        const char *value;  // null: unset
+        int before, after;
+    } cases[] = {{nullptr, 0, 0}, {nullptr, 1, 1}, {"1", 0, 1}, {"0", 1, 0}, {"yes", 1, 0}, {"", 1, 0}};
+    for (const Case &c : cases) {
+        if (c.value != nullptr)
+            setenv("BOMBMAZE_CLASSIC", c.value, 1);
+        else
+            unsetenv("BOMBMAZE_CLASSIC");
+        classic = c.before;
+        classic_from_env();
+        EXPECT_EQ(classic, c.after) << (c.value != nullptr ? c.value : "unset") << " from " << c.before;
+    }
+    unsetenv("BOMBMAZE_CLASSIC");
+    classic = 1;
+}
