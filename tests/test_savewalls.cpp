@@ -21,10 +21,10 @@ const char *GAP =
 // Two breakable walls beside the start, then a solid one.
 const char *TWO = "Z Z Z Z Z Z \nZ P z z Z Z \nZ Z Z Z Z Z ";
 
-// A save of level 1 with the player in the middle of cell (1, 1) and no object.
-std::string savehead()
+// A save of level 1 with the player in the middle of cell (x, 1) and no object.
+std::string savehead(int x = 1)
 {
-    return le(1) + le(0x18000) + le(0x18000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) + le(0) +
+    return le(1) + le(centre(x)) + le(0x18000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) + le(0) +
            le(128) + le(0);
 }
 
@@ -128,6 +128,7 @@ TEST_F(SaveWalls, BadBlocksShowBoxTwoAndHoldNothing)
         {"a stray field after", savehead() + block(1, {{2, 1}}) + le(0)},
         {"a stray byte after", savehead() + block(1, {{2, 1}}) + std::string(1, '\0')},
         {"two blocks", savehead() + block(1, {{2, 1}}) + block(1, {{3, 1}})},
+        {"under the player, who frees it anyway", savehead(2) + block(1, {{2, 1}})},
     };
     startup();
     for (const Case &c : cases) {
@@ -161,6 +162,25 @@ TEST_F(SaveWalls, BadBlocksShowBoxTwoAndHoldNothing)
     EXPECT_EQ(getmap(2, 1), CELL_FLOOR);
     EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
     EXPECT_EQ(getmap(4, 1), CELL_WALL);
+    drop();
+}
+
+// A body on a breakable wall frees it on load without a block; saved again
+// straight away, the game gives the same bytes, and once the player has
+// walked off, the wall is in the block.
+TEST_F(SaveWalls, AWallABodyFreesIsSavedOnceTheBodyHasLeft)
+{
+    write_file("level1", TWO);
+    startup();
+    SaveRun r = run_save(TWO, savehead(2), 0, false);
+    EXPECT_EQ(r.loaded, 1);
+    EXPECT_EQ(r.fault, "");
+    write_file("save", savehead(2));
+    ASSERT_EQ(load_game(), 1);
+    EXPECT_EQ(getmap(2, 1), CELL_FLOOR);
+    p1.xp = centre(1);
+    ASSERT_EQ(save_game(), 1);
+    EXPECT_EQ(read_file("save"), savehead(1) + block(1, {{2, 1}}));
     drop();
 }
 

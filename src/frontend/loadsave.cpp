@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "assets/pictures.h"
@@ -355,6 +356,16 @@ void unbury(int x, int y, int half)
                 map[cx + cy * mapxsize] = CELL_FLOOR;
 }
 
+// Marks in under, one byte per cell, the cells of the square of half-width
+// half around (x, y): those unbury frees.
+void markbody(unsigned char *under, int x, int y, int half)
+{
+    for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
+        for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
+            if (ongrid(cx, cy))
+                under[cx + cy * mapxsize] = 1;
+}
+
 bool writeall(int fd, const unsigned char *p, int n)
 {
     while (n > 0) {
@@ -470,22 +481,36 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
 
 // Breaks the walls the block lists on the grid just loaded: each must lie on
 // the grid and be a breakable wall there, listed in the order save_game
-// writes them (row by row from row 0, each row by growing column), so that a
-// game saved again gives the same bytes. False with the grid part broken,
-// for the caller to give back.
+// writes them (row by row from row 0, each row by growing column), and not
+// under a body, which frees its cells itself; so a game saved again gives the
+// same bytes. False with the grid part broken, for the caller to give back.
 bool breakwalls(const unsigned char *buf, int end, int size, Parts *p)
 {
+    if (end == size)
+        return true;
     Homes h = scratch(p);
-    int last = -1;
-    for (int at = end + BROKENHEAD; at < size; at += CELLSIZE) {
+    int cells = mapxsize * mapysize;
+    unsigned char *under = (unsigned char *)mymalloc(cells);
+    std::memset(under, 0, (size_t)cells);
+    markbody(under, p->player.xp, p->player.yp, BODY_HALF);
+    for (int at = HEADSIZE; at < end;) {
+        at = take(buf, at, p);
+        if (type(p->node.typ).body >= 0)
+            markbody(under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
+    }
+    bool ok = true;
+    for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
         decode(table(CELLS), buf + at, h);
         int x = p->cell.x, y = p->cell.y;
-        if (!ongrid(x, y) || x + y * mapxsize <= last || map[x + y * mapxsize] != CELL_BREAKABLE)
-            return false;
-        last = x + y * mapxsize;
-        map[last] = CELL_FLOOR;
+        ok = ongrid(x, y) && x + y * mapxsize > last && map[x + y * mapxsize] == CELL_BREAKABLE &&
+             under[x + y * mapxsize] == 0;
+        if (ok) {
+            last = x + y * mapxsize;
+            map[last] = CELL_FLOOR;
+        }
     }
-    return true;
+    myfree(under, cells);
+    return ok;
 }
 
 // Every body where it can be on the grid just loaded; p holds the head.
@@ -543,9 +568,20 @@ int save_game(void)
     for (Spritelist *n = head->next; n != head; n = n->next)
         size += ENTRYHEAD + recsize(n->typ);
     // The walls bombs have broken: floor now, breakable in the level file.
+    // Those under a body are left out: loading frees them anyway.
     int broken = 0, cells = map0 != nullptr ? mapxsize * mapysize : 0;
-    for (int c = 0; c < cells; c++)
-        broken += map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR;
+    unsigned char *gone = cells > 0 ? (unsigned char *)mymalloc(cells) : nullptr;
+    if (gone != nullptr) {
+        std::memset(gone, 0, (size_t)cells);
+        markbody(gone, p1.xp, p1.yp, BODY_HALF);
+        for (Spritelist *n = head->next; n != head; n = n->next)
+            if (type(n->typ).body >= 0)
+                markbody(gone, n->s->xpos, n->s->ypos, type(n->typ).body);
+        for (int c = 0; c < cells; c++) {
+            gone[c] = gone[c] == 0 && map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR;
+            broken += gone[c];
+        }
+    }
     if (broken > 0)
         size += BROKENHEAD + broken * CELLSIZE;
     unsigned char *buf = (unsigned char *)mymalloc(size);
@@ -571,11 +607,13 @@ int save_game(void)
         h.at[H_CELL] = &cell;
         encode(table(BROKEN), h, p);
         for (int c = 0; c < cells; c++)
-            if (map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR) {
+            if (gone[c] != 0) {
                 cell = {c % mapxsize, c / mapxsize};
                 encode(table(CELLS), h, p);
             }
     }
+    if (gone != nullptr)
+        myfree(gone, cells);
 
     // The old save stays whole until the new one is complete on disk.
     bool ok = false;
