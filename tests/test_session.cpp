@@ -195,7 +195,7 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
 TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
 {
     write_file("level1", LEVEL1);
-    const std::string head = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) +
+    const std::string filehead = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) +
                              le(1) + le(1) + le(0) + le(128) + le(0);
     // A tuton entry at (2, 3).
     const std::string tuton = le(0) + le(1) + le(0) + le(TYP_TUTON) + le(0) + le(0) + le(0x28000) +
@@ -208,13 +208,13 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
     } cases[] = {
         {"no save", false, ""},
         {"empty", true, ""},
-        {"head cut short", true, head.substr(0, 40)},
-        {"entry cut short", true, head + tuton.substr(0, 60)},
-        {"level 9", true, le(9) + head.substr(4) + tuton},
-        {"tuton in a wall", true, head + tuton.substr(0, 24) + le(0) + tuton.substr(28)},
-        {"tuton speed 0", true, head + tuton.substr(0, 48) + le(0) + tuton.substr(52)},
+        {"filehead cut short", true, filehead.substr(0, 40)},
+        {"entry cut short", true, filehead + tuton.substr(0, 60)},
+        {"level 9", true, le(9) + filehead.substr(4) + tuton},
+        {"tuton in a wall", true, filehead + tuton.substr(0, 24) + le(0) + tuton.substr(28)},
+        {"tuton speed 0", true, filehead + tuton.substr(0, 48) + le(0) + tuton.substr(52)},
         {"a muflon's bomb with no muflon", true,
-         head + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) +
+         filehead + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) +
              le(0) + le(3) + le(0) + le(3000) + le(0) + le(70) + le(2) + le(TYP_MUFLON) + le(0) + le(1)},
     };
     startup();

@@ -139,6 +139,9 @@ struct Type {
     int z;        // sprite height
     int body;     // half-width of the square it fills: no solid wall may lie under it, and a
                   // breakable one is floor again on load; -1: it may lie inside any wall
+    // It may lie in a solid wall when walls do not stop the player: bombs and
+    // flames are laid where the player stands, and such a player stands anywhere.
+    bool walled;
 };
 const Type &type(int typ);
 
@@ -252,12 +255,12 @@ const Field CELLS[] = {
 // Pick-ups may lie inside any wall; the level file puts them there.
 const Type TYPES[7] = {
     {},
-    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0},
-    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0},
-    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1},
-    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1},
-    {table(TUTON), PIC_TUTON, tut, 8, 0, 0},
-    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF},
+    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0, true},
+    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0, true},
+    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1, false},
+    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1, false},
+    {table(TUTON), PIC_TUTON, tut, 8, 0, 0, false},
+    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
 };
 
 const Type &type(int typ) { return TYPES[typ]; }
@@ -521,8 +524,10 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        int x = p->sprite.xpos, y = p->sprite.ypos, body = type(p->node.typ).body;
-        if (!placeongrid(x, y) || (body >= 0 && !bodyfree(x, y, body)))
+        const Type &t = type(p->node.typ);
+        int x = p->sprite.xpos, y = p->sprite.ypos;
+        bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
+        if (!placeongrid(x, y) || (!anywhere && !bodyfree(x, y, t.body)))
             return false;
     }
     return true;
