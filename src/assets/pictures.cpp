@@ -121,9 +121,7 @@ unsigned char zpal[768];
 unsigned char mptr[PTR_W * PTR_H];
 unsigned char *mbox[BOX_COUNT];
 
-// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
-// be opened; 1 after reading, or, with whole set, only when both reads were whole.
-int read_screen(const char *name, bool whole)
+int read_screen(const char *name)
 {
     FILE *f = std::fopen(name, "rb");
     if (f == nullptr)
@@ -131,12 +129,12 @@ int read_screen(const char *name, bool whole)
     std::fseek(f, CEL_HEADER, SEEK_SET);
     bool full = std::fread(mpal, 1, 768, f) == 768 && std::fread(mgfx, 1, 64000, f) == 64000;
     std::fclose(f);
-    return full || !whole ? 1 : 0;
+    return full ? 1 : 0;
 }
 
 int load_menu(void)
 {
-    if (!read_screen(MENU_CEL, true))
+    if (!read_screen(MENU_CEL))
         return 0;
     FILE *f = std::fopen(PTR_CEL, "rb");
     if (f == nullptr)
@@ -166,11 +164,11 @@ unsigned char menupix[64000], menupal[768];
 
 int load_screens(void)
 {
-    if (!read_screen(INTRO_CEL, true))
+    if (!read_screen(INTRO_CEL))
         return 0;
     std::memcpy(intropix, mgfx, sizeof intropix);
     std::memcpy(intropal, mpal, sizeof intropal);
-    if (!read_screen(MENU_CEL, true))
+    if (!read_screen(MENU_CEL))
         return 0;
     std::memcpy(menupix, mgfx, sizeof menupix);
     std::memcpy(menupal, mpal, sizeof menupal);

@@ -32,9 +32,9 @@ int load_sprites(void);  // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 f
 void free_gfx(Gfx g);    // gives back g.d
 void free_sprites(void); // free_gfx on every sprite picture
 
-// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
-// be opened; 1 after reading, or, with whole set, only when both reads were whole.
-int read_screen(const char *name, bool whole);
+// A full-screen picture and its palette into mgfx and mpal; 1 when both were
+// read whole, 0 otherwise.
+int read_screen(const char *name);
 int load_menu(void);   // menu.cel, ptr.cel, mboxes.cel; 1 done, 0 failed
 // The intro and the menu picture, read whole at start-up, so that the menu
 // loop never meets a picture it cannot show.
