@@ -436,3 +436,42 @@ TEST(ClassicMode, TheEnvironmentSetsItWhenPresent)
     unsetenv("BOMBMAZE_CLASSIC");
     classic = 1;
 }
+
+// Everything the overlay can show at once (the name, both panels with wide
+// counts, a message, a pick-up and the ring) keeps off the middle of the view;
+// the classic game draws none of it.
+TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
+{
+    TempDir dir;
+    for (const char *name : {"hud.cel", "ending.cel"})
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, name);
+    ASSERT_EQ(load_hud(), 1);
+    Player saved = p1;
+    actlevel = 0;
+    p1.bomb = 99;
+    p1.dosah = 100;
+    p1.mortal = 1;
+    p1.ponem = 0;
+    p1.vict = 1;
+    overlay_shown = 1;
+    overlay_begin();
+    overlay_tick(2, 99, 10);
+    overlay_tick(1, 100, 10);
+    for (int mode = 0; mode < 2; mode++) {
+        classic = mode;
+        std::vector<unsigned char> f(64000, 0);
+        overlay_draw(f.data());
+        int drawn = 0;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) {
+                bool middle = x >= 40 && x < 280 && y >= 52 && y < 176;
+                if (f[y * 320 + x] != 0) {
+                    drawn++;
+                    ASSERT_FALSE(middle) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(drawn > 4000, mode == 0) << drawn << " pixels, classic " << mode;
+    }
+    classic = 1;
+    p1 = saved;
+}
