@@ -470,7 +470,11 @@ TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
                     ASSERT_FALSE(middle) << x << "," << y;
                 }
             }
-        EXPECT_EQ(drawn > 4000, mode == 0) << drawn << " pixels, classic " << mode;
+        if (mode == 0) {
+            EXPECT_GT(drawn, 4000);
+        } else {
+            EXPECT_EQ(drawn, 0) << "the classic game";
+        }
     }
     classic = 1;
     p1 = saved;
