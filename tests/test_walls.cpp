@@ -1,7 +1,9 @@
 // Breakable walls in their own texture, chosen per column from the cell the
 // ray met; the classic game draws every wall alike.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -116,4 +118,37 @@ TEST_F(Walls, ScreenshotOfABreakableWallBesideSolidOnes)
         for (int x = 0; x < 960; x++)
             big[(size_t)y * 960 + x] = f[y / 3 * 320 + x / 3];
     ASSERT_EQ(writepng((out + "-3x.png").c_str(), big.data(), 960, 600, palette), 1);
+}
+
+// bombmaze-view draws what the game draws: breakable walls in their stone, or
+// with --classic (before the positional arguments, either side of -3) every
+// wall alike, which needs no txt2sm.cel.
+TEST(ViewToolWalls, DrawsTheBreakableStoneUnlessClassic)
+{
+    kit::TempDir dir;
+    std::filesystem::create_directory("pics");
+    for (const char *name : {"txt1sm.cel", "txt2sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
+                             "bonus1.cel", "bonus2.cel"})
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, std::string("pics/") + name);
+    kit::write_file("cracked", "Z Z Z Z Z \nZ Z z Z Z \nZ   P   Z \nZ Z Z Z Z ");
+    kit::write_file("solid", "Z Z Z Z Z \nZ Z Z Z Z \nZ   P   Z \nZ Z Z Z Z ");
+    auto view = [](const std::string &args) {
+        std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view " + args + " 2>err";
+        int st = std::system(cmd.c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    ASSERT_EQ(view("pics cracked 2.5 1.5 90 a.png"), 0) << kit::read_file("err");
+    ASSERT_EQ(view("pics solid 2.5 1.5 90 b.png"), 0);
+    ASSERT_EQ(view("--classic pics cracked 2.5 1.5 90 c.png"), 0);
+    ASSERT_EQ(view("--classic pics solid 2.5 1.5 90 d.png"), 0);
+    EXPECT_NE(kit::read_file("a.png"), kit::read_file("b.png")) << "the cracked stone";
+    EXPECT_EQ(kit::read_file("c.png"), kit::read_file("d.png")) << "classic: every wall alike";
+    EXPECT_EQ(kit::read_file("b.png"), kit::read_file("d.png")) << "solid walls are the same in both";
+    ASSERT_EQ(view("-3 --classic pics cracked 2.5 1.5 90 e.png"), 0);
+    ASSERT_EQ(view("--classic -3 pics cracked 2.5 1.5 90 f.png"), 0);
+    EXPECT_EQ(kit::read_file("e.png"), kit::read_file("f.png"));
+    std::remove("pics/txt2sm.cel");
+    EXPECT_EQ(view("pics cracked 2.5 1.5 90 g.png"), 2);
+    EXPECT_NE(kit::read_file("err").find("txt2sm.cel"), std::string::npos) << kit::read_file("err");
+    EXPECT_EQ(view("--classic pics cracked 2.5 1.5 90 g.png"), 0);
 }
