@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "assets/png.h"
-#include "base/mode.h"
+#include "base/settings.h"
 #include "frontend/overlay.h"
 #include "kit/files.h"
 #include "kit/session.h"
@@ -478,4 +478,47 @@ TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
     }
     classic = 1;
     p1 = saved;
+}
+
+// The whole program from its command line: --classic or BOMBMAZE_CLASSIC=1
+// plays the classic game; the option wins over the variable.
+TEST(ClassicMode, TheOptionAndTheEnvironmentBothChooseIt)
+{
+    struct Case {
+        bool option;
+        const char *env;  // null: unset
+        int classic;
+    } cases[] = {{false, nullptr, 0}, {true, nullptr, 1}, {false, "1", 1}, {true, "0", 1}, {false, "0", 0}};
+    static std::vector<std::string> args;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.option << " " << (c.env != nullptr ? c.env : "unset"));
+        TempDir dir;
+        args = {"bombmaze", "--data", BOMBMAZE_DATA_DIR, "--save-dir", std::filesystem::current_path().string()};
+        if (c.option)
+            args.push_back("--classic");
+        if (c.env != nullptr)
+            setenv("BOMBMAZE_CLASSIC", c.env, 1);
+        else
+            unsetenv("BOMBMAZE_CLASSIC");
+        classic = 1 - c.classic;
+        actpos = 0;
+        script::reset();
+        Keys k(INTRO + 200);
+        k.tap(KEY_UP).tap(KEY_ENTER);
+        script::keys(k.ev);
+        script::limit(k.t + 5000);
+        static int status;
+        ASSERT_EQ(script::run([] {
+                      std::vector<char *> argv;
+                      for (std::string &a : args)
+                          argv.push_back(a.data());
+                      status = bombmaze::main((int)argv.size(), argv.data());
+                  }),
+                  script::RETURNED)
+            << script::why();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(classic, c.classic);
+    }
+    unsetenv("BOMBMAZE_CLASSIC");
+    classic = 1;
 }

@@ -1,5 +1,5 @@
 // The walls bombs have broken, kept by the save in a block after the entries.
-#include "base/mode.h"
+#include "base/settings.h"
 #include "kit/files.h"
 #include "kit/saveplay.h"
 #include "kit/session.h"

@@ -11,7 +11,7 @@
 
 #include "assets/pictures.h"
 #include "assets/png.h"
-#include "base/mode.h"
+#include "base/settings.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "assets/pictures.h"
-#include "base/mode.h"
+#include "base/settings.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
@@ -47,10 +47,15 @@ void resume(void)
 
 void new_game(void)
 {
+    new_game_at(1);
+}
+
+void new_game_at(int level)
+{
     release_game();
-    actlevel = 1;
-    if (!load_map(levnam[1], 1)) {
-        nolevel(levnam[1]);
+    actlevel = level;
+    if (!load_map(levnam[level], 1)) {
+        nolevel(levnam[level]);
         return;
     }
     init_game();

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
@@ -30,8 +32,9 @@ SaveIo saveio = {
 
 namespace {
 
+// Both in savedir: the temporary beside the save, so the rename stays on one file system.
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+const char TEMP[] = "save.tmp";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -386,7 +389,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = std::fopen(joinpath(savedir, SAVE).c_str(), "rb");
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -621,22 +624,27 @@ int save_game(void)
         myfree(gone, cells);
 
     // The old save stays whole until the new one is complete on disk.
+    // The user's directory is made, with its parents, at the first save.
     bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temp = joinpath(savedir, TEMP), save = joinpath(savedir, SAVE);
+    int fd = -1;
+    if (savedir.empty() || makedirs(savedir))
+        fd = saveio.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
         if (saveio.close(fd) != 0)
             ok = false;
         if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
+            ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
         if (!ok)
-            ::unlink(TEMP);
+            ::unlink(temp.c_str());
     }
     myfree(buf, size);
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
     ok = saveio.fsync(dir) == 0;

@@ -1,4 +1,4 @@
-// The save file "save": the level index, the player, every object and the broken walls.
+// The save file "save" in savedir: the level index, the player, every object and the broken walls.
 #pragma once
 
 #include <sys/types.h>

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "assets/pictures.h"
-#include "base/mode.h"
 #include "base/keys.h"
+#include "base/settings.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
@@ -14,6 +14,8 @@
 #include "player/player.h"
 
 namespace bombmaze {
+
+int warp;
 
 namespace {
 
@@ -50,6 +52,12 @@ void menu_init(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    // Once only: a game the command line asked for, as if chosen from the menu.
+    if (warp > 0)
+        new_game_at(warp);
+    else if (warp < 0)
+        custom();
+    warp = 0;
     for (;;) {
         poll_events();
         int old = actpos;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "assets/pictures.h"
-#include "base/mode.h"
+#include "base/settings.h"
 #include "frontend/session.h"
 #include "player/player.h"
 #include "world/objects.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "assets/pictures.h"
-#include "base/mode.h"
+#include "base/settings.h"
 #include "base/units.h"
 #include "world/geom.h"
 #include "world/map.h"

@@ -1,11 +1,12 @@
-#include "base/mode.h"
+#include "base/settings.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace bombmaze {
 
-int classic = 0;
+int classic;
+int mute;
 
 void classic_from_env(void)
 {
