@@ -278,8 +278,8 @@ try {
   ok(`the flames show ${(flames / 1000).toFixed(1)} s after the bomb`);
 
   // When the flames are out: a half turn, away from the wall they broke (a
-  // save keeps the walls of the level file), and once the view is still,
-  // Escape, then Save.
+  // classic save keeps the walls of the level file), and once the view is
+  // still, Escape, then Save.
   await waitfor("the flames to go out", 8000, async () => (await probe(4)) === 0);
   await holduntil("ArrowRight", "Right to turn away from the broken wall", 3000, () => heading(255, 285));
   await still("the turn to end");
@@ -321,12 +321,15 @@ try {
   await tap("ArrowDown");
   await tap("Enter");
   await waitfor("Load to bring a game back", 5000, async () => (await probe(5)) === 1);
-  const back = await steady("the view after Load", 400, 8000);
+  await steady("the view after Load", 400, 8000);
   await frame("10-loaded");
   const now = [await probe(0), await probe(1), await probe(2)];
   if (now.join() !== state.join()) fail(`Load put the player at ${now} instead of ${state}`);
-  if (back.hash !== kept.hash) fail("the view after Load differs from the view before the reload (see 07 and 10)");
-  ok("Load after the reload brings back the same view");
+  // The level's name shows over the view for a while when play resumes.
+  await waitfor("the view after Load to be the one before the reload (see 07, 10 and 11)", 10000,
+    async () => (await frame()).hash === kept.hash);
+  await frame("11-loaded-later");
+  ok("Load after the reload brings back the same player and the same view");
 
   // Frames while turning, from the game's own count, over 10 s.
   await key("ArrowLeft", "keyDown");
@@ -336,7 +339,7 @@ try {
   await key("ArrowLeft", "keyUp");
   const fps = ((f1 - f0) * 1000) / (t1 - t0);
   writeFileSync(join(out, "fps.txt"), `${fps.toFixed(1)} frames a second while turning, over ${((t1 - t0) / 1000).toFixed(1)} s\n`);
-  await frame("11-turning");
+  await frame("12-turning");
   if (fps < 30) fail(`only ${fps.toFixed(1)} frames a second while turning`);
   ok(`${fps.toFixed(1)} frames a second while turning`);
 
@@ -348,7 +351,7 @@ try {
   await waitfor("level 3 to start after the intro", 5000, async () => (await probe(5)) === 1 && (await probe(6)) === 3);
   if ((await probe(7)) !== 1 || (await probe(8)) !== 1) fail("?classic=1&mute=1 did not reach the game");
   await steady("the view of level 3", 400, 8000);
-  await frame("12-level3");
+  await frame("13-level3");
   ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");
 
   // The browser keeps its own keys; the game keeps those it reads, and F11 and F12.
