@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "frame/myalloc.h"
+#include "base/myalloc.h"
+#include "frontend/play.h"
 #include "platform/ints.h"
-#include "world/game.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "support.h"
-#include "world/game.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "world/map.h"
+#include "world/objects.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "frame/myalloc.h"
+#include "base/myalloc.h"
 
 using namespace bombmaze;
 

@@ -5,21 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "frontend/loadsave.h"
-#include "frontend/menu.h"
-#include "player/play.h"
-#include "world/game.h"
+#include "frontend/session.h"
+#include "player/player.h"
 #include "world/map.h"
-#include "support.h"
-#include "test_session.h"
+#include "world/objects.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using namespace testing_support;
-using session::centre;
-using session::field;
-using session::le;
+using namespace kit;
 
 namespace {
 

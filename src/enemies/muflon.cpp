@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "render/geom.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "base/units.h"
+#include "world/geom.h"
 #include "world/map.h"
 
 namespace bombmaze {
@@ -229,14 +230,6 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
 
 namespace {
 
-const int BODY = 0x3200;  // half-width of a muflon's body
-
-bool blocked(int x, int y)
-{
-    return getmap((x - BODY) >> 16, (y - BODY) >> 16) > 0 || getmap((x + BODY) >> 16, (y - BODY) >> 16) > 0 ||
-           getmap((x - BODY) >> 16, (y + BODY) >> 16) > 0 || getmap((x + BODY) >> 16, (y + BODY) >> 16) > 0;
-}
-
 // Sign of dx * dy, formed without overflowing an int.
 int productsign(int dx, int dy)
 {
@@ -249,15 +242,15 @@ bool move(Sprite *s, Muflon *m, int dt)
 {
     m->oxp = s->xpos;
     m->oyp = s->ypos;
-    double r = m->alfa * 3.141592654 * 8.477105034722223e-08;
+    double r = m->alfa * ANGLE_PI * ANGLE_RAD;
     int dx = (int)(std::cos(r) * dt * m->rychlost);
     s->xpos += dx;
-    bool bx = blocked(s->xpos, s->ypos);
+    bool bx = bodyhit(s->xpos, s->ypos);
     if (bx)
         s->xpos = m->oxp;
     int dy = (int)(std::sin(r) * dt * m->rychlost);
     s->ypos += dy;
-    bool by = blocked(s->xpos, s->ypos);
+    bool by = bodyhit(s->xpos, s->ypos);
     if (by)
         s->ypos = m->oyp;
     int sign = productsign(dx, dy);
@@ -265,10 +258,10 @@ bool move(Sprite *s, Muflon *m, int dt)
         m->alfa += sign > 0 ? 0x10000 : -0x10000;
     else if (by && !bx)
         m->alfa += sign < 0 ? 0x10000 : -0x10000;
-    if (m->alfa >= 0x1680000)
-        m->alfa -= 0x1680000;
+    if (m->alfa >= FULL_TURN)
+        m->alfa -= FULL_TURN;
     if (m->alfa < 0)
-        m->alfa += 0x1680000;
+        m->alfa += FULL_TURN;
     return bx && by;
 }
 
@@ -361,7 +354,7 @@ int muflon_play(Spritelist *node, int dt)
         }
         // The wall test looks only where a move ends, so a move must stay shorter
         // than a cell and the body: a longer tick is walked in steps of that size.
-        int most = m->rychlost > 0 ? (0x10000 + 2 * BODY - 1) / m->rychlost : dt;
+        int most = m->rychlost > 0 ? (CELL + 2 * BODY_HALF - 1) / m->rychlost : dt;
         if (most < 1)
             most = 1;
         int left = dt;

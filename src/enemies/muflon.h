@@ -1,17 +1,9 @@
 // The muflon: a rival bomber steered by a breadth-first grid search.
 #pragma once
 
-#include "world/game.h"
+#include "world/objects.h"
 
 namespace bombmaze {
-
-// Behaviour states (Muflon.stav).
-enum {
-    STAV_IDLE = 1,   // stands still, plans every tick
-    STAV_FLEE = 2,   // walks to the nearest cell free of hazards
-    STAV_BONUS = 3,  // walks to the nearest pick-up
-    STAV_HUNT = 4,   // walks to a target or a tuton's track
-};
 
 // Search modes of mufsearch.
 enum {

@@ -2,26 +2,23 @@
 
 #include <cstdlib>
 
-#include "frame/main.h"
+#include "assets/pictures.h"
+#include "base/units.h"
 #include "world/map.h"
 
 namespace bombmaze {
 
 namespace {
 
-// Cell steps of the direction codes 0 +y, 1 +x, 2 -y, 3 -x.
-const int DIRX[4] = {0, 1, 0, -1};
-const int DIRY[4] = {1, 0, -1, 0};
-
 bool pastcentre(int dir, int x, int y)
 {
-    return blizko(dir, x, y) < 0x8000;
+    return blizko(dir, x, y) < HALFCELL;
 }
 
 void recentre(Sprite *s)
 {
-    s->xpos = (s->xpos & ~0xFFFF) + 0x8000;
-    s->ypos = (s->ypos & ~0xFFFF) + 0x8000;
+    s->xpos = (s->xpos & ~0xFFFF) + HALFCELL;
+    s->ypos = (s->ypos & ~0xFFFF) + HALFCELL;
 }
 
 // Free turn, wall turn and move for a step short enough to respect the cell bounds.
@@ -57,26 +54,11 @@ void walk(Sprite *s, Tuton *t, int dt)
         recentre(s);
     }
     int step = t->rychlost * dt;
-    s->xpos += DIRX[t->smer] * step;
-    s->ypos += DIRY[t->smer] * step;
+    s->xpos += DIR_DX[t->smer] * step;
+    s->ypos += DIR_DY[t->smer] * step;
 }
 
 }  // namespace
-
-int blizko(int dir, int x, int y)
-{
-    switch (dir) {
-    case 0: return 0xFFFF - (y & 0xFFFF);
-    case 1: return 0xFFFF - (x & 0xFFFF);
-    case 2: return y & 0xFFFF;
-    default: return x & 0xFFFF;
-    }
-}
-
-int zed(int dir, int x, int y)
-{
-    return getmap((x >> 16) + DIRX[dir], (y >> 16) + DIRY[dir]) != CELL_FLOOR ? 1 : 0;
-}
 
 int tuton_play(Spritelist *node, int dt)
 {

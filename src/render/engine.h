@@ -1,7 +1,7 @@
 // Column drawers and the scene composer.
 #pragma once
 
-#include "world/game.h"
+#include "world/objects.h"
 
 namespace bombmaze {
 

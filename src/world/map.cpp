@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/main.h"
-#include "frame/myalloc.h"
-#include "world/game.h"
+#include "assets/pictures.h"
+#include "base/myalloc.h"
+#include "base/units.h"
+#include "world/objects.h"
 
 namespace bombmaze {
 
@@ -70,19 +71,15 @@ int readrow(FILE *f, bool *eof, int *endcol, F cell)
     }
 }
 
-Sprite *newsprite(int x, int y, Gfx *g)
+// A sprite standing in the middle of cell (x, y).
+Sprite *cellsprite(int x, int y, Gfx *g)
 {
-    Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
-    s->xpos = x * 0x10000 + 0x8000;
-    s->ypos = y * 0x10000 + 0x8000;
-    s->zpos = 0;
-    s->g = g;
-    return s;
+    return newsprite(x * CELL + HALFCELL, y * CELL + HALFCELL, 0, g);
 }
 
 void addtuton(int x, int y)
 {
-    Sprite *s = newsprite(x, y, &tut[0]);
+    Sprite *s = cellsprite(x, y, &tut[0]);
     Tuton *t = (Tuton *)mymalloc(sizeof(Tuton));
     t->rychlost = 50;
     t->nahoda = 0;
@@ -97,7 +94,7 @@ void addtuton(int x, int y)
 
 void addmuflon(int x, int y)
 {
-    Sprite *s = newsprite(x, y, &muf[0]);
+    Sprite *s = cellsprite(x, y, &muf[0]);
     Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
     m->rychlost = 100;
     m->ani = 0;
@@ -111,7 +108,7 @@ void addmuflon(int x, int y)
     m->bomb = 1;
     m->maxbomb = 1;
     m->dosah = 2;
-    m->stav = 1;  // idle
+    m->stav = STAV_IDLE;
     m->refresh = 200;
     addspr(head, s, TYP_MUFLON, m);
 }
@@ -209,9 +206,9 @@ int load_map(const char *name, int flag)
             map[x + y * mapxsize] = v;
             if (flag != 0) {
                 if (digit == '1')
-                    addspr(head, newsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
+                    addspr(head, cellsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
                 else if (digit == '2')
-                    addspr(head, newsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
+                    addspr(head, cellsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
             }
             x++;
         });
@@ -238,16 +235,21 @@ void free_map(void)
     map = nullptr;
 }
 
+bool ongrid(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;
+}
+
 int getmap(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+    if (!ongrid(x, y))
         return CELL_WALL;
     return map[x + y * mapxsize];
 }
 
 void ormap(int *cells, int x, int y, int bits)
 {
-    if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+    if (!ongrid(x, y))
         return;
     cells[x + y * mapxsize] |= bits;
 }
@@ -263,6 +265,29 @@ void printmap(const int *cells)
         }
         std::printf("\n");
     }
+}
+
+int bodyhit(int x, int y)
+{
+    return getmap((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0 ||
+           getmap((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0;
+}
+
+int blizko(int dir, int x, int y)
+{
+    switch (dir) {
+    case 0: return 0xFFFF - (y & 0xFFFF);
+    case 1: return 0xFFFF - (x & 0xFFFF);
+    case 2: return y & 0xFFFF;
+    default: return x & 0xFFFF;
+    }
+}
+
+int zed(int dir, int x, int y)
+{
+    return getmap((x >> 16) + DIR_DX[dir], (y >> 16) + DIR_DY[dir]) != CELL_FLOOR ? 1 : 0;
 }
 
 }  // namespace bombmaze

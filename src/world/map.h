@@ -27,7 +27,15 @@ extern void *map_report_ctx;
 int load_map(const char *name, int flag);
 void free_map(void);                          // gives the grid back; sizes and start cell stay
 int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
+bool ongrid(int x, int y);                    // the cell lies inside the grid
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
 void printmap(const int *cells);              // a picture of a per-cell array on standard output
+
+// 1 when a corner of the body square (half-width BODY_HALF) around the 16.16
+// position (x, y) is not floor.
+int bodyhit(int x, int y);
+// Directions are those of DIR_DX and DIR_DY (base/units.h).
+int blizko(int dir, int x, int y);  // distance to the cell boundary ahead, 1/65536 cell
+int zed(int dir, int x, int y);     // 1 when the neighbour cell in dir is not floor
 
 }  // namespace bombmaze

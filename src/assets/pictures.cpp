@@ -1,0 +1,172 @@
+#include "assets/pictures.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "assets/cel.h"
+#include "base/myalloc.h"
+
+namespace bombmaze {
+
+unsigned char palette[768];
+unsigned char txt1[4096];
+unsigned char txt2[4096];
+Gfx tut[8];
+Gfx muf[8];
+Gfx bomba[4];
+Gfx bum[4];
+Gfx bonus1;
+Gfx bonus2;
+
+namespace {
+
+// A picture file may be shorter than its pictures: what is missing reads as zero.
+void readall(FILE *f, unsigned char *dst, int n)
+{
+    size_t got = std::fread(dst, 1, (size_t)n, f);
+    if (got < (size_t)n)
+        std::memset(dst + got, 0, (size_t)n - got);
+}
+
+// One picture of a strip: skips its header and palette, then reads its pixels.
+void readpicture(FILE *f, Gfx *g, int xs, int ys, int n1, int n2)
+{
+    unsigned char *d = (unsigned char *)mymalloc(xs * ys);
+    std::fseek(f, CEL_PIXELS, SEEK_CUR);
+    readall(f, d, xs * ys);
+    g->xs = xs;
+    g->ys = ys;
+    g->n1 = n1;
+    g->n2 = n2;
+    g->d = d;
+}
+
+int load_single(const char *name, Gfx *g, int n1)
+{
+    FILE *f = std::fopen(name, "rb");
+    if (f == nullptr)
+        return 0;
+    readpicture(f, g, 64, 64, n1, 0);
+    std::fclose(f);
+    return 1;
+}
+
+}  // namespace
+
+int load_textures(void)
+{
+    FILE *f = std::fopen("txt1sm.cel", "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, CEL_HEADER, SEEK_SET);
+    unsigned char *block = (unsigned char *)mymalloc(768);
+    readall(f, block, 768);
+    std::memcpy(palette, block, 768);
+    myfree(block, 768);
+    readall(f, txt2, 4096);
+    std::fclose(f);
+
+    f = std::fopen("txt1sm.cel", "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, CEL_PIXELS, SEEK_SET);
+    readall(f, txt1, 4096);
+    std::fclose(f);
+    return 1;
+}
+
+int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1)
+{
+    FILE *f = std::fopen(name, "rb");
+    if (f == nullptr)
+        return 0;
+    for (int i = 0; i < count; i++)
+        readpicture(f, &items[i], xs, ys, n1, i);
+    std::fclose(f);
+    return 1;
+}
+
+int load_sprites(void)
+{
+    return load_ani("tutoni.cel", 8, 128, 128, tut, PIC_TUTON) &&
+           load_ani("mufloni.cel", 8, 128, 128, muf, PIC_MUFLON) &&
+           load_ani("bomby.cel", 4, 64, 64, bomba, PIC_BOMB) &&
+           load_ani("bumy.cel", 4, 128, 128, bum, PIC_EXPLOSION) &&
+           load_single("bonus1.cel", &bonus1, PIC_BONUS_BOMB) &&
+           load_single("bonus2.cel", &bonus2, PIC_BONUS_RANGE);
+}
+
+void free_gfx(Gfx g)
+{
+    myfree(g.d, g.xs * g.ys);
+}
+
+void free_sprites(void)
+{
+    for (Gfx &g : tut)
+        free_gfx(g);
+    for (Gfx &g : muf)
+        free_gfx(g);
+    for (Gfx &g : bomba)
+        free_gfx(g);
+    for (Gfx &g : bum)
+        free_gfx(g);
+    free_gfx(bonus1);
+    free_gfx(bonus2);
+}
+
+unsigned char mgfx[64000];
+unsigned char mpal[768];
+unsigned char zpal[768];
+unsigned char mptr[PTR_W * PTR_H];
+unsigned char *mbox[BOX_COUNT];
+
+// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
+// be opened; 1 after reading, or, with whole set, only when both reads were whole.
+int read_screen(const char *name, bool whole)
+{
+    FILE *f = std::fopen(name, "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, CEL_HEADER, SEEK_SET);
+    bool full = std::fread(mpal, 1, 768, f) == 768 && std::fread(mgfx, 1, 64000, f) == 64000;
+    std::fclose(f);
+    return full || !whole ? 1 : 0;
+}
+
+int load_menu(void)
+{
+    if (!read_screen(MENU_CEL, true))
+        return 0;
+    FILE *f = std::fopen(PTR_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    std::fseek(f, CEL_PIXELS, SEEK_SET);
+    bool ok = std::fread(mptr, 1, sizeof mptr, f) == sizeof mptr;
+    std::fclose(f);
+    if (!ok)
+        return 0;
+    f = std::fopen(MBOXES_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    for (int i = 0; i < BOX_COUNT; i++) {
+        int size = mboxsize[i][0] * mboxsize[i][1];
+        std::fseek(f, CEL_PIXELS, SEEK_CUR);
+        mbox[i] = (unsigned char *)mymalloc(size);
+        // A short box picture is not an error; what is missing stays transparent.
+        size_t got = std::fread(mbox[i], 1, (size_t)size, f);
+        std::memset(mbox[i] + got, 0, (size_t)size - got);
+    }
+    std::fclose(f);
+    return 1;
+}
+
+void close_menu(void)
+{
+    for (int i = 0; i < BOX_COUNT; i++) {
+        myfree(mbox[i], mboxsize[i][0] * mboxsize[i][1]);
+        mbox[i] = nullptr;
+    }
+}
+
+}  // namespace bombmaze

@@ -1,0 +1,40 @@
+// Every picture the game draws, and their loaders.
+#pragma once
+
+#include "assets/gfx.h"
+#include "assets/menulayout.h"
+
+namespace bombmaze {
+
+extern unsigned char palette[768];  // the game palette, 6-bit values, from txt1sm.cel
+// The two 64 x 64 textures are read from the same picture of txt1sm.cel, so
+// walls, floor and ceiling all show it; each drawer keeps its own copy.
+extern unsigned char txt1[4096];    // wall texture
+extern unsigned char txt2[4096];    // floor and ceiling texture
+extern Gfx tut[8];                  // tuton: 0-3 walking, 4-7 dying
+extern Gfx muf[8];                  // muflon: 0-3 walking, 4-7 dying
+extern Gfx bomba[4];                // burning bomb
+extern Gfx bum[4];                  // explosion
+extern Gfx bonus1;                  // pick-up: one more bomb
+extern Gfx bonus2;                  // pick-up: longer blast
+
+extern unsigned char mgfx[64000];  // the picture behind the menu (the intro's while it runs)
+extern unsigned char mpal[768];    // its palette
+extern unsigned char zpal[768];    // all black
+extern unsigned char mptr[PTR_W * PTR_H];  // the pointer
+extern unsigned char *mbox[BOX_COUNT];     // the message boxes: saved, custom map failed, save failed
+
+int load_textures(void);  // palette, txt2 and txt1 from txt1sm.cel; 1 success, 0 failure
+// The first count pictures of the strip file name, each xs * ys, into items[0..count-1].
+int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1);
+int load_sprites(void);  // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 failure
+void free_gfx(Gfx g);    // gives back g.d
+void free_sprites(void); // free_gfx on every sprite picture
+
+// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
+// be opened; 1 after reading, or, with whole set, only when both reads were whole.
+int read_screen(const char *name, bool whole);
+int load_menu(void);   // menu.cel, ptr.cel, mboxes.cel; 1 done, 0 failed
+void close_menu(void); // gives the box pictures back
+
+}  // namespace bombmaze

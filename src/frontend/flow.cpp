@@ -1,0 +1,110 @@
+#include "frontend/flow.h"
+
+#include <cstring>
+
+#include "assets/pictures.h"
+#include "frontend/loadsave.h"
+#include "frontend/play.h"
+#include "frontend/screen.h"
+#include "frontend/session.h"
+#include "platform/vga.h"
+#include "player/player.h"
+#include "tick/tick.h"
+#include "world/map.h"
+
+namespace bombmaze {
+
+namespace {
+
+// From the menu into a game: the menu fades out, the game palette comes in at once.
+void enter_game(void)
+{
+    fadepal(mpal, 0);
+    std::memset(vmem, 0, sizeof vmem);
+    SETPAL(palette);
+}
+
+}  // namespace
+
+void resume(void)
+{
+    if (actlevel != 0) {
+        play_game();
+    } else {
+        play();
+        menu_reinit();
+    }
+}
+
+void new_game(void)
+{
+    release_game();
+    actlevel = 1;
+    if (!load_map(levnam[1], 1))
+        return;
+    init_game();
+    actgame = 1;
+    init_player();
+    enter_game();
+    play_game();
+}
+
+void load(void)
+{
+    release_game();
+    int r = load_game();
+    if (r == 0) {
+        message_box(BOX_NOLOAD);
+        return;
+    }
+    if (r < 0)
+        return;  // the save is sound but its level file is not: no message
+    init_game();
+    actgame = 1;
+    enter_game();
+    resume();
+}
+
+void custom(void)
+{
+    release_game();
+    if (!load_map(levnam[0], 1)) {
+        message_box(BOX_NOCUSTOM);
+        return;
+    }
+    init_game();
+    actgame = 1;
+    actlevel = 0;
+    init_player();
+    enter_game();
+    play();
+    menu_reinit();
+}
+
+void play_game(void)
+{
+    for (;;) {
+        if (play() == 0) {
+            menu_reinit();
+            return;
+        }
+        if (actlevel >= LEVELS) {
+            release_game();
+            menu_reinit();
+            return;
+        }
+        actlevel += 1;
+        free_map();
+        close_game();
+        actgame = 0;
+        if (!load_map(levnam[actlevel], 1)) {
+            menu_reinit();
+            return;
+        }
+        init_game();
+        actgame = 1;
+        init_player();
+    }
+}
+
+}  // namespace bombmaze

@@ -1,0 +1,12 @@
+// The game flow: starting, restoring and resuming games, and the level sequence.
+#pragma once
+
+namespace bombmaze {
+
+void new_game(void);   // starts the level sequence at level1
+void load(void);       // restores the saved game and plays it
+void custom(void);     // plays the custom map
+void resume(void);     // plays the held game: the sequence on from its level, or the custom map once
+void play_game(void);  // plays the held game of the sequence, level after level
+
+}  // namespace bombmaze

@@ -1,0 +1,156 @@
+#include "tick/tick.h"
+
+#include "assets/pictures.h"
+#include "enemies/muflon.h"
+#include "enemies/tuton.h"
+#include "world/map.h"
+#include "world/objects.h"
+
+namespace bombmaze {
+
+namespace {
+
+// Entry of the cell holding a 16.16 position, or -1 outside the grid.
+int cellof(const Sprite *s)
+{
+    int cx = s->xpos >> 16, cy = s->ypos >> 16;
+    return ongrid(cx, cy) ? cx + cy * mapxsize : -1;
+}
+
+bool samecell(const Sprite *s, const Player *pl)
+{
+    return (s->xpos >> 16) == (pl->xp >> 16) && (s->ypos >> 16) == (pl->yp >> 16);
+}
+
+// One bomb's step; true when it has gone off and is to be removed.
+bool bombstep(Spritelist *n, Player *pl, int d)
+{
+    Sprite *s = n->s;
+    bmb = (Bomba *)n->obj;
+    bool gone = false;
+    bmb->timer -= d;
+    if (bmb->timer <= 0) {
+        gone = true;
+        // The blast takes the owner's range now, not the one it was laid with.
+        if (bmb->polobj == TYP_PLAYER) {
+            pl->bomb += 1;
+            exploze(s->xpos, s->ypos, pl->dosah);
+        } else if (bmb->polobj == TYP_MUFLON) {
+            Muflon *m = (Muflon *)bmb->pol;
+            m->bomb += 1;
+            exploze(s->xpos, s->ypos, m->dosah);
+        }
+    }
+    bmb->anit -= d;
+    if (bmb->anit <= 0) {
+        bmb->ani = (bmb->ani + 1) % 4;
+        s->g = &bomba[bmb->ani];
+        bmb->anit = 70;
+    }
+    return gone;
+}
+
+// One flame's step; true when its last picture has passed.
+bool flamestep(Spritelist *n, int d)
+{
+    vyb = (Vybuch *)n->obj;
+    vyb->anit -= d;
+    if (vyb->anit > 0)
+        return false;
+    vyb->ani = (vyb->ani + 1) % 4;
+    n->s->g = &bum[vyb->ani];
+    vyb->anit = 50;
+    return vyb->ani == 0;
+}
+
+}  // namespace
+
+void init_game(void)
+{
+    takemaps();
+    // Taken with the game rather than at the first search, so that what a
+    // game holds stays the same while it runs.
+    mufsearch_init();
+}
+
+void close_game(void)
+{
+    freemaps();
+    mufsearch_free();
+    while (head->next != head)
+        removeobj(head->next);
+}
+
+int game(Player *pl, int lay, int d, int *clear)
+{
+    *clear = 1;
+    int result = 0;
+    if (lay == 1)
+        addbomb(pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
+    initmaps();
+    int px = pl->xp >> 16, py = pl->yp >> 16;
+    ormap(nepritel, px, py, NEP_PLAYER);
+    if (ongrid(px, py) && bonusy[px + py * mapxsize] != nullptr) {
+        Spritelist *b = bonusy[px + py * mapxsize];
+        if (b->typ == TYP_BONUS_BOMB)
+            pl->bomb += 1;
+        else if (b->typ == TYP_BONUS_RANGE)
+            pl->dosah += 1;
+        removeobj(b);
+        bonusy[px + py * mapxsize] = nullptr;
+        result = 2;
+    }
+
+    for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {
+        bool gone = false;
+        switch (n->typ) {
+        case TYP_BOMB:
+            *clear = 0;
+            gone = bombstep(n, pl, d);
+            break;
+        case TYP_EXPLOSION:
+            *clear = 0;
+            if (samecell(n->s, pl))
+                result = 1;
+            gone = flamestep(n, d);
+            break;
+        case TYP_TUTON: {
+            *clear = 0;
+            if (samecell(n->s, pl))
+                result = 1;
+            Tuton *t = (Tuton *)n->obj;
+            int c = cellof(n->s);
+            if (c >= 0 && (vybuchy[c] & VYB_EXPLOSION) != 0 && t->chcip == 0) {
+                t->chcip = 1;
+                t->ani = 4;
+                t->anit = t->rychlost;
+            }
+            gone = tuton_play(n, d) != 0;
+            break;
+        }
+        case TYP_MUFLON: {
+            *clear = 0;
+            Muflon *m = (Muflon *)n->obj;
+            int c = cellof(n->s);
+            if (c >= 0 && (vybuchy[c] & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
+                m->chcip = 1;
+                m->ani = 4;
+                m->anit = m->rychlost;
+            }
+            gone = muflon_play(n, d) != 0;
+            break;
+        }
+        default:
+            break;
+        }
+        // Read the successor only now: the step may have appended flames or a
+        // bomb after this node, or taken away the pick-up that followed it.
+        Spritelist *next = n->next;
+        if (gone)
+            removeobj(n);
+        n = next;
+    }
+    return result;
+}
+
+}  // namespace bombmaze
