@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/files.h"
 #include "sounds.h"
-#include "support.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
+using kit::read_file;
 
 namespace {
 
