@@ -47,22 +47,24 @@ std::vector<int> channel(const std::string &wav, int channels, int ch)
     return out;
 }
 
+// What each sound of the game must be; the generator makes every one.
 struct Expect {
-    const char *name;
+    int snd;
     float min_secs, max_secs;
     int channels;
     bool loop;
+    const char *name() const { return sound_files[snd]; }
 };
 
-const Expect expected[] = {
-    {"bomb_laid.wav", 0.15f, 0.8f, 1, false},   {"fuse.wav", 0.5f, 3, 1, true},
-    {"explosion.wav", 1.2f, 3.5f, 1, false},    {"wall_break.wav", 0.4f, 1.6f, 1, false},
-    {"pickup_bomb.wav", 0.2f, 1.0f, 1, false},  {"pickup_range.wav", 0.2f, 1.0f, 1, false},
-    {"tuton_die.wav", 0.3f, 1.2f, 1, false},    {"muflon_die.wav", 0.4f, 1.5f, 1, false},
-    {"muflon_bomb.wav", 0.15f, 0.8f, 1, false}, {"player_die.wav", 0.6f, 2.0f, 1, false},
-    {"level_clear.wav", 0.8f, 2.5f, 1, false},  {"menu_move.wav", 0.02f, 0.15f, 1, false},
-    {"menu_choose.wav", 0.05f, 0.3f, 1, false}, {"saved.wav", 0.4f, 1.5f, 1, false},
-    {"fail.wav", 0.3f, 1.0f, 1, false},         {"tune.wav", 20, 40, 2, true},
+const Expect expected[SND_COUNT] = {
+    {SND_BOMB_LAID, 0.15f, 0.8f, 1, false},   {SND_FUSE, 0.5f, 3, 1, true},
+    {SND_EXPLOSION, 1.2f, 3.5f, 1, false},    {SND_WALL_BREAK, 0.4f, 1.6f, 1, false},
+    {SND_PICKUP_BOMB, 0.2f, 1.0f, 1, false},  {SND_PICKUP_RANGE, 0.2f, 1.0f, 1, false},
+    {SND_TUTON_DIE, 0.3f, 1.2f, 1, false},    {SND_MUFLON_DIE, 0.4f, 1.5f, 1, false},
+    {SND_MUFLON_BOMB, 0.15f, 0.8f, 1, false}, {SND_PLAYER_DIE, 0.6f, 2.0f, 1, false},
+    {SND_LEVEL_CLEAR, 0.8f, 2.5f, 1, false},  {SND_MENU_MOVE, 0.02f, 0.15f, 1, false},
+    {SND_MENU_CHOOSE, 0.05f, 0.3f, 1, false}, {SND_SAVED, 0.4f, 1.5f, 1, false},
+    {SND_FAIL, 0.3f, 1.0f, 1, false},         {SND_TUNE, 20, 40, 2, true},
 };
 
 const int FULL = 32767;
@@ -83,11 +85,11 @@ TEST(Mksound, SameBytesEveryRunAndInTheRunDirectory)
 
 TEST(Mksound, EverySoundOnceWithItsHeaderAndLength)
 {
-    ASSERT_EQ(sounds().size(), std::size(expected));
+    ASSERT_EQ(sounds().size(), (size_t)SND_COUNT);
     for (const Expect &e : expected) {
-        SCOPED_TRACE(e.name);
-        ASSERT_EQ(std::count_if(sounds().begin(), sounds().end(), [&](const Sound &s) { return s.name == e.name; }), 1);
-        std::string b = wav_bytes(*find(e.name));
+        SCOPED_TRACE(e.name());
+        ASSERT_EQ(std::count_if(sounds().begin(), sounds().end(), [&](const Sound &s) { return s.name == e.name(); }), 1);
+        std::string b = wav_bytes(*find(e.name()));
         ASSERT_GT(b.size(), (size_t)WAV_HEADER);
         EXPECT_EQ(b.substr(0, 4), "RIFF");
         EXPECT_EQ(le(b, 4, 4), b.size() - 8);
@@ -95,14 +97,14 @@ TEST(Mksound, EverySoundOnceWithItsHeaderAndLength)
         EXPECT_EQ(le(b, 16, 4), 16u);      // format chunk size
         EXPECT_EQ(le(b, 20, 2), 1u);       // integer PCM
         EXPECT_EQ(le(b, 22, 2), (uint32_t)e.channels);
-        EXPECT_EQ(le(b, 24, 4), 44100u);
-        EXPECT_EQ(le(b, 28, 4), 44100u * 2 * e.channels);
+        EXPECT_EQ(le(b, 24, 4), (uint32_t)SOUND_RATE);
+        EXPECT_EQ(le(b, 28, 4), (uint32_t)SOUND_RATE * 2 * e.channels);
         EXPECT_EQ(le(b, 32, 2), 2u * e.channels);
         EXPECT_EQ(le(b, 34, 2), 16u);
         EXPECT_EQ(b.substr(36, 4), "data");
         EXPECT_EQ(le(b, 40, 4), b.size() - WAV_HEADER);
         EXPECT_EQ((b.size() - WAV_HEADER) % (2 * e.channels), 0u);
-        float secs = (float)(b.size() - WAV_HEADER) / (2 * e.channels) / 44100;
+        float secs = (float)(b.size() - WAV_HEADER) / (2 * e.channels) / SOUND_RATE;
         EXPECT_GE(secs, e.min_secs);
         EXPECT_LE(secs, e.max_secs);
     }
@@ -113,11 +115,11 @@ TEST(Mksound, EverySoundOnceWithItsHeaderAndLength)
 TEST(Mksound, NoClippingNoOffsetNoClickAtTheEnds)
 {
     for (const Expect &e : expected) {
-        const Sound *s = find(e.name);
-        ASSERT_NE(s, nullptr) << e.name;
+        const Sound *s = find(e.name());
+        ASSERT_NE(s, nullptr) << e.name();
         std::string b = wav_bytes(*s);
         for (int ch = 0; ch < e.channels; ch++) {
-            SCOPED_TRACE(std::string(e.name) + " channel " + std::to_string(ch));
+            SCOPED_TRACE(std::string(e.name()) + " channel " + std::to_string(ch));
             std::vector<int> x = channel(b, e.channels, ch);
             ASSERT_FALSE(x.empty());
             int peak = 0;
@@ -139,14 +141,14 @@ TEST(Mksound, NoClippingNoOffsetNoClickAtTheEnds)
 
 TEST(Mksound, ExplosionIsTheLoudestAndHitsAtOnce)
 {
-    std::vector<int> boom = channel(wav_bytes(*find("explosion.wav")), 1, 0);
-    ASSERT_GT(boom.size(), 44100u);
+    std::vector<int> boom = channel(wav_bytes(*find(sound_files[SND_EXPLOSION])), 1, 0);
+    ASSERT_GT(boom.size(), (size_t)SOUND_RATE);
     auto peak_at = std::max_element(boom.begin(), boom.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
     int peak = std::abs(*peak_at);
     EXPECT_GE(peak, FULL * 90 / 100);
-    EXPECT_LT(peak_at - boom.begin(), 44100 * 15 / 100) << "the peak comes late";
+    EXPECT_LT(peak_at - boom.begin(), SOUND_RATE * 15 / 100) << "the peak comes late";
     for (const Sound &s : sounds()) {
-        if (s.name == "explosion.wav")
+        if (s.name == sound_files[SND_EXPLOSION])
             continue;
         for (int v : channel(wav_bytes(s), s.channels, 0))
             ASSERT_LT(std::abs(v), peak) << s.name << " is as loud as the explosion";
@@ -158,7 +160,7 @@ TEST(Mksound, ExplosionIsTheLoudestAndHitsAtOnce)
             e += (double)boom[i] * boom[i];
         return e;
     };
-    size_t n = 44100 * 3 / 10;
+    size_t n = SOUND_RATE * 3 / 10;
     EXPECT_GT(energy(0, n), 100 * energy(boom.size() - n, n));
 }
 
@@ -170,7 +172,7 @@ TEST(Mksound, LoopSeamsDoNotClick)
         const char *name;
         int seam_bound, start_bound;
     };
-    const Case cases[] = {{"fuse.wav", 300, 300}, {"tune.wav", 1200, FULL}};
+    const Case cases[] = {{sound_files[SND_FUSE], 300, 300}, {sound_files[SND_TUNE], 1200, FULL}};
     for (const Case &c : cases) {
         const Sound *s = find(c.name);
         ASSERT_NE(s, nullptr) << c.name;
@@ -203,7 +205,7 @@ TEST(Mksound, MuflonBombSoundsUnlikeThePlayers)
             n += (x[i - 1] < 0) != (x[i] < 0);
         return (double)n / x.size();
     };
-    EXPECT_GT(crossings("muflon_bomb.wav"), 1.5 * crossings("bomb_laid.wav"));
+    EXPECT_GT(crossings(sound_files[SND_MUFLON_BOMB]), 1.5 * crossings(sound_files[SND_BOMB_LAID]));
 }
 
 // The fixtures are slow sines that do not fit the loop a whole number of

@@ -74,7 +74,7 @@ Sound bomb_laid(void)
         w[i] = lowpass(muffle, low + 1.3f * hit, 2200);
     }
     finish(w, 0.7f, 0.001f, 0.05f);
-    return mono("bomb_laid.wav", w);
+    return mono(sound_files[SND_BOMB_LAID], w);
 }
 
 // The muflon's bomb: two quick wooden knocks, higher and brighter than the
@@ -85,7 +85,7 @@ Sound muflon_bomb(void)
     knock(w, 0, 1.0f, 0.8f, 202);
     knock(w, 0.085f, 0.84f, 1.0f, 203);
     finish(w, 0.7f, 0.001f, 0.05f);
-    return mono("muflon_bomb.wav", w);
+    return mono(sound_files[SND_MUFLON_BOMB], w);
 }
 
 // A soft hiss with crackles, flickering as the flame eats the fuse; a loop.
@@ -110,7 +110,7 @@ Sound fuse(void)
     w = crossfade_loop(w, at(LOOP));
     start_quiet(w);
     finish_loop(w, 0.3f);
-    return mono("fuse.wav", w);
+    return mono(sound_files[SND_FUSE], w);
 }
 
 // A deep boom: a sub-bass drop, a cracking blast whose brightness falls
@@ -136,7 +136,7 @@ Sound explosion(void)
         w[i] = soft_clip(1.6f * (boom + 0.9f * crack + 6.0f * rumble + 0.35f * d));
     }
     finish(w, 0.95f, 0.001f, 0.15f);
-    return mono("explosion.wav", w);
+    return mono(sound_files[SND_EXPLOSION], w);
 }
 
 // Crumbling stone: a crack, a thump, then pieces falling, fewer and fewer.
@@ -164,7 +164,7 @@ Sound wall_break(void)
         grain(w, start, tau, hz, 1.5f, 1.2f * gain, pieces);
     }
     finish(w, 0.75f, 0.001f, 0.1f);
-    return mono("wall_break.wav", w);
+    return mono(sound_files[SND_WALL_BREAK], w);
 }
 
 // One more bomb: two chime notes a fifth apart.
@@ -174,7 +174,7 @@ Sound pickup_bomb(void)
     chime(w, 0, midi_hz(84), 0.8f, 0.15f);
     chime(w, 0.075f, midi_hz(91), 1.0f, 0.18f);
     finish(w, 0.55f, 0.001f, 0.2f);
-    return mono("pickup_bomb.wav", w);
+    return mono(sound_files[SND_PICKUP_BOMB], w);
 }
 
 // A longer blast: three notes rising to the octave, and a bright shimmer.
@@ -190,7 +190,7 @@ Sound pickup_range(void)
         w[i] += 0.12f * sine(step(sh, midi_hz(100) * (1 + 0.004f * sine(7.0 * t)))) * attack_decay(t, 0.02f, 0.15f);
     }
     finish(w, 0.55f, 0.001f, 0.2f);
-    return mono("pickup_range.wav", w);
+    return mono(sound_files[SND_PICKUP_RANGE], w);
 }
 
 // The tuton's end: a wet squelch, a resonant filter closing fast and
@@ -210,7 +210,7 @@ Sound tuton_die(void)
         w[i] = sq + 0.8f * b;
     }
     finish(w, 0.7f, 0.001f, 0.08f);
-    return mono("tuton_die.wav", w);
+    return mono(sound_files[SND_TUTON_DIE], w);
 }
 
 // The muflon's end: a bleat, a nasal buzz with a fast flutter and a wide
@@ -231,7 +231,7 @@ Sound muflon_die(void)
         w[i] = vowel(v, x, hz, gain) * flutter * env;
     }
     finish(w, 0.7f, 0.002f, 0.02f);
-    return mono("muflon_die.wav", w);
+    return mono(sound_files[SND_MUFLON_DIE], w);
 }
 
 // The player hit: a thump, then a groan falling in pitch.
@@ -255,7 +255,7 @@ Sound player_die(void)
         w[i] = 2.5f * vowel(v, x, hz, gain) * env + 0.25f * blow;
     }
     finish(w, 0.7f, 0.001f, 0.15f);
-    return mono("player_die.wav", w);
+    return mono(sound_files[SND_PLAYER_DIE], w);
 }
 
 // Level clear: four notes rising through the chord, then the chord rings.
@@ -278,7 +278,7 @@ Sound level_clear(void)
     chime(w, 0.42f, midi_hz(91), 0.5f, 0.4f);
     chime(w, 0.55f, midi_hz(96), 0.25f, 0.3f);
     finish(w, 0.6f, 0.001f, 0.35f);
-    return mono("level_clear.wav", w);
+    return mono(sound_files[SND_LEVEL_CLEAR], w);
 }
 
 // The pointer moves: a short high tick.
@@ -294,7 +294,7 @@ Sound menu_move(void)
                0.5f * highpass(hp, white(r), 3000) * attack_decay(t, 0.0002f, 0.0015f);
     }
     finish(w, 0.35f, 0.0005f, 0.01f);
-    return mono("menu_move.wav", w);
+    return mono(sound_files[SND_MENU_MOVE], w);
 }
 
 // A choice taken: a fuller click, a falling blip and a small after-tick.
@@ -311,7 +311,7 @@ Sound menu_choose(void)
                0.5f * svf(clk2, white(r), 2600, 2).band * attack_decay(t - 0.035f, 0.0003f, 0.004f);
     }
     finish(w, 0.5f, 0.0005f, 0.02f);
-    return mono("menu_choose.wav", w);
+    return mono(sound_files[SND_MENU_CHOOSE], w);
 }
 
 // Game saved: two soft bell tones of an electric piano, rising a fifth.
@@ -330,7 +330,7 @@ Sound saved(void)
         }
     }
     finish(w, 0.55f, 0.001f, 0.3f);
-    return mono("saved.wav", w);
+    return mono(sound_files[SND_SAVED], w);
 }
 
 // Something failed: two low buzzes, two saws beating against each other.
@@ -347,7 +347,7 @@ Sound fail(void)
         w[i] = lowpass(lp2, lowpass(lp1, x, 900), 1400) * gate;
     }
     finish(w, 0.5f, 0.001f, 0.03f);
-    return mono("fail.wav", w);
+    return mono(sound_files[SND_FAIL], w);
 }
 
 }  // namespace

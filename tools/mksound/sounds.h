@@ -7,13 +7,9 @@
 
 namespace bombmaze {
 
-// The effects, mono: bomb_laid.wav, fuse.wav (a loop), explosion.wav,
-// wall_break.wav, pickup_bomb.wav, pickup_range.wav, tuton_die.wav,
-// muflon_die.wav, muflon_bomb.wav, player_die.wav, level_clear.wav,
-// menu_move.wav, menu_choose.wav, saved.wav, fail.wav.
-std::vector<Sound> effect_sounds(void);
-// The menu tune, tune.wav: 32 s of stereo that loops without a seam.
-Sound menu_tune(void);
-std::vector<Sound> all_sounds(void);  // the effects, then the tune
+// Each named after its file in sound_files (assets/sounds.h).
+std::vector<Sound> effect_sounds(void);  // every effect, mono; the fuse a loop
+Sound menu_tune(void);                   // the menu tune: 32 s of stereo that loops without a seam
+std::vector<Sound> all_sounds(void);     // the effects, then the tune
 
 }  // namespace bombmaze

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/sounds.h"
+
 namespace bombmaze {
 
-const int RATE = 44100;  // samples per second of every sound
+const int RATE = SOUND_RATE;  // samples per second of every sound
 
 typedef std::vector<float> Wave;  // one channel, full scale -1 to 1
 

@@ -229,7 +229,7 @@ Sound menu_tune(void)
     wrap_tail(s.l, len);
     wrap_tail(s.r, len);
     finish_loop(s.l, s.r, 0.7f);
-    return stereo("tune.wav", s.l, s.r);
+    return stereo(sound_files[SND_TUNE], s.l, s.r);
 }
 
 }  // namespace bombmaze
