@@ -6,7 +6,9 @@
 #include "base/myalloc.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -30,6 +32,8 @@ int startup(void)
     }
     newhead(&head);
     initvga();
+    sound_init();
+    sound_volume(volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -48,6 +52,7 @@ void shutdown(void)
     kbd_init(0);
     settimer(0);
     timer_init(0);
+    sound_close();
     inittxt();
 }
 

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "base/keys.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -24,8 +26,10 @@ void menu_init(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
     for (;;) {
         poll_events();
+        volume_keys();
         int old = actpos;
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {
@@ -47,6 +51,7 @@ void menu_init(void)
         }
         if (!keypressed[KEY_ENTER] && enterh) {
             enterh = 0;
+            ui_sound(SND_MENU_CHOOSE);
             switch (actpos) {
             case ITEM_NEW: new_game(); break;
             case ITEM_LOAD: load(); break;
@@ -68,6 +73,7 @@ void menu_init(void)
         if (keypressed[KEY_ESC])
             esch = 1;
         if (moved) {
+            ui_sound(SND_MENU_MOVE);
             display_ptr(old, 0);
             display_ptr(actpos, 1);
         }

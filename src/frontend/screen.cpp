@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -51,6 +53,7 @@ int keypr(void)
 
 void message_box(int idx)
 {
+    ui_sound(idx == BOX_SAVED ? SND_SAVED : SND_FAIL);
     display_box(idx, 1);
     int t0 = time;
     while (!keypr() && time - t0 < 3000)
@@ -67,6 +70,7 @@ void menu_reinit(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
 }
 
 void fadepal(const unsigned char *pal, int dir)
