@@ -3,7 +3,8 @@
 #   run.sh GAME RUNDIR CHECKER        SDL's disk driver writes what is mixed to
 #       a file: the tune in the menu, silence as play starts, a bomb laid and
 #       left behind on the player's left, its blast; CHECKER measures the file.
-#       One sound file is missing: one line says so, and the game plays on.
+#       One sound file is missing and one is broken: a line for each, and the
+#       game plays on.
 #   run.sh GAME RUNDIR nodriver       an audio driver that does not exist: one
 #       "No sound" line, and the game starts, plays and quits with status 0.
 # Exit 77: skipped, a tool or the disk driver is missing.
@@ -35,6 +36,7 @@ if [ "$mode" = nodriver ]; then
     export SDL_AUDIODRIVER
 else
     rm saved.wav
+    printf 'RIFF\044\000\000\000WAVEjunk' >menu_move.wav
     SDL_AUDIODRIVER=disk
     SDL_DISKAUDIOFILE=$dir/audio.raw
     export SDL_AUDIODRIVER SDL_DISKAUDIOFILE
@@ -98,7 +100,7 @@ if [ "$mode" = nodriver ]; then
     grep -q "^No sound: " err.txt || fail "no \"No sound: ...\" line"
     exit 0
 fi
-[ "$lines" -eq 1 ] && grep -q "^No sound saved.wav: " err.txt ||
-    fail "not one line for the missing saved.wav"
+[ "$lines" -eq 2 ] && grep -q "^No sound saved.wav: " err.txt && grep -q "^No sound menu_move.wav: " err.txt ||
+    fail "not one line each for the missing saved.wav and the broken menu_move.wav"
 [ -s audio.raw ] || fail "the disk driver wrote nothing"
 "$mode" audio.raw || fail "the sound is not what the session played"
