@@ -120,13 +120,13 @@ TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
     EXPECT_EQ(laid[0].x, bomb->s->xpos);
     EXPECT_EQ(laid[0].y, bomb->s->ypos);
     // A flame where it stands catches it, once.
-    Spritelist *muf = first(TYP_MUFLON);
-    ASSERT_NE(muf, nullptr);
-    addbum(muf->s->xpos, muf->s->ypos);
+    Spritelist *muflon = first(TYP_MUFLON);
+    ASSERT_NE(muflon, nullptr);
+    addbum(muflon->s->xpos, muflon->s->ypos);
     std::vector<Event> caught = tick_for(30);
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_EQ(caught[0].kind, EV_MUFLON_DIE);
-    EXPECT_EQ(caught[0].obj, muf->obj);
+    EXPECT_EQ(caught[0].obj, muflon->obj);
 }
 
 // Left and right as the view shows them: angles grow to the left.
