@@ -38,9 +38,14 @@ void resume(void)
 
 void new_game(void)
 {
+    new_game_at(1);
+}
+
+void new_game_at(int level)
+{
     release_game();
-    actlevel = 1;
-    if (!load_map(levnam[1], 1))
+    actlevel = level;
+    if (!load_map(levnam[level], 1))
         return;
     init_game();
     actgame = 1;

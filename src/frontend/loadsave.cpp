@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
@@ -29,8 +31,9 @@ SaveIo saveio = {
 
 namespace {
 
+// Both in savedir: the temporary beside the save, so the rename stays on one file system.
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+const char TEMP[] = "save.tmp";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -115,6 +118,9 @@ struct Type {
     int z;        // sprite height
     int body;     // half-width of the square it fills: no solid wall may lie under it, and a
                   // breakable one is floor again on load; -1: it may lie inside any wall
+    // It may lie in a solid wall when walls do not stop the player: bombs and
+    // flames are laid where the player stands, and such a player stands anywhere.
+    bool walled;
 };
 const Type &type(int typ);
 
@@ -213,12 +219,12 @@ const Field MUFLON[] = {
 // Pick-ups may lie inside any wall; the level file puts them there.
 const Type TYPES[7] = {
     {},
-    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0},
-    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0},
-    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1},
-    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1},
-    {table(TUTON), PIC_TUTON, tut, 8, 0, 0},
-    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF},
+    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0, true},
+    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0, true},
+    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1, false},
+    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1, false},
+    {table(TUTON), PIC_TUTON, tut, 8, 0, 0, false},
+    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
 };
 
 const Type &type(int typ) { return TYPES[typ]; }
@@ -331,7 +337,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = std::fopen(joinpath(savedir, SAVE).c_str(), "rb");
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -416,8 +422,10 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        int x = p->sprite.xpos, y = p->sprite.ypos, body = type(p->node.typ).body;
-        if (!placeongrid(x, y) || (body >= 0 && !bodyfree(x, y, body)))
+        const Type &t = type(p->node.typ);
+        int x = p->sprite.xpos, y = p->sprite.ypos;
+        bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
+        if (!placeongrid(x, y) || (!anywhere && !bodyfree(x, y, t.body)))
             return false;
     }
     return true;
@@ -480,22 +488,27 @@ int save_game(void)
     }
 
     // The old save stays whole until the new one is complete on disk.
+    // The user's directory is made, with its parents, at the first save.
     bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temp = joinpath(savedir, TEMP), save = joinpath(savedir, SAVE);
+    int fd = -1;
+    if (savedir.empty() || makedirs(savedir))
+        fd = saveio.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
         if (saveio.close(fd) != 0)
             ok = false;
         if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
+            ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
         if (!ok)
-            ::unlink(TEMP);
+            ::unlink(temp.c_str());
     }
     myfree(buf, size);
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
     ok = saveio.fsync(dir) == 0;

@@ -1,4 +1,4 @@
-// The save file "save": the level index, the player and every object.
+// The save file "save" in savedir: the level index, the player and every object.
 #pragma once
 
 #include <sys/types.h>

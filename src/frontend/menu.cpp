@@ -15,6 +15,8 @@
 
 namespace bombmaze {
 
+int warp;
+
 void menu_init(void)
 {
     if (!read_screen(INTRO_CEL, false))
@@ -27,6 +29,12 @@ void menu_init(void)
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
     tune_in();
+    // Once only: a game the command line asked for, as if chosen from the menu.
+    if (warp > 0)
+        new_game_at(warp);
+    else if (warp < 0)
+        custom();
+    warp = 0;
     for (;;) {
         poll_events();
         volume_keys();

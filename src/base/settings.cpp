@@ -1,0 +1,8 @@
+#include "base/settings.h"
+
+namespace bombmaze {
+
+int classic;
+int mute;
+
+}  // namespace bombmaze
