@@ -42,8 +42,17 @@ else
     export SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 fi
 
+# The copy is the data directory; the user's files and the sound libraries'
+# runtime files go to scratch directories, as in a login session.
+HOME=$dir/home
+XDG_DATA_HOME=$dir/home/data
+XDG_RUNTIME_DIR=$dir/runtime
+export HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
 startx
-"$game" >out.txt 2>err.txt </dev/null &
+"$game" --data "$dir" >out.txt 2>err.txt </dev/null &
 pid=$!
 waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
 wid=$(xdotool search --name '^bombmaze$' | head -n 1)
