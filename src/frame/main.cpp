@@ -41,7 +41,8 @@ int startup(void)
     }
     newhead(&head);
     initvga();
-    sound_init();
+    if (!mute)
+        sound_init();
     sound_volume(volume);
     kbd_init(1);
     timer_init(1);
