@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assets/sounds.h"
+#include "base/settings.h"
 #include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "kit/session.h"
 #include "kit/world.h"
 #include "platform/sound.h"
@@ -414,4 +418,97 @@ TEST_F(Sounds, OpenFromStartupToShutdown)
     shutdown();
     started = false;
     EXPECT_FALSE(script::soundopen());
+}
+
+namespace {
+
+// What a session showed: each presented picture with its time.
+struct Shown {
+    std::vector<long long> t;
+    std::vector<std::vector<unsigned char>> pix;
+    const unsigned char *at(long long when) const
+    {
+        size_t i = 0;
+        while (i + 1 < t.size() && t[i + 1] <= when)
+            i++;
+        return pix[i].data();
+    }
+};
+
+// Pixels that differ, inside and outside the volume bar with its top at bar_y.
+struct Diff {
+    int inside = 0, outside = 0;
+};
+Diff diff(const unsigned char *a, const unsigned char *b, int bar_y)
+{
+    Diff d;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            bool in = x >= BAR_X && x < BAR_X + BAR_W && y >= bar_y && y < bar_y + BAR_H;
+            if (a[y * 320 + x] != b[y * 320 + x])
+                (in ? d.inside : d.outside)++;
+        }
+    return d;
+}
+
+}  // namespace
+
+TEST_F(Sounds, VolumeBarForAMomentInTheDefaultLookNeverInClassic)
+{
+    const long long MENUKEY = INTRO + 200, PLAYKEY = MENUKEY + 4000;
+    // The same session with and without a volume key in the menu and in play.
+    auto session = [&](bool keys, int look) {
+        script::reset();
+        srand(1);
+        classic = look;
+        write_file("mapa", CORRIDOR);
+        startup();
+        actpos = ITEM_CUSTOM;
+        Keys k(MENUKEY);
+        if (keys)
+            k.tap(KEY_EQUALS);
+        k.at(MENUKEY + 2000).tap(KEY_ENTER).at(PLAYKEY);
+        if (keys)
+            k.tap(KEY_MINUS);
+        k.at(PLAYKEY + 2500);
+        quit(k);
+        shutdown();
+        started = false;
+        Shown s;
+        for (const script::Frame &f : script::frames()) {
+            s.t.push_back(f.t);
+            s.pix.emplace_back(f.pix, f.pix + 64000);
+        }
+        return s;
+    };
+    for (int look : {0, 1}) {
+        SCOPED_TRACE(look ? "classic" : "default look");
+        Shown plain = session(false, look), keyed = session(true, look);
+        for (long long key : {MENUKEY, PLAYKEY}) {
+            int bar_y = key == MENUKEY ? BAR_MENU_Y : BAR_PLAY_Y;
+            for (long long dt : {100, 700, 1400}) {
+                Diff d = diff(plain.at(key + dt), keyed.at(key + dt), bar_y);
+                EXPECT_EQ(d.outside, 0) << key + dt;
+                if (look == 0)
+                    EXPECT_GT(d.inside, BAR_W * BAR_H / 2) << "the bar at " << key + dt;
+                else
+                    EXPECT_EQ(d.inside, 0) << "classic frames stay as they were at " << key + dt;
+            }
+            Diff gone = diff(plain.at(key + BAR_MS + 200), keyed.at(key + BAR_MS + 200), bar_y);
+            EXPECT_EQ(gone.inside + gone.outside, 0) << "the bar has gone, and what was under it is back";
+        }
+        if (look == 0) {
+            std::filesystem::create_directories(BOMBMAZE_OUT_DIR);
+            script::Frame f;
+            f.t = 0;
+            f.shown = 1;
+            std::memcpy(f.pal, pics.menupal(), 768);
+            std::memcpy(f.pix, keyed.at(MENUKEY + 700), 64000);
+            EXPECT_EQ(script::savepng(BOMBMAZE_OUT_DIR "/volume-bar-menu.png", f), 1);
+            std::memcpy(f.pal, pics.gamepal(), 768);
+            std::memcpy(f.pix, keyed.at(PLAYKEY + 700), 64000);
+            EXPECT_EQ(script::savepng(BOMBMAZE_OUT_DIR "/volume-bar-play.png", f), 1);
+        }
+    }
+    classic = 0;
 }

@@ -10,6 +10,7 @@
 #include "frontend/screen.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -35,9 +36,18 @@ void menu_init(void)
     else if (warp < 0)
         custom();
     warp = 0;
+    bool bar = false;  // the volume bar is on the menu
     for (;;) {
         poll_events();
         volume_keys();
+        if (volume_bar_up()) {
+            draw_volume_bar(vmem, mpal, BAR_MENU_Y);
+            bar = true;
+        } else if (bar) {
+            for (int y = BAR_MENU_Y; y < BAR_MENU_Y + BAR_H; y++)
+                std::memcpy(vmem + y * 320 + BAR_X, mgfx + y * 320 + BAR_X, BAR_W);
+            bar = false;
+        }
         int old = actpos;
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {

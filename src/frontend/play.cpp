@@ -1,8 +1,10 @@
 #include "frontend/play.h"
 
+#include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -66,6 +68,8 @@ int play(void)
         if (bombkey == 1)
             bombkey = -1;
         drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
+        if (volume_bar_up())
+            draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
         if (r == 1 && p1.mortal != 0) {
             if (p1.ponem == 0)
                 tell(EV_PLAYER_DIE, p1.xp, p1.yp, &p1);

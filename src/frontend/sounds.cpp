@@ -4,6 +4,7 @@
 
 #include "assets/sounds.h"
 #include "base/keys.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/sound.h"
 #include "player/player.h"
@@ -159,6 +160,8 @@ void volume_keys(void)
     }
     if (keypressed[KEY_M] && !muteh)
         set_muted(!muted);
+    if ((keypressed[KEY_MINUS] && !minush) || (keypressed[KEY_EQUALS] && !equalsh) || (keypressed[KEY_M] && !muteh))
+        show_volume();
     minush = keypressed[KEY_MINUS];
     equalsh = keypressed[KEY_EQUALS];
     muteh = keypressed[KEY_M];
