@@ -56,7 +56,7 @@ startx
 pid=$!
 waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
 wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-xdotool windowfocus --sync "$wid"
+timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
 hold() { alive; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
@@ -70,17 +70,25 @@ for k in Down Down Down; do
     sleep 0.2
 done
 xdotool key Return
-# The menu fades out, then the tune; play goes on in silence for a while.
-sleep 4
-# A bomb, then off along the corridor, left at its end and up: the bomb lies
-# behind to the left, out of the flames' way.
-alive
-xdotool key Return
-sleep 0.1
-hold Up 0.6
-hold Left 0.36
-hold Up 0.6
-sleep 4
+if [ "$mode" = nodriver ]; then
+    # A bomb laid and gone off in silence.
+    sleep 1.5
+    alive
+    xdotool key Return
+    sleep 3.5
+else
+    # The menu fades out, then the tune; play goes on in silence for a while.
+    sleep 4
+    # A bomb, then off along the corridor, left at its end and up: the bomb
+    # lies behind to the left, out of the flames' way.
+    alive
+    xdotool key Return
+    sleep 0.1
+    hold Up 0.6
+    hold Left 0.36
+    hold Up 0.6
+    sleep 4
+fi
 alive
 xdotool key Escape
 sleep 0.5
