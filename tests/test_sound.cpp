@@ -208,10 +208,13 @@ protected:
         k.tap(KEY_ENTER).wait(1200);
         return k;
     }
-    // Escape to the menu, down to Quit, and the run.
+    // Escape to the menu, down to Quit (which asks first in the game's own
+    // look), and the run.
     void quit(Keys &k)
     {
         k.tap(KEY_ESC).wait(200).tap(KEY_DOWN).tap(KEY_ENTER);
+        if (classic == 0)
+            k.wait(200).tap(KEY_ENTER);
         menu(k);
     }
 };
@@ -456,6 +459,7 @@ Diff diff(const unsigned char *a, const unsigned char *b, int bar_y)
 TEST_F(Sounds, VolumeBarForAMomentInTheDefaultLookNeverInClassic)
 {
     const long long MENUKEY = INTRO + 200, PLAYKEY = MENUKEY + 4000;
+    int was = classic;
     // The same session with and without a volume key in the menu and in play.
     auto session = [&](bool keys, int look) {
         script::reset();
@@ -510,5 +514,5 @@ TEST_F(Sounds, VolumeBarForAMomentInTheDefaultLookNeverInClassic)
             EXPECT_EQ(script::savepng(BOMBMAZE_OUT_DIR "/volume-bar-play.png", f), 1);
         }
     }
-    classic = 0;
+    classic = was;
 }

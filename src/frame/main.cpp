@@ -39,6 +39,16 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
+    if (!load_screens()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the intro or menu picture.\n");
+        return 6;
+    }
+    if (!load_txtz() || !load_hud()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the overlay pictures.\n");
+        return 7;
+    }
     newhead(&head);
     initvga();
     if (!mute)
@@ -68,6 +78,7 @@ void shutdown(void)
 
 int main(void)
 {
+    classic_from_env();
     int status = startup();
     if (status != 0)
         return status;
@@ -167,6 +178,8 @@ int main(int argc, char **argv)
     winh = o.winh != 0 ? o.winh : winh;
     fullscreen = o.fullscreen;
     classic = o.classic;
+    if (classic == 0)
+        classic_from_env();
     mute = o.mute;
 
     // The pictures and levels are read by their names from the data directory.

@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "frontend/overlay.h"
 #include "frontend/sounds.h"
 #include "frontend/volumebar.h"
 #include "platform/ints.h"
@@ -49,6 +50,7 @@ int play(void)
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
+    overlay_begin();
     for (;;) {
         if (bombkey == 1) {
             if (p1.bomb != 0)
@@ -57,8 +59,10 @@ int play(void)
                 bombkey = 0;
         }
         int elapsed = deltatime();
+        int range = p1.dosah;
         int wasclear = p1.vict;
         int r = game(&p1, bombkey, elapsed, &p1.vict);
+        overlay_tick(r, range, elapsed);
         if (p1.vict != 0 && wasclear == 0)
             tell(EV_LEVEL_CLEAR, p1.xp, p1.yp, nullptr);
         if (p1.ponem == 0 && p1.vict != 0 && p1.pada < 170) {
@@ -68,6 +72,7 @@ int play(void)
         if (bombkey == 1)
             bombkey = -1;
         drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
+        overlay_draw(vbuf);
         if (volume_bar_up())
             draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
         if (r == 1 && p1.mortal != 0) {
@@ -91,6 +96,7 @@ int play(void)
             result = 1;
             break;
         }
+        overlay_input(keypressed[KEY_TAB]);
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
         fwd = towards0(fwd);

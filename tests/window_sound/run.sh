@@ -51,6 +51,8 @@ export HOME XDG_DATA_HOME XDG_RUNTIME_DIR
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# The game's own look, whose Quit asks first.
+unset BOMBMAZE_CLASSIC
 startx
 "$game" --data "$dir" >out.txt 2>err.txt </dev/null &
 pid=$!
@@ -94,6 +96,9 @@ xdotool key Escape
 sleep 0.5
 xdotool key Down
 sleep 0.2
+xdotool key Return
+# Quit with a game held asks first.
+sleep 0.3
 xdotool key Return
 i=0
 while kill -0 "$pid" 2>/dev/null; do
