@@ -236,6 +236,12 @@ try {
   await frame("02-menu");
   if (menu.colours < 2 || menu.hash === intro.hash) fail("Enter did not bring the menu");
   ok("Enter brings the menu");
+  const audio = "(window.Module && Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'";
+  const sound = await waitfor("the sound to run after the first key", 3000, async () => {
+    const st = await evaluate(audio);
+    return st === "running" && st;
+  });
+  ok(`the sound runs after the first key (${sound})`);
 
   // New game (the pointer starts on it).
   await tap("Enter");
@@ -351,6 +357,7 @@ try {
   await tap("Enter");
   await waitfor("level 3 to start after the intro", 5000, async () => (await probe(5)) === 1 && (await probe(6)) === 3);
   if ((await probe(7)) !== 1 || (await probe(8)) !== 1) fail("?classic=1&mute=1 did not reach the game");
+  if ((await evaluate(audio)) !== "none") fail("?mute=1 opened the sound");
   await steady("the view of level 3", 400, 8000);
   await frame("13-level3");
   ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");

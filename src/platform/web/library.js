@@ -7,6 +7,9 @@
 // largest 4:3 rectangle #game holds: the browser stretches the rest of the way
 // smoothly, as the desktop window does.
 mergeInto(LibraryManager.library, {
+  // SDL's audio calls these from its own JavaScript; the first starts the
+  // sound on the page's first key or click, as browsers require.
+  web_open__deps: ["$autoResumeAudioContext", "$dynCall"],
   web_open: function () {
     var box = document.getElementById("game");
     if (!box) return 0;
@@ -62,16 +65,8 @@ mergeInto(LibraryManager.library, {
     // other than F11 and F12, and anything with Ctrl, Alt or Meta, stay the
     // browser's (F5, Ctrl+W, Alt+Left...). F11 and F12 never reach the key
     // table: the platform keeps them, as on the desktop.
-    // Browsers let a page make sound only after a key or a click: SDL's audio
-    // (when the game plays any) is started by the first.
-    function wake() {
-      var ac = Module.SDL2 && Module.SDL2.audioContext;
-      if (ac && ac.state === "suspended") ac.resume();
-    }
-    box.addEventListener("click", wake);
     function key(e, down) {
       if (W !== Module.web) return;
-      wake();
       if (e.code == "F11" || e.code == "F12") {
         e.preventDefault();
         if (down && !e.repeat) {
