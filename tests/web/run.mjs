@@ -283,12 +283,8 @@ try {
   if ((await probe(3)) !== 0) fail("the player stood in the flames");
   ok(`the flames show ${(flames / 1000).toFixed(1)} s after the bomb`);
 
-  // When the flames are out: a half turn, away from the wall they broke (a
-  // classic save keeps the walls of the level file), and once the view is
-  // still, Escape, then Save.
+  // When the flames are out and the view is still: Escape, then Save.
   await waitfor("the flames to go out", 8000, async () => (await probe(4)) === 0);
-  await holduntil("ArrowRight", "Right to turn away from the broken wall", 3000, () => heading(255, 285));
-  await still("the turn to end");
   const kept = await steady("a still view before saving", 500, 8000);
   await frame("07-before-save");
   const state = [await probe(0), await probe(1), await probe(2)];
