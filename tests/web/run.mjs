@@ -334,17 +334,23 @@ try {
   ok("Load after the reload brings back the same player and the same view");
 
   // Frames while turning, from the game's own count, over 10 s.
+  // The main thread's busy time beside it: what the game costs the page.
+  await send("Performance.enable");
+  const busy = async () => (await send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
   await key("ArrowLeft", "keyDown");
-  const f0 = await frames(), t0 = Date.now();
+  const f0 = await frames(), t0 = Date.now(), b0 = await busy();
   await sleep(10000);
-  const f1 = await frames(), t1 = Date.now();
+  const f1 = await frames(), t1 = Date.now(), b1 = await busy();
   await key("ArrowLeft", "keyUp");
   const fps = ((f1 - f0) * 1000) / (t1 - t0);
-  writeFileSync(join(out, "fps.txt"), `${fps.toFixed(1)} frames a second while turning, over ${((t1 - t0) / 1000).toFixed(1)} s\n`);
+  const load = (100 * (b1 - b0) * 1000) / (t1 - t0);
+  writeFileSync(join(out, "fps.txt"), `${fps.toFixed(1)} frames a second while turning, over ${((t1 - t0) / 1000).toFixed(1)} s; ` +
+    `the page's main thread busy ${load.toFixed(0)}% of the time\n`);
   await frame("12-turning");
   // A measurement, said and kept, never a verdict: it depends on the machine.
   if (f1 <= f0) fail("no frame counted in 10 s of turning");
-  console.log(`web-test: ${fps.toFixed(1)} frames a second while turning (the game's count over 10 s)`);
+  console.log(`web-test: ${fps.toFixed(1)} frames a second while turning (the game's count over 10 s), ` +
+    `main thread busy ${load.toFixed(0)}%`);
 
   // The URL's options: a level of the sequence after the intro, the classic look, no sound.
   await open(base + "?level=3&classic=1&mute=1");
