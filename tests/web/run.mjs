@@ -129,7 +129,7 @@ async function waitfor(what, ms, test) {
 // Keys as the page sees them: KeyboardEvent.code with its key and key code.
 const keys = {
   Enter: ["Enter", 13], Escape: ["Escape", 27], ArrowUp: ["ArrowUp", 38], ArrowDown: ["ArrowDown", 40],
-  ArrowLeft: ["ArrowLeft", 37], ArrowRight: ["ArrowRight", 39], F12: ["F12", 123],
+  ArrowLeft: ["ArrowLeft", 37], ArrowRight: ["ArrowRight", 39], F11: ["F11", 122], F12: ["F12", 123],
 };
 async function key(code, type) {
   const [k, vk] = keys[code];
@@ -214,11 +214,6 @@ try {
   });
 
   await open(base);
-  if (process.env.WEBDEBUG) {
-    listeners.push((m) => { if (m.method === "Runtime.consoleAPICalled") console.log("page:", m.params.args.map((a) => a.value).join(" ")); });
-    await evaluate(`window.addEventListener("keydown", (e) => console.log("kd", e.code, Module.web.keys.length, Module.web.names.size))`);
-    await evaluate(`setInterval(() => console.log("tick", Module.web && Module.web.keys.length, Module._bombmaze_frames()), 500)`);
-  }
   // The intro fades in from black.
   const intro = await waitfor("the intro to show (a frame of more than one colour)", 10000, async () => {
     const f = await frame();
@@ -363,6 +358,28 @@ try {
   await steady("the view of level 3", 400, 8000);
   await frame("13-level3");
   ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");
+
+  // Full screen: the page's button, then F11 back; the canvas stays 4:3 in either.
+  const canvas = `(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+    return { full: document.fullscreenElement ? document.fullscreenElement.id : "", w: r.width, h: r.height,
+      bw: c.width, bh: c.height, vw: innerWidth, vh: innerHeight }; })()`;
+  const b = await evaluate(`(() => { const r = document.getElementById("fullscreen").getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+  for (const type of ["mousePressed", "mouseReleased"])
+    await send("Input.dispatchMouseEvent", { type, x: b.x, y: b.y, button: "left", clickCount: 1 });
+  const full = await waitfor("the button to put the game in full screen", 5000, async () => {
+    const c = await evaluate(canvas);
+    const fits = c.w <= c.vw + 1 && c.h <= c.vh + 1 && (c.w >= c.vw - 1 || c.h >= c.vh - 1);
+    return c.full === "game" && c.h > 0 && Math.abs(c.w * 3 - c.h * 4) <= 4 && fits && c;
+  });
+  await tap("F11");
+  const back = await waitfor("F11 to leave full screen", 5000, async () => {
+    const c = await evaluate(canvas);
+    return c.full === "" && Math.abs(c.w * 3 - c.h * 4) <= 4 && c;
+  });
+  if (full.bw % 320 || full.bh % 200) fail(`the canvas is drawn at ${full.bw} x ${full.bh}, not whole multiples of the frame`);
+  ok(`the button and F11 toggle full screen (${Math.round(full.w)} x ${Math.round(full.h)}, ` +
+    `drawn at ${full.bw} x ${full.bh}; back to ${Math.round(back.w)} x ${Math.round(back.h)})`);
 
   // The browser keeps its own keys; the game keeps those it reads, and F11 and F12.
   const kept_ = await evaluate(`(() => {
