@@ -1,13 +1,12 @@
 #include "world/map.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 #include "base/units.h"
 #include "world/objects.h"
@@ -46,13 +45,20 @@ void report(int line, int col, const char *fmt, ...)
 
 // Reads one row: calls cell(letter, digit, column) for every complete pair and
 // returns the number of pairs. *eof tells whether the row ended at the end of
-// the file; *endcol is the column (from 1) of the byte that ended the row.
+// the file; *endcol is the column (from 1) of the byte that ended the row. A
+// row of more than MAXSIDE pairs is not read to its end: the reading stops
+// after the first pair too many, which is then the count.
 template <typename F>
 int readrow(FILE *f, bool *eof, int *endcol, F cell)
 {
     int n = 0;
     int col = 1;
     for (;;) {
+        if (n > MAXSIDE) {
+            *eof = false;
+            *endcol = col;
+            return n;
+        }
         int c1 = std::fgetc(f);
         if (c1 == EOF || c1 == '\n') {
             *eof = (c1 == EOF);
@@ -135,6 +141,10 @@ int measure(FILE *f)
                 report(1, endcol, "the level is too large (more than %d cells in a row)", MAXSIDE);
                 return 0;
             }
+        } else if (n > MAXSIDE) {
+            report(mapysize, endcol, "row %d has more than %d cells; the first row has %d", mapysize, MAXSIDE,
+                   mapxsize);
+            return 0;
         } else if (n != mapxsize) {
             if (n == 0 && eof)
                 report(mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
@@ -158,9 +168,10 @@ int load_map(const char *name, int flag)
 {
     plx = ply = -1;
     mapxsize = mapysize = 0;
-    FILE *f = std::fopen(name, "rb");
+    const char *why = "";
+    FILE *f = open_regular(name, &why);
     if (f == nullptr) {
-        report(0, 0, "cannot open: %s", std::strerror(errno));
+        report(0, 0, "cannot open: %s", why);
         return 0;
     }
     if (!measure(f)) {
