@@ -1,7 +1,9 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
 // `time` and the 70 Hz refresh, SDL key events for the key table.
 #include <SDL.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -177,11 +179,52 @@ void togglefullscreen(void)
     SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
+// The window closed, or SIGINT or SIGTERM: end as Quit does.
 [[noreturn]] void quit(void)
 {
     closedown();
     std::exit(0);
+}
+
+// SIGINT and SIGTERM are taken here rather than by SDL, whose handler only
+// queues an event that nobody reads while the program is busy elsewhere. The
+// next pump ends the program as Quit does; a program that does not pump within
+// a second, or a second signal, ends it on the spot. Nothing is lost by that:
+// the save is only ever replaced whole.
+volatile sig_atomic_t quitasked;
+
+void onsignal(int)
+{
+    if (quitasked != 0)
+        _exit(0);
+    quitasked = 1;
+    alarm(1);
+}
+
+void onalarm(int)
+{
+    _exit(0);
+}
+
+// A signal ignored when the program started (a background job's SIGINT)
+// stays ignored.
+void catchsignals(bool on)
+{
+    struct sigaction sa, was;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    const int sigs[2] = {SIGINT, SIGTERM};
+    for (int sig : sigs) {
+        if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
+            continue;
+        sa.sa_handler = on ? onsignal : SIG_DFL;
+        sigaction(sig, &sa, nullptr);
+    }
+    sa.sa_handler = on ? onalarm : SIG_DFL;
+    sigaction(SIGALRM, &sa, nullptr);
+    if (!on)
+        alarm(0);
 }
 
 void key(const SDL_KeyboardEvent &k, int down)
@@ -219,6 +262,8 @@ void advancetime(void)
 
 void pump(void)
 {
+    if (quitasked != 0)
+        quit();
     keys_pump();
     SDL_Event ev;
     while (ren != nullptr && SDL_PollEvent(&ev)) {
@@ -254,6 +299,8 @@ void initvga(void)
 {
     if (win != nullptr)
         return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchsignals(true);
     if (!opendisplay())
         nodisplay();
     win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720,
@@ -286,6 +333,7 @@ void inittxt(void)
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
+    catchsignals(false);
 }
 
 void SETPAL(const unsigned char *pal)
