@@ -1,7 +1,6 @@
 #include "world/map.h"
 
 #include <cstdarg>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,11 +22,7 @@ void *map_report_ctx = nullptr;
 
 namespace {
 
-// Positions are 16.16 fixed point in 32-bit ints: no cell number may reach 32768.
-const int MAXSIDE = 32767;
-// Every per-cell array must stay within an int's count of bytes; the largest
-// holds a pointer per cell.
-const int MAXCELLS = INT_MAX / (int)sizeof(void *);
+const int MAXSIDE = LEVEL_MAXSIDE;
 
 void report(int line, int col, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -154,8 +149,8 @@ int measure(FILE *f)
         }
         if (eof)
             return 1;
-        if (mapysize == MAXSIDE || (long long)mapxsize * (mapysize + 1) > MAXCELLS) {
-            report(mapysize, endcol, "the level is too large");
+        if (mapysize == MAXSIDE) {
+            report(mapysize + 1, 1, "the level is too large (more than %d rows)", MAXSIDE);
             return 0;
         }
         mapysize++;
@@ -184,7 +179,16 @@ int load_map(const char *name, int flag)
     // A failed load takes back everything it appended after this node.
     Spritelist *last = flag != 0 ? head->prev : nullptr;
     int pline = 0, pcol = 0;
+    int muflons = 0, tutons = 0, pickups = 0;
     bool ok = true;
+    // Counted in either kind of load: a level is the same level when resumed.
+    auto count = [&](int *n, int most, const char *what, int line, int col) {
+        if (++*n <= most)
+            return true;
+        report(line, col, "the level has more %s than %d", what, most);
+        ok = false;
+        return false;
+    };
     for (int i = 0; i < mapysize && ok; i++) {
         int y = mapysize - 1 - i;
         int x = 0;
@@ -209,15 +213,21 @@ int load_map(const char *name, int flag)
                 pcol = col;
                 break;
             case 'T':
+                if (!count(&tutons, LEVEL_MAXTUTONS, "tutons", i + 1, col))
+                    return;
                 if (flag != 0)
                     addtuton(x, y);
                 break;
             case 'M':
+                if (!count(&muflons, LEVEL_MAXMUFLONS, "muflons", i + 1, col))
+                    return;
                 if (flag != 0)
                     addmuflon(x, y);
                 break;
             default: break;
             }
+            if ((digit == '1' || digit == '2') && !count(&pickups, LEVEL_MAXPICKUPS, "pick-ups", i + 1, col + 1))
+                return;
             map[x + y * mapxsize] = v;
             if (flag != 0) {
                 if (digit == '1')
