@@ -38,8 +38,11 @@ gone() { ! kill -0 "$pid" 2>/dev/null; }
 for mode in poll busy; do
     for sig in TERM INT; do
         what="$mode, SIG$sig"
-        # A background job of a script ignores SIGINT; the game would too.
-        env --default-signal=INT,TERM "$probe" "$mode" >out.txt 2>err.txt </dev/null &
+        # Emptied here, before the start: the last run's "ready" must not be
+        # taken for this one's. A background job of a script ignores SIGINT,
+        # and the game would too: the probe gets it back.
+        : >out.txt
+        env --default-signal=INT,TERM "$probe" "$mode" >>out.txt 2>err.txt </dev/null &
         pid=$!
         within 100 grep -q ready out.txt || fail "$what: the probe did not get ready within 10 s"
         kill -s "$sig" "$pid"
