@@ -18,6 +18,8 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "kit/files.h"
+#include "kit/maze.h"
 
 using namespace bombmaze;
 
@@ -32,29 +34,34 @@ enum Layout {
     MAZE,    // corridors with loops and breakable walls, everyone inside
 };
 
-unsigned seed;
+kit::MazeRandom draws{0, 8, ~0u};
 int rnd(int n)
 {
-    seed = seed * 1103515245u + 12345u;
-    return (int)((seed >> 8) % (unsigned)n);
+    return draws.below(n);
+}
+
+// Of the walls the maze's walk left, two in five open and two in five turn breakable.
+int loops_and_breakables(int, int r)
+{
+    return r < 4 ? CELL_FLOOR : r < 8 ? CELL_BREAKABLE : CELL_WALL;
 }
 
 // A level of w x h cells as text, rows top first.
 std::string level(Layout layout, int w, int h, int muflons, int tutons, int pickups)
 {
-    seed = 777u + (unsigned)(w * 31 + h + layout);
+    draws.seed = 777u + (unsigned)(w * 31 + h + layout);
     std::vector<std::string> g(h, std::string(w, ' ')), digits(h, std::string(w, ' '));
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
                 g[y][x] = 'Z';
     if (layout == MAZE) {
-        for (int y = 1; y < h - 1; y++)
-            for (int x = 1; x < w - 1; x++)
-                if (x % 2 == 0 || y % 2 == 0) {
-                    int r = rnd(10);
-                    g[y][x] = (x % 2 == 0 && y % 2 == 0) ? 'Z' : r < 4 ? ' ' : r < 7 ? 'z' : 'Z';
-                }
+        std::vector<int> cells = kit::maze(w, h, draws, 10, loops_and_breakables);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                int c = cells[(size_t)(x + y * w)];
+                g[y][x] = c == CELL_FLOOR ? ' ' : c == CELL_BREAKABLE ? 'z' : 'Z';
+            }
     }
     g[1][1] = 'P';
     if (layout == SEALED) {
@@ -127,10 +134,10 @@ void run(benchmark::State &state, Layout layout)
     if (head == nullptr)
         newhead(&head);
     std::string file = (std::filesystem::temp_directory_path() / "bombmaze-bench-limits").string();
-    FILE *f = std::fopen(file.c_str(), "wb");
-    std::string text = level(layout, w, h, muflons, tutons, pickups);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    if (!kit::write_file(file, level(layout, w, h, muflons, tutons, pickups))) {
+        state.SkipWithError("cannot write the level");
+        return;
+    }
     Player pl{};
     auto start = [&] {
         std::srand(1);
@@ -182,12 +189,11 @@ void BM_limits_sealed(benchmark::State &state) { run(state, SEALED); }
 void BM_limits_arena(benchmark::State &state) { run(state, ARENA); }
 void BM_limits_maze(benchmark::State &state) { run(state, MAZE); }
 
-// Arguments: width, height, muflons, tutons, pick-ups.
+// Arguments: width, height, muflons, tutons, pick-ups: the limits.
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Args({128, 128, 8, 0, 1024});
-    b->Args({128, 128, 8, 256, 1024});
-    b->Args({128, 128, 16, 256, 1024});
+    b->Args({LEVEL_MAXSIDE, LEVEL_MAXSIDE, LEVEL_MAXMUFLONS, 0, LEVEL_MAXPICKUPS});
+    b->Args({LEVEL_MAXSIDE, LEVEL_MAXSIDE, LEVEL_MAXMUFLONS, LEVEL_MAXTUTONS, LEVEL_MAXPICKUPS});
     b->Iterations(4000)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_limits_sealed)->Apply(sizes);

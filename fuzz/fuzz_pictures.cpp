@@ -15,9 +15,11 @@
 #include "assets/menulayout.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "fuzz_support.h"
+#include "kit/files.h"
+#include "kit/fuzz.h"
 
 using namespace bombmaze;
+using namespace kit;
 
 namespace {
 
@@ -34,16 +36,9 @@ const File FILES[] = {
 const int NFILES = (int)(sizeof FILES / sizeof FILES[0]);
 std::vector<std::string> whole;  // each file as the run directory has it
 
-std::string slurp(const std::string &path)
+void put(const std::string &path, const std::string &bytes)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    fuzz_assert(f != nullptr, "a picture of the run directory is missing");
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
+    fuzz_assert(write_file(path, bytes), "cannot write the scratch file");
 }
 
 // n bytes of the file from off, fill past its end.
@@ -151,8 +146,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fuzz_assert(home >= 0, "no start directory");
     for (const File &f : FILES) {
-        whole.push_back(slurp(std::string(BOMBMAZE_DATA_DIR) + "/" + f.name));
-        fuzz_write(fuzz_temp_file(f.name), (const uint8_t *)whole.back().data(), whole.back().size());
+        whole.push_back(read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + f.name));
+        fuzz_assert(!whole.back().empty(), "a picture of the run directory is missing");
+        put(fuzz_temp_file(f.name), whole.back());
     }
     return 0;
 }
@@ -163,16 +159,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     int which = data[0] % NFILES;
     std::string path = fuzz_temp_file(FILES[which].name);
-    fuzz_write(path, data + 1, size - 1);
+    std::string file((const char *)data + 1, size - 1);
+    put(path, file);
     fuzz_assert(chdir(fuzz_temp_dir().c_str()) == 0, "cannot enter the scratch directory");
-    check(which, std::string((const char *)data + 1, size - 1));
+    check(which, file);
     fuzz_assert(fchdir(home) == 0, "cannot go back to the start directory");
     // Only the menu's answer depends on its other files; every other loader
     // succeeds on any file that is there, so those stay as the input left them.
     std::string name = FILES[which].name;
     if (name == MENU_CEL || name == PTR_CEL || name == MBOXES_CEL) {
-        const std::string &w = whole[(size_t)which];
-        fuzz_write(path, (const uint8_t *)w.data(), w.size());
+        put(path, whole[(size_t)which]);
     }
     return 0;
 }

@@ -11,10 +11,10 @@
 
 #include "assets/cel.h"
 #include "assets/png.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
+using kit::read_file;
+using kit::TempDir;
 
 namespace {
 
@@ -184,10 +184,11 @@ TEST(Data, MenuLabelsStandRightOfThePointer)
     // Erasing the pointer or a box restores only non-zero pixels.
     EXPECT_EQ(pix.find('\0'), std::string::npos);
     auto bright = [pal](int c) { return pal[c * 3] + pal[c * 3 + 1] + pal[c * 3 + 2] > 60; };
-    const int ppos[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
+    // The pointer places as the menu is drawn, written out here on purpose.
+    const int places[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
     for (int i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
-        int px = ppos[i][0], py = ppos[i][1];
+        int px = places[i][0], py = places[i][1];
         // Nothing bright where the pointer goes, a label just to its right.
         Box under = extent(pix, 320, px, py, px + 21, py + 13, bright);
         EXPECT_LT(under.x1, 0);
@@ -242,7 +243,7 @@ TEST(Data, ShippedLevelsLoadAndAreWinnable)
         EXPECT_EQ(memcnt, base);
 
         TempDir dir;
-        testing_support::write_file(name, bytes);
+        kit::write_file(name, bytes);
         char *buf = nullptr;
         size_t len = 0;
         FILE *out = open_memstream(&buf, &len);

@@ -23,11 +23,12 @@
 #include "check.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 
@@ -80,7 +81,7 @@ std::string check_in_child(const std::string &path)
     });
     if (status < 0)
         return "HUNG: " + outcome(status);
-    std::string text = testing_support::read_file(out);
+    std::string text = kit::read_file(out);
     return text.substr(0, text.find('\n'));
 }
 
@@ -149,10 +150,10 @@ TEST(SpecialFiles, PicturesThatAreNotRegularFilesAreRefusedAtOnce)
     for (const char *name : PICTURES) {
         for (int link = 0; link < 2; link++) {
             TempDir dir;
-            testing_support::write_game_pictures();
+            kit::write_game_pictures();
             // The menu's own pictures, whole, from the run directory.
             for (const char *menu : {MENU_CEL, PTR_CEL, MBOXES_CEL, INTRO_CEL})
-                write_file(menu, testing_support::read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + menu));
+                write_file(menu, kit::read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + menu));
             ASSERT_EQ(bounded(load_pictures), 1) << "every picture loads before " << name << " is replaced";
             std::remove(name);
             if (link == 0)

@@ -10,10 +10,11 @@
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include "assets/cel.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 TEST(Pictures, TexturesAndPaletteComeFromTxt1sm)
 {

@@ -14,10 +14,11 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "base/units.h"
 #include "assets/png.h"
 #include "render/engine.h"
 #include "world/map.h"
@@ -98,15 +99,15 @@ int run(int argc, char **argv)
     if (turn < 0)
         turn += 360.0;
     int alfa = (int)(turn * 65536.0);
-    if (alfa >= 0x1680000)
+    if (alfa >= FULL_TURN)
         alfa = 0;
     static unsigned char frame[320 * 200];
     drawscene((int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
     // With -3 every pixel becomes a 3 x 3 block.
     std::vector<unsigned char> big((size_t)320 * scale * 200 * scale);
-    for (int y = 0; y < 200 * scale; y++)
-        for (int x = 0; x < 320 * scale; x++)
-            big[(size_t)y * 320 * scale + x] = frame[y / scale * 320 + x / scale];
+    for (int row = 0; row < 200 * scale; row++)
+        for (int col = 0; col < 320 * scale; col++)
+            big[(size_t)row * 320 * scale + col] = frame[row / scale * 320 + col / scale];
     if (!writepng(out.c_str(), big.data(), 320 * scale, 200 * scale, palette))
         return fail(std::string(argv[6]) + ": cannot write");
     return 0;
