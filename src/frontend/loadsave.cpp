@@ -1,15 +1,22 @@
 #include "frontend/loadsave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <iterator>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 #include "base/units.h"
 #include "frontend/session.h"
@@ -25,12 +32,18 @@ SaveIo saveio = {
     ::fsync,
     ::close,
     [](const char *from, const char *to) { return std::rename(from, to); },
+    ::mkstemp,
+    ::flock,
 };
 
 namespace {
 
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+// Temporary files in the same directory, so that the rename stays on one file
+// system; each save makes a new one (no name that a link or another game
+// could already hold).
+const char TEMP[] = "save.XXXXXX";
+const char LOCK[] = "save.lock";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -334,7 +347,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = open_regular(SAVE, nullptr);
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -386,13 +399,22 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
     if (!valid(table(HEAD), *p, h))
         return false;
     int count = 0;
+    // Past a limit the file is refused at once: what the tick could not carry
+    // is not read on.
+    static const int most[7] = {0, SAVE_MAXBOMBS, SAVE_MAXFLAMES, LEVEL_MAXPICKUPS, 0, LEVEL_MAXTUTONS,
+                                LEVEL_MAXMUFLONS};
+    int seen[7] = {};
     for (int at = HEADSIZE; at < size; count++) {
         if (size - at < ENTRYHEAD)
             return false;
         decode(table(ENTRY), buf + at, h);
         if (!valid(table(ENTRY), *p, h) || size - at - ENTRYHEAD < recsize(p->node.typ))
             return false;
-        at += ENTRYHEAD + recsize(p->node.typ);
+        int typ = p->node.typ;
+        int kind = typ == TYP_BONUS_RANGE ? TYP_BONUS_BOMB : typ;  // the two pick-ups count together
+        if (++seen[kind] > most[kind])
+            return false;
+        at += ENTRYHEAD + recsize(typ);
     }
     *n = count;
     *types = (int *)mymalloc((count + 1) * 4);
@@ -428,10 +450,14 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
     return true;
 }
 
-void build(const unsigned char *buf, int size)
+// The game from the file's n entries, checked already, onto the empty list.
+void build(const unsigned char *buf, int size, int entries)
 {
     Homes h = {{nullptr, &actlevel, &p1}};
     decode(table(HEAD), buf, h);
+    // Each entry's record by its position, for the bombs to find their owners.
+    void **objs = (void **)mymalloc(entries * (int)sizeof(void *));
+    int k = 0;
     for (int at = HEADSIZE; at < size;) {
         Spritelist node;
         Gfx pic;
@@ -446,69 +472,101 @@ void build(const unsigned char *buf, int size)
         h.at[H_RECORD] = obj;
         decode(t.rec, buf + at + ENTRYHEAD, h);
         addspr(head, s, node.typ, obj)->draw = node.draw;
+        objs[k++] = obj;
         at += ENTRYHEAD + recsize(node.typ);
     }
     // Owners after all nodes: a bomb may come before the muflon that laid it.
-    for (Spritelist *n = head->next; n != head; n = n->next)
-        if (n->typ == TYP_BOMB) {
-            Bomba *b = (Bomba *)n->obj;
-            b->pol = getobj(b->idx);
+    for (Spritelist *e = head->next; e != head; e = e->next)
+        if (e->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)e->obj;
+            b->pol = b->idx == -1 ? (void *)&p1 : objs[b->idx - 1];
         }
+    myfree(objs, entries * (int)sizeof(void *));
     unbury(p1.xp, p1.yp, BODY_HALF);
     for (Spritelist *n = head->next; n != head; n = n->next)
         if (type(n->typ).body >= 0)
             unbury(n->s->xpos, n->s->ypos, type(n->typ).body);
 }
 
-}  // namespace
-
-int save_game(void)
+// A file that load_game would take, on the grid held now: its solid walls and
+// size are those of the level file the game came from.
+bool loadable(const unsigned char *buf, int size)
 {
-    int size = HEADSIZE;
-    for (Spritelist *n = head->next; n != head; n = n->next)
-        size += ENTRYHEAD + recsize(n->typ);
-    unsigned char *buf = (unsigned char *)mymalloc(size);
-    unsigned char *p = buf;
-    Homes h = {{nullptr, &actlevel, &p1}};
-    encode(table(HEAD), h, p);
-    for (Spritelist *n = head->next; n != head; n = n->next) {
-        if (n->typ == TYP_BOMB) {
-            Bomba *b = (Bomba *)n->obj;
-            b->idx = getidx(b->pol);
-        }
-        h.at[H_NODE] = n;
-        h.at[H_SPRITE] = n->s;
-        h.at[H_PICTURE] = n->s->g;
-        h.at[H_RECORD] = n->obj;
-        encode(table(ENTRY), h, p);
-        encode(type(n->typ).rec, h, p);
-    }
+    if (size > MAXFILE)
+        return false;
+    Parts parts;
+    int *types = nullptr, n = 0;
+    bool ok = checkfile(buf, size, &parts, &types, &n) && checkplaces(buf, size, &parts);
+    if (types != nullptr)
+        myfree(types, (n + 1) * 4);
+    return ok;
+}
 
-    // The old save stays whole until the new one is complete on disk.
-    bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
-        if (saveio.close(fd) != 0)
-            ok = false;
-        if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
-        if (!ok)
-            ::unlink(TEMP);
+// Position of each owner a bomb can have, found by its record: the nodes'
+// records sorted once, so that a save of many bombs costs no walk per bomb.
+struct Owner {
+    const void *obj;
+    int idx;
+};
+
+bool before(const Owner &a, const Owner &b) { return std::less<const void *>()(a.obj, b.obj); }
+
+// The lock on LOCK, waited for at most SAVE_LOCKWAIT_MS: its descriptor (closing
+// it lets the lock go), or -1.
+int takelock(void)
+{
+    int fd = saveio.open(LOCK, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    for (int waited = 0;; waited += 10) {
+        if (saveio.flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= SAVE_LOCKWAIT_MS)
+            break;
+        nanosleep(&pause, nullptr);
     }
-    myfree(buf, size);
-    if (!ok)
-        return 0;
+    saveio.close(fd);
+    return -1;
+}
+
+// Writes the file through a new temporary file renamed over the save, and puts
+// the rename itself on disk.
+bool writesave(const unsigned char *buf, int size)
+{
+    char temp[sizeof TEMP];
+    std::memcpy(temp, TEMP, sizeof TEMP);
+    // Made with O_CREAT | O_EXCL: a link of that name, or a file another game
+    // is writing, is never opened.
+    int fd = saveio.mkstemp(temp);
+    if (fd < 0)
+        return false;
+    // The permissions a plain create would have given.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
+    if (saveio.close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = saveio.rename(temp, SAVE) == 0;
+    if (!ok) {
+        ::unlink(temp);
+        return false;
+    }
     // The rename itself survives a power cut only once the directory is on disk.
     int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
-        return 0;
+        return false;
     ok = saveio.fsync(dir) == 0;
     saveio.close(dir);
-    return ok ? 1 : 0;
+    return ok;
 }
 
-int load_game(void)
+// Reads the save and its level's grid: 1, 0 or -1 as load_game says. With
+// play set a sound file becomes the game; otherwise, or when it is refused,
+// the grid and the list stay as they were.
+int readgame(bool play)
 {
     int size = 0;
     unsigned char *buf = readsave(&size);
@@ -518,19 +576,79 @@ int load_game(void)
     int *types = nullptr, n = 0;
     int result = 0;
     if (checkfile(buf, size, &parts, &types, &n)) {
-        if (!load_map(levnam[parts.level], 0)) {
+        HeldGrid held = grid_aside();
+        if (!load_map(levnam[parts.level], 0))
             result = -1;
-        } else if (!checkplaces(buf, size, &parts)) {
-            free_map();
-        } else {
-            build(buf, size);
-            result = 1;
-        }
+        else
+            result = checkplaces(buf, size, &parts) ? 1 : 0;
+        if (play && result == 1)
+            build(buf, size, n);
+        else
+            grid_back(held);
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
     myfree(buf, size);
     return result;
+}
+
+}  // namespace
+
+int save_game(void)
+{
+    int size = HEADSIZE;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        size += ENTRYHEAD + recsize(n->typ);
+    int count = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        count++;
+    Owner *owners = (Owner *)mymalloc(count * (int)sizeof(Owner));
+    int k = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next, k++)
+        owners[k] = {n->obj, k + 1};
+    // The first node of a record is its position, as a walk from the head finds it.
+    std::stable_sort(owners, owners + count, before);
+    unsigned char *buf = (unsigned char *)mymalloc(size);
+    unsigned char *p = buf;
+    Homes h = {{nullptr, &actlevel, &p1}};
+    encode(table(HEAD), h, p);
+    for (Spritelist *n = head->next; n != head; n = n->next) {
+        if (n->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)n->obj;
+            Owner *o = std::lower_bound(owners, owners + count, Owner{b->pol, 0}, before);
+            b->idx = o != owners + count && o->obj == b->pol && b->pol != nullptr ? o->idx : -1;
+        }
+        h.at[H_NODE] = n;
+        h.at[H_SPRITE] = n->s;
+        h.at[H_PICTURE] = n->s->g;
+        h.at[H_RECORD] = n->obj;
+        encode(table(ENTRY), h, p);
+        encode(type(n->typ).rec, h, p);
+    }
+    myfree(owners, count * (int)sizeof(Owner));
+
+    // The old save stays whole until the new one is complete on disk, and it
+    // is replaced only by a file that loads. The lock keeps another running
+    // game from writing between this one's write and its rename.
+    bool ok = loadable(buf, size);
+    if (ok) {
+        int lock = takelock();
+        ok = lock >= 0 && writesave(buf, size);
+        if (lock >= 0)
+            saveio.close(lock);
+    }
+    myfree(buf, size);
+    return ok ? 1 : 0;
+}
+
+int load_game(void)
+{
+    return readgame(true);
+}
+
+int check_game(void)
+{
+    return readgame(false);
 }
 
 int getidx(const void *obj)

@@ -256,6 +256,31 @@ void free_map(void)
     map = nullptr;
 }
 
+HeldGrid grid_aside(void)
+{
+    HeldGrid g = {map, mapxsize, mapysize, plx, ply};
+    map = nullptr;
+    return g;
+}
+
+void grid_back(HeldGrid g)
+{
+    free_map();
+    map = g.cells;
+    mapxsize = g.w;
+    mapysize = g.h;
+    plx = g.x;
+    ply = g.y;
+}
+
+int check_map(const char *name)
+{
+    HeldGrid held = grid_aside();
+    int ok = load_map(name, 0);
+    grid_back(held);
+    return ok;
+}
+
 bool ongrid(int x, int y)
 {
     return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;

@@ -36,6 +36,17 @@ extern void *map_report_ctx;
 // either way.
 int load_map(const char *name, int flag);
 void free_map(void);                          // gives the grid back; sizes and start cell stay
+// 1 when load_map would load the file; the grid held, its sizes and start cell
+// stay as they are.
+int check_map(const char *name);
+// The grid, its sizes and start cell, taken out of the globals (which then
+// hold no grid) so that another can be loaded and looked at, then put back.
+struct HeldGrid {
+    int *cells;
+    int w, h, x, y;
+};
+HeldGrid grid_aside(void);
+void grid_back(HeldGrid g);  // frees any grid the globals hold first
 int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
 bool ongrid(int x, int y);                    // the cell lies inside the grid
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
