@@ -36,8 +36,13 @@ void resume(void)
     }
 }
 
+// Each start looks at its file before it gives back the held game: a start
+// that fails leaves the game in progress as it was, for Escape to resume.
+
 void new_game(void)
 {
+    if (!check_map(levnam[1]))
+        return;
     release_game();
     actlevel = 1;
     if (!load_map(levnam[1], 1))
@@ -51,8 +56,15 @@ void new_game(void)
 
 void load(void)
 {
+    int r = check_game();
+    if (r == 0) {
+        message_box(BOX_NOLOAD);
+        return;
+    }
+    if (r < 0)
+        return;  // the save is sound but its level file is not: no message
     release_game();
-    int r = load_game();
+    r = load_game();
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
@@ -67,6 +79,10 @@ void load(void)
 
 void custom(void)
 {
+    if (!check_map(levnam[0])) {
+        message_box(BOX_NOCUSTOM);
+        return;
+    }
     release_game();
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);
