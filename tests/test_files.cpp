@@ -1,18 +1,15 @@
 // Files that are not what they seem: named pipes, devices, directories and
 // links where the game expects its level and picture files, and files of
 // endless bytes. Each is refused at once with its reason; none may hang the
-// game. Every probe runs in a child process with a bound, so that a loader
-// that waits or spins fails the test instead of stalling the suite.
+// game. Every probe runs in a child process with a bound (kit/child.h), so
+// that a loader that waits or spins fails the test instead of stalling it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -21,8 +18,10 @@
 #include "base/files.h"
 #include "base/myalloc.h"
 #include "check.h"
+#include "frontend/loadsave.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "kit/child.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
 
@@ -32,41 +31,8 @@ using kit::write_file;
 
 namespace {
 
-const int BOUND_S = 10;  // far beyond any refusal; only a loader that hangs reaches it
-
-// Runs f in a child process and gives its exit status (0 to 255); -1 when the
-// child had not ended within BOUND_S seconds (it is then killed), -2 when it
-// died of a signal.
-int bounded(const std::function<int()> &f)
-{
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(BOUND_S + 5);  // should the parent be gone
-        _exit(f() & 0xFF);
-    }
-    if (pid < 0)
-        return -3;
-    struct timespec pause = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < BOUND_S * 100; i++) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-        nanosleep(&pause, nullptr);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-std::string outcome(int status)
-{
-    if (status == -1)
-        return "still running after " + std::to_string(BOUND_S) + " s";
-    if (status == -2)
-        return "killed by a signal";
-    return "status " + std::to_string(status);
-}
+using kit::bounded;
+using kit::outcome;
 
 // What the checker says of path, in a child, first line only; "HUNG" when it
 // did not answer within the bound.
@@ -187,4 +153,28 @@ TEST(SpecialFiles, OpenRegularSaysWhatIsWrong)
     EXPECT_EQ(open_regular(".", &why), nullptr);
     EXPECT_STREQ(why, "a directory, not a file");
     EXPECT_EQ(open_regular("nothere", nullptr), nullptr);
+}
+
+// The save as a named pipe, a device or a directory: Load refuses it at once.
+TEST(SpecialFiles, SavesThatAreNotRegularFilesAreRefusedAtOnce)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> make;  // makes "save"
+    } cases[] = {
+        {"a named pipe", [] { ASSERT_EQ(mkfifo("save", 0600), 0); }},
+        {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "save"), 0); }},
+        {"a directory", [] { ASSERT_EQ(mkdir("save", 0700), 0); }},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        write_file("level1", "P ");
+        c.make();
+        int status = bounded([] {
+            if (head == nullptr)
+                newhead(&head);
+            return load_game() * 10 + check_game() + 20;
+        });
+        EXPECT_EQ(status, 20) << c.what << ": " << outcome(status);
+    }
 }
