@@ -149,7 +149,7 @@ TEST_F(SaveFiles, LinksAroundTheSaveAreNeverFollowed)
             EXPECT_EQ(read_file("save"), "old save");
             continue;
         }
-        again();
+        clear();
         EXPECT_EQ(load_game(), 1);
         again();
     }
@@ -216,7 +216,7 @@ TEST_F(SaveFiles, TwoGamesSavingAtOnceLeaveOneWholeSave)
     game(0x200000, 0);
     EXPECT_EQ(save_game(), 1) << "the second game's save once the lock is free";
     EXPECT_EQ(read_file("save"), other);
-    again();
+    clear();
     EXPECT_EQ(load_game(), 1);
     EXPECT_EQ(p1.alfa, 0x200000);
     for (const auto &e : std::filesystem::directory_iterator("."))
@@ -280,7 +280,7 @@ TEST_F(SaveFiles, SavesPastTheLimitsAreRefused)
         // The same file with its last entry twice, as a hand could make it.
         int last = head->prev->typ;
         std::string past = at + at.substr(at.size() - (size_t)entry_size(last));
-        again();
+        clear();
         ASSERT_EQ(load_game(), 1) << "at the limit";
         clear();
         long long mem = memcnt;
