@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/cel.h"
+#include "assets/hudlayout.h"
 #include "assets/menulayout.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
@@ -31,7 +32,8 @@ const File FILES[] = {
     {"txt1sm.cel", 1, 64, 64}, {"tutoni.cel", 8, 128, 128}, {"mufloni.cel", 8, 128, 128},
     {"bomby.cel", 4, 64, 64},  {"bumy.cel", 4, 128, 128},   {"bonus1.cel", 1, 64, 64},
     {"bonus2.cel", 1, 64, 64}, {MENU_CEL, 1, 320, 200},     {INTRO_CEL, 1, 320, 200},
-    {PTR_CEL, 1, PTR_W, PTR_H}, {MBOXES_CEL, BOX_COUNT, 0, 0},
+    {PTR_CEL, 1, PTR_W, PTR_H}, {MBOXES_CEL, BOX_COUNT, 0, 0}, {TXTZ_CEL, 1, 64, 64},
+    {HUD_CEL, 3 + ICON_COUNT, 0, 0}, {ENDING_CEL, 1, 320, 200},
 };
 const int NFILES = (int)(sizeof FILES / sizeof FILES[0]);
 std::vector<std::string> whole;  // each file as the run directory has it
@@ -76,6 +78,11 @@ bool screenok(const std::string &file)
            std::memcmp(pix.data(), mgfx, 64000) == 0;
 }
 
+bool whole_screen(const std::string &file)
+{
+    return file.size() >= (size_t)(CEL_PIXELS + 64000);
+}
+
 void check(int which, const std::string &file)
 {
     const File &f = FILES[which];
@@ -103,19 +110,66 @@ void check(int which, const std::string &file)
     } else if (name == INTRO_CEL) {
         std::memset(mpal, 0x5A, sizeof mpal);
         std::memset(mgfx, 0x5A, sizeof mgfx);
-        fuzz_assert(read_screen(INTRO_CEL, false) == 1, "the intro failed on a file that is there");
+        int got = read_screen(INTRO_CEL);
+        fuzz_assert(got == (whole_screen(file) ? 1 : 0), "read_screen's answer");
         fuzz_assert(screenok(file), "the intro read from the wrong place");
+        got = load_screens();
+        fuzz_assert(got == (whole_screen(file) ? 1 : 0), "load_screens' answer");
+        if (got == 1)
+            fuzz_assert(same(file, CEL_HEADER, intropal, 768) && same(file, CEL_PIXELS, intropix, 64000),
+                        "the intro kept from the wrong place");
+    } else if (name == TXTZ_CEL) {
+        int got = load_txtz();
+        fuzz_assert(got == (file.size() >= (size_t)(CEL_PIXELS + 4096) ? 1 : 0), "load_txtz's answer");
+        if (got == 1)
+            fuzz_assert(same(file, CEL_PIXELS, txtz, 4096), "the breakable wall not from offset 800");
+    } else if (name == HUD_CEL || name == ENDING_CEL) {
+        // hud.cel: the font, each icon, the colour key and the box rows, one
+        // picture after another, every one whole; then the ending, whole.
+        unsigned char *parts[3 + ICON_COUNT] = {hudfont, hudhue, hudbox};
+        int sizes[3 + ICON_COUNT] = {FONT_W * FONT_H, HUE_COUNT, BOX_H};
+        for (int i = 0; i < ICON_COUNT; i++) {
+            parts[3 + i] = hudicon[i];
+            sizes[3 + i] = ICON_W * ICON_H;
+        }
+        const int order[3 + ICON_COUNT] = {0, 3, 4, 5, 6, 1, 2};
+        static_assert(ICON_COUNT == 4, "the order of hud.cel's pictures");
+        const std::string &hud = name == HUD_CEL ? file : whole[(size_t)which - 1];
+        long long at = 0;
+        bool hudwhole = true;
+        for (int k : order) {
+            hudwhole = hudwhole && at + CEL_PIXELS + sizes[k] <= (long long)hud.size();
+            at += CEL_PIXELS + sizes[k];
+        }
+        bool want = hudwhole && (name == HUD_CEL || whole_screen(file));
+        int got = load_hud();
+        fuzz_assert(got == (want ? 1 : 0), "load_hud's answer");
+        if (got == 1 && name == HUD_CEL) {
+            at = 0;
+            for (int k : order) {
+                fuzz_assert(same(file, at + CEL_PIXELS, parts[k], sizes[k]), "an overlay picture from the wrong place");
+                at += CEL_PIXELS + sizes[k];
+            }
+        }
+        if (got == 1 && name == ENDING_CEL)
+            fuzz_assert(same(file, CEL_HEADER, epal, 768) && same(file, CEL_PIXELS, egfx, 64000),
+                        "the ending from the wrong place");
     } else {
         // The menu's three files: the screen must be whole, the pointer too;
         // the boxes may be short.
         if (name == MENU_CEL) {
             std::memset(mpal, 0x5A, sizeof mpal);
             std::memset(mgfx, 0x5A, sizeof mgfx);
-            int got = read_screen(MENU_CEL, true);
-            fuzz_assert(got == (file.size() >= (size_t)(CEL_PIXELS + 64000) ? 1 : 0), "read_screen's answer");
+            int got = read_screen(MENU_CEL);
+            fuzz_assert(got == (whole_screen(file) ? 1 : 0), "read_screen's answer");
             fuzz_assert(screenok(file), "the menu read from the wrong place");
+            got = load_screens();
+            fuzz_assert(got == (whole_screen(file) ? 1 : 0), "load_screens' answer");
+            if (got == 1)
+                fuzz_assert(same(file, CEL_HEADER, menupal, 768) && same(file, CEL_PIXELS, menupix, 64000),
+                            "the menu kept from the wrong place");
         }
-        bool want = name == MENU_CEL  ? file.size() >= (size_t)(CEL_PIXELS + 64000)
+        bool want = name == MENU_CEL  ? whole_screen(file)
                     : name == PTR_CEL ? file.size() >= (size_t)(CEL_PIXELS + PTR_W * PTR_H)
                                       : true;
         int got = load_menu();
@@ -164,10 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_assert(chdir(fuzz_temp_dir().c_str()) == 0, "cannot enter the scratch directory");
     check(which, file);
     fuzz_assert(fchdir(home) == 0, "cannot go back to the start directory");
-    // Only the menu's answer depends on its other files; every other loader
-    // succeeds on any file that is there, so those stay as the input left them.
+    // Only the answers of the menu, the screens and the overlay depend on
+    // their other files; every other loader succeeds on any file that is
+    // there, so those stay as the input left them.
     std::string name = FILES[which].name;
-    if (name == MENU_CEL || name == PTR_CEL || name == MBOXES_CEL) {
+    if (name == MENU_CEL || name == PTR_CEL || name == MBOXES_CEL || name == INTRO_CEL || name == HUD_CEL ||
+        name == ENDING_CEL) {
         put(path, whole[(size_t)which]);
     }
     return 0;

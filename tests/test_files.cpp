@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "assets/hudlayout.h"
 #include "assets/menulayout.h"
 #include "assets/pictures.h"
 #include "base/files.h"
@@ -52,7 +53,8 @@ std::string check_in_child(const std::string &path)
 }
 
 const char *const PICTURES[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
-                                "bonus1.cel", "bonus2.cel", MENU_CEL,      PTR_CEL,     MBOXES_CEL};
+                                "bonus1.cel", "bonus2.cel", MENU_CEL,      PTR_CEL,     MBOXES_CEL,
+                                INTRO_CEL,    TXTZ_CEL,     HUD_CEL,       ENDING_CEL};
 
 // Every picture loader the game has, by file name; 1 loaded.
 int load_pictures(void)
@@ -63,7 +65,7 @@ int load_pictures(void)
     if (!load_menu())
         return 0;
     close_menu();
-    return read_screen(INTRO_CEL, false);
+    return load_screens() && load_txtz() && load_hud();
 }
 
 }  // namespace
@@ -117,8 +119,8 @@ TEST(SpecialFiles, PicturesThatAreNotRegularFilesAreRefusedAtOnce)
         for (int link = 0; link < 2; link++) {
             TempDir dir;
             kit::write_game_pictures();
-            // The menu's own pictures, whole, from the run directory.
-            for (const char *menu : {MENU_CEL, PTR_CEL, MBOXES_CEL, INTRO_CEL})
+            // The menu's and the overlay's own pictures, whole, from the run directory.
+            for (const char *menu : {MENU_CEL, PTR_CEL, MBOXES_CEL, INTRO_CEL, TXTZ_CEL, HUD_CEL, ENDING_CEL})
                 write_file(menu, kit::read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + menu));
             ASSERT_EQ(bounded(load_pictures), 1) << "every picture loads before " << name << " is replaced";
             std::remove(name);

@@ -1,8 +1,10 @@
 #include "frontend/flow.h"
 
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
@@ -24,6 +26,13 @@ void enter_game(void)
     SETPAL(palette);
 }
 
+// A level file of the sequence that will not load: said, not passed over in silence.
+void nolevel(const char *name)
+{
+    if (classic == 0)
+        message_text(("Cannot load the level file " + std::string(name)).c_str());
+}
+
 }  // namespace
 
 void resume(void)
@@ -41,12 +50,21 @@ void resume(void)
 
 void new_game(void)
 {
-    if (!check_map(levnam[1]))
+    new_game_at(1);
+}
+
+void new_game_at(int level)
+{
+    if (!check_map(levnam[level])) {
+        nolevel(levnam[level]);
         return;
+    }
     release_game();
-    actlevel = 1;
-    if (!load_map(levnam[1], 1))
+    actlevel = level;
+    if (!load_map(levnam[level], 1)) {
+        nolevel(levnam[level]);
         return;
+    }
     init_game();
     actgame = 1;
     init_player();
@@ -57,20 +75,20 @@ void new_game(void)
 void load(void)
 {
     int r = check_game();
+    if (r == 1) {
+        release_game();
+        r = load_game();
+    }
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
     }
-    if (r < 0)
-        return;  // the save is sound but its level file is not: no message
-    release_game();
-    r = load_game();
-    if (r == 0) {
-        message_box(BOX_NOLOAD);
+    if (r < 0) {
+        // The save is sound but its level file is not.
+        if (classic == 0)
+            message_text("Cannot load the level of the saved game");
         return;
     }
-    if (r < 0)
-        return;  // the save is sound but its level file is not: no message
     init_game();
     actgame = 1;
     enter_game();
@@ -106,6 +124,8 @@ void play_game(void)
         }
         if (actlevel >= LEVELS) {
             release_game();
+            if (classic == 0)
+                ending();
             menu_reinit();
             return;
         }
@@ -115,6 +135,7 @@ void play_game(void)
         actgame = 0;
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
+            nolevel(levnam[actlevel]);
             return;
         }
         init_game();

@@ -1,4 +1,4 @@
-// The save file "save": the level index, the player and every object.
+// The save file "save" in savedir: the level index, the player, every object and the broken walls.
 #pragma once
 
 #include <sys/types.h>
@@ -27,15 +27,17 @@ constexpr int SAVE_MAXFLAMES = 16384;
 constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one's lock
 
 // Writes the held game to "save": checked first as load_game would check it,
-// then written to a temporary file of its own in the same directory, flushed
-// to disk and renamed over it, all under the lock on "save.lock" that keeps two
+// then written to a temporary file of its own in savedir, flushed to disk and
+// renamed over it, all under the lock on "save.lock" there that keeps two
 // running games from saving at once. 1 when every step succeeded; 0 with the
 // old file whole otherwise (the game could not be loaded back, the lock stayed
 // taken for SAVE_LOCKWAIT_MS, or a file call failed). Sets every bomb's idx
-// to its owner's position.
+// to its owner's position. The walls bombs have broken follow the objects in
+// a block of their own; a game with none is saved as the classic format has it.
 int save_game(void);
 // Reads "save" and the grid of its level. 1: actlevel, p1, the object list and
-// the grid are loaded, and breakable walls under bodies are floor again.
+// the grid are loaded, the walls the block lists are broken again and
+// breakable walls under bodies are floor again.
 // 0: the file is refused (missing, not a regular file, cut short, past the
 // limits or holding a value the game cannot play); -1: its level file failed
 // to load. On 0 and -1 nothing has changed and no grid is held. Needs the

@@ -4,26 +4,60 @@
 
 #include "assets/pictures.h"
 #include "base/keys.h"
+#include "base/settings.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
+#include "player/player.h"
 
 namespace bombmaze {
 
+int warp;
+
+namespace {
+
+// The box says the game is saved only when it truly is, and a dying player's
+// game is never written over the save: loading it would bring back a corpse.
+void save(void)
+{
+    if (actgame == 0) {
+        if (classic == 0)
+            message_text("No game to save");
+        return;
+    }
+    if (p1.ponem != 0) {
+        if (classic == 0)
+            message_text("Not saved while dead: the old save is kept");
+        return;
+    }
+    if (save_game())
+        message_box(BOX_SAVED);
+    else if (classic == 0)
+        message_text("Could not save: the old save is kept");
+}
+
+}  // namespace
+
 void menu_init(void)
 {
-    if (!read_screen(INTRO_CEL, false))
-        return;
+    std::memcpy(mgfx, intropix, sizeof mgfx);
+    std::memcpy(mpal, intropal, sizeof mpal);
     show();
-    if (!read_screen(MENU_CEL, false))
-        return;
+    std::memcpy(mgfx, menupix, sizeof mgfx);
+    std::memcpy(mpal, menupal, sizeof mpal);
     clear_latches();
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    // Once only: a game the command line asked for, as if chosen from the menu.
+    if (warp > 0)
+        new_game_at(warp);
+    else if (warp < 0)
+        custom();
+    warp = 0;
     for (;;) {
         poll_events();
         int old = actpos;
@@ -50,13 +84,13 @@ void menu_init(void)
             switch (actpos) {
             case ITEM_NEW: new_game(); break;
             case ITEM_LOAD: load(); break;
-            case ITEM_SAVE:
-                // The box says the game is saved: only when it truly is.
-                if (actgame && save_game())
-                    message_box(BOX_SAVED);
-                break;
+            case ITEM_SAVE: save(); break;
             case ITEM_CUSTOM: custom(); break;
-            default: return;
+            default:
+                // Quit with a game held asks first.
+                if (actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
+                    break;
+                return;
             }
         }
         if (keypressed[KEY_UP])

@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "frontend/overlay.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -44,6 +45,7 @@ int play(void)
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
+    overlay_begin();
     for (;;) {
         if (bombkey == 1) {
             if (p1.bomb != 0)
@@ -52,7 +54,9 @@ int play(void)
                 bombkey = 0;
         }
         int elapsed = deltatime();
+        int range = p1.dosah;
         int r = game(&p1, bombkey, elapsed, &p1.vict);
+        overlay_tick(r, range, elapsed);
         if (p1.ponem == 0 && p1.vict != 0 && p1.pada < 170) {
             p1.pada += 1;
             p1.zp = p1.pada << 16;
@@ -60,6 +64,7 @@ int play(void)
         if (bombkey == 1)
             bombkey = -1;
         drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
+        overlay_draw(vbuf);
         if (r == 1 && p1.mortal != 0)
             p1.ponem = 1;
         if (p1.ponem != 0 && p1.pada > 64) {
@@ -76,6 +81,7 @@ int play(void)
             result = 1;
             break;
         }
+        overlay_input(keypressed[KEY_TAB]);
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
         fwd = towards0(fwd);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "assets/pictures.h"
 #include "base/files.h"
@@ -15,6 +16,7 @@ namespace bombmaze {
 int mapxsize = 0;
 int mapysize = 0;
 int *map = nullptr;
+int *map0 = nullptr;
 int plx = -1;
 int ply = -1;
 MapReport map_report = nullptr;
@@ -245,11 +247,16 @@ int load_map(const char *name, int flag)
         free_map();
         return 0;
     }
+    map0 = (int *)mymalloc(mapxsize * mapysize * 4);
+    std::memcpy(map0, map, (size_t)mapxsize * (size_t)mapysize * 4);
     return 1;
 }
 
 void free_map(void)
 {
+    if (map0 != nullptr)
+        myfree(map0, mapxsize * mapysize * 4);
+    map0 = nullptr;
     if (map == nullptr)
         return;
     myfree(map, mapxsize * mapysize * 4);
@@ -258,8 +265,9 @@ void free_map(void)
 
 HeldGrid grid_aside(void)
 {
-    HeldGrid g = {map, mapxsize, mapysize, plx, ply};
+    HeldGrid g = {map, map0, mapxsize, mapysize, plx, ply};
     map = nullptr;
+    map0 = nullptr;
     return g;
 }
 
@@ -267,6 +275,7 @@ void grid_back(HeldGrid g)
 {
     free_map();
     map = g.cells;
+    map0 = g.cells0;
     mapxsize = g.w;
     mapysize = g.h;
     plx = g.x;

@@ -21,6 +21,7 @@ constexpr int LEVEL_MAXPICKUPS = 1024;
 extern int mapxsize;  // columns of the loaded grid
 extern int mapysize;  // rows; row 0 is the last line of the level file
 extern int *map;      // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
+extern int *map0;     // the same grid as its level file has it, no wall broken; null with map
 extern int plx;       // column of the player's start cell; -1 while none has been read
 extern int ply;       // row of the player's start cell
 
@@ -35,14 +36,14 @@ extern void *map_report_ctx;
 // list as it was before the call. A level past one of the limits above is refused
 // either way.
 int load_map(const char *name, int flag);
-void free_map(void);                          // gives the grid back; sizes and start cell stay
-// 1 when load_map would load the file; the grid held, its sizes and start cell
-// stay as they are.
+void free_map(void);                          // gives both grids back; sizes and start cell stay
+// 1 when load_map would load the file; the grids held, their sizes and the
+// start cell stay as they are.
 int check_map(const char *name);
-// The grid, its sizes and start cell, taken out of the globals (which then
-// hold no grid) so that another can be loaded and looked at, then put back.
+// The grids, their sizes and the start cell, taken out of the globals (which
+// then hold no grid) so that another can be loaded and looked at, then put back.
 struct HeldGrid {
-    int *cells;
+    int *cells, *cells0;
     int w, h, x, y;
 };
 HeldGrid grid_aside(void);
