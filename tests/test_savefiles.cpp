@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
@@ -333,4 +335,57 @@ TEST_F(SaveFiles, ManyBombsOfTheLastMuflonLoadOrAreRefusedAtOnce)
         EXPECT_EQ(status, c.loads) << c.bombs << " bombs: " << kit::outcome(status);
     }
     ASSERT_EQ(load_map("level1", 0), 1);
+}
+
+// The owners' positions found through the sorted records are the ones a walk
+// from the head finds (getidx), on random lists of every kind of node, and a
+// loaded game's bombs have the owners a walk to their position gives (getobj).
+TEST_F(SaveFiles, OwnersByPositionAreTheOnesAWalkFinds)
+{
+    std::srand(5);
+    int loaded = 0;
+    for (int round = 0; round < 300; round++) {
+        again();
+        init_player();
+        std::vector<Muflon *> muflons;
+        std::vector<Bomba *> bombs;
+        int n = 1 + std::rand() % 40;
+        for (int i = 0; i < n; i++) {
+            switch (std::rand() % 4) {
+            case 0:
+                if (muflons.size() < (size_t)LEVEL_MAXMUFLONS) {
+                    muflons.push_back(muflon(3, 2));
+                    muflons.back()->bomb = muflons.back()->maxbomb = 30;
+                }
+                break;
+            case 1: tuton(3, 2); break;
+            case 2: pickup(4, 3); break;
+            default:
+                bomb(2, 2, TYP_PLAYER, &p1);
+                bombs.push_back((Bomba *)head->prev->obj);
+                break;
+            }
+        }
+        // Each bomb's owner: the player or a muflon, of which it is one bomb lacking in hand.
+        for (Bomba *b : bombs)
+            if (!muflons.empty() && std::rand() % 2) {
+                Muflon *m = muflons[(size_t)std::rand() % muflons.size()];
+                b->polobj = TYP_MUFLON;
+                b->pol = m;
+                m->bomb--;
+            }
+        int saved = save_game();
+        for (Bomba *b : bombs)
+            ASSERT_EQ(b->idx, getidx(b->pol)) << "round " << round;
+        ASSERT_EQ(saved, 1) << "round " << round;
+        clear();
+        ASSERT_EQ(load_game(), 1) << "round " << round;
+        for (Spritelist *e = head->next; e != head; e = e->next)
+            if (e->typ == TYP_BOMB) {
+                Bomba *b = (Bomba *)e->obj;
+                ASSERT_EQ(b->pol, getobj(b->idx)) << "round " << round;
+                loaded += b->polobj == TYP_MUFLON;
+            }
+    }
+    EXPECT_GT(loaded, 500) << "bombs of muflons loaded";
 }

@@ -755,7 +755,7 @@ int save_game(void)
         if (n->typ == TYP_BOMB) {
             Bomba *b = (Bomba *)n->obj;
             Owner *o = std::lower_bound(owners, owners + count, Owner{b->pol, 0}, before);
-            b->idx = o != owners + count && o->obj == b->pol && b->pol != nullptr ? o->idx : -1;
+            b->idx = o != owners + count && o->obj == b->pol ? o->idx : -1;
         }
         h.at[H_NODE] = n;
         h.at[H_SPRITE] = n->s;
