@@ -15,7 +15,9 @@
 #include "frame/options.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -49,6 +51,9 @@ int startup(void)
     }
     newhead(&head);
     initvga();
+    if (!mute)
+        sound_init();
+    sound_volume(volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -67,6 +72,7 @@ void shutdown(void)
     kbd_init(0);
     settimer(0);
     timer_init(0);
+    sound_close();
     inittxt();
 }
 

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "base/keys.h"
 #include "base/settings.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -52,14 +55,25 @@ void menu_init(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
     // Once only: a game the command line asked for, as if chosen from the menu.
     if (warp > 0)
         new_game_at(warp);
     else if (warp < 0)
         custom();
     warp = 0;
+    bool bar = false;  // the volume bar is on the menu
     for (;;) {
         poll_events();
+        volume_keys();
+        if (volume_bar_up()) {
+            draw_volume_bar(vmem, mpal, BAR_MENU_Y);
+            bar = true;
+        } else if (bar) {
+            for (int y = BAR_MENU_Y; y < BAR_MENU_Y + BAR_H; y++)
+                std::memcpy(vmem + y * 320 + BAR_X, mgfx + y * 320 + BAR_X, BAR_W);
+            bar = false;
+        }
         int old = actpos;
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {
@@ -81,6 +95,7 @@ void menu_init(void)
         }
         if (!keypressed[KEY_ENTER] && enterh) {
             enterh = 0;
+            ui_sound(SND_MENU_CHOOSE);
             switch (actpos) {
             case ITEM_NEW: new_game(); break;
             case ITEM_LOAD: load(); break;
@@ -102,6 +117,7 @@ void menu_init(void)
         if (keypressed[KEY_ESC])
             esch = 1;
         if (moved) {
+            ui_sound(SND_MENU_MOVE);
             display_ptr(old, 0);
             display_ptr(actpos, 1);
         }

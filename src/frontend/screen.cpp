@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "base/keys.h"
 #include "frontend/overlay.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -76,6 +78,7 @@ int keypr(void)
 
 void message_box(int idx)
 {
+    ui_sound(idx == BOX_SAVED ? SND_SAVED : SND_FAIL);
     display_box(idx, 1);
     hold();
     display_box(idx, 0);
@@ -84,6 +87,7 @@ void message_box(int idx)
 
 void message_text(const char *s)
 {
+    ui_sound(SND_FAIL);
     textbox(s, false);
     hold();
     textbox(s, true);
@@ -107,6 +111,7 @@ void menu_reinit(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
 }
 
 void fadepal(const unsigned char *pal, int dir)

@@ -13,6 +13,7 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -182,6 +183,7 @@ void togglefullscreen(void)
 // The window closed, or SIGINT or SIGTERM: end as Quit does.
 [[noreturn]] void quit(void)
 {
+    sound_close();
     closedown();
     std::exit(0);
 }
