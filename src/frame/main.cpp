@@ -13,6 +13,7 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "frame/options.h"
+#include "frame/userconfig.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
 #include "platform/ints.h"
@@ -157,11 +158,19 @@ int main(int argc, char **argv)
     }
     if (o.level != 0)
         warp = o.level;
+
+    // The config file's settings, then the command line's over them.
+    std::string config;
+    if (o.config != nullptr)
+        config = absolute(o.config, cwd);
+    else if (!configdir(std::getenv("XDG_CONFIG_HOME"), homedir()).empty())
+        config = joinpath(configdir(std::getenv("XDG_CONFIG_HOME"), homedir()), "bombmaze.ini");
+    config_read(config, stderr);
     winw = o.winw != 0 ? o.winw : winw;
     winh = o.winh != 0 ? o.winh : winh;
-    fullscreen = o.fullscreen;
-    classic = o.classic;
-    mute = o.mute;
+    fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
+    classic = o.classic != 0 ? 1 : classic;
+    mute = o.mute != 0 ? 1 : mute;
 
     // The pictures and levels are read by their names from the data directory.
     if (!data.empty() && chdir(data.c_str()) != 0)
@@ -176,8 +185,12 @@ int main(int argc, char **argv)
         wherelooked(data, roots);
         return status;
     }
+    config_first(stderr);
+    // Closing the window ends the program from inside the platform.
+    onquit = [] { config_keep(stderr); };
     menu_init();
     shutdown();
+    config_keep(stderr);
     return 0;
 }
 

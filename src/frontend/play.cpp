@@ -2,6 +2,9 @@
 
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
+#include "frontend/pause.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -20,6 +23,18 @@ int held(int a, int b) { return keypressed[a] != 0 || keypressed[b] != 0; }
 int clamp(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
 
 int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
+
+// The window is away: the frame just shown stays, under the pause sign, and
+// nothing moves. The platform's clock stands still meanwhile, so the next
+// tick's elapsed time is only what it was before the window went.
+void hold(void)
+{
+    if (!classic)
+        draw_paused(vmem);
+    while (away())
+        waitretrace();
+    blast(vbuf);
+}
 
 }  // namespace
 
@@ -41,6 +56,7 @@ int play(void)
 {
     vbuf = (unsigned char *)mymalloc(64000);
     inittimer();
+    mousegrab(1);
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
@@ -70,6 +86,8 @@ int play(void)
         // refresh late: the wait paces the loop, and a frame is never torn.
         waitretrace();
         blast(vbuf);
+        if (away())
+            hold();
         if (keypressed[KEY_ESC])
             break;
         if (keypressed[KEY_ENTER] && p1.vict != 0) {
@@ -78,6 +96,10 @@ int play(void)
         }
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
+        // The mouse's turn, taken once a pass; none leaves the heading as the keys left it.
+        int m = mouseturn();
+        if (m != 0)
+            turnby(m);
         fwd = towards0(fwd);
         strafe = towards0(strafe);
         spin = towards0(spin);
@@ -103,6 +125,7 @@ int play(void)
         strafe = clamp(strafe, 16);
         spin = clamp(spin, 2);
     }
+    mousegrab(0);
     myfree(vbuf, 64000);
     vbuf = nullptr;
     // The key that ended the level must not act on the menu.

@@ -6,6 +6,7 @@
 
 #include "assets/png.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -31,6 +32,7 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+bool grab;
 
 void present(void)
 {
@@ -64,7 +66,7 @@ void closewindow(void)
 // Moves the clock to t, pumps the script's events up to it and checks the bound.
 void advance(long long t)
 {
-    if (timeron)
+    if (timeron && !away())
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
@@ -72,7 +74,16 @@ void advance(long long t)
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
             closewindow();
-        keys_event(e.code, e.down);
+        else if (e.code == script::FOCUS)
+            setaway(!e.down);
+        else if (e.code == script::MOTION)
+            mousemotion(e.down);
+        else if (e.code == script::BUTTON)
+            mousebutton(e.down);
+        else if (e.code >= script::SCAN)
+            keyinput(e.code - script::SCAN, e.down);
+        else
+            keys_event(e.code, e.down);
     }
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
@@ -121,6 +132,11 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
+void setgrab(int on)
+{
+    grab = on != 0;
+}
+
 namespace script {
 
 void reset(void)
@@ -134,6 +150,8 @@ void reset(void)
     std::memset(vmem, 0, sizeof vmem);
     std::memset(curpal, 0, sizeof curpal);
     onquit = nullptr;
+    controls_reset();
+    grab = false;
     events.clear();
     nextev = 0;
     bound = 60000;
@@ -222,6 +240,11 @@ bool keyson(void)
 bool clockon(void)
 {
     return timeron;
+}
+
+bool grabbing(void)
+{
+    return grab;
 }
 
 int savepng(const char *name, const Frame &f)
