@@ -253,6 +253,7 @@ void checkline(Pass *p)
     if (s[0] == '[' && s.find(']') != std::string::npos) {
         p->section = lower(trim(s.substr(1, s.find(']') - 1)));
         p->sectionend[p->section] = p->line;
+        p->badsection.clear();
         return;
     }
     warn(p, p->line, "'" + s + "' is neither a setting (name = value) nor a [section]; ignored");
@@ -292,6 +293,10 @@ int handler(void *user, const char *section, const char *name, const char *value
     std::string sec = section, nm = name, val = value != nullptr ? trim(value) : "";
     p->section = lower(sec);
     p->sectionend[p->section] = p->line;
+    if (sec.empty()) {
+        warn(p, p->line, nm + ": a setting before any [section]; ignored");
+        return 1;
+    }
     if (!knownsection(sec)) {
         if (p->badsection != p->section)
             warn(p, p->line, "[" + sec + "]: no such section; its settings are ignored");
@@ -414,24 +419,28 @@ Config configdefaults(void)
 
 std::string keyname(int scancode)
 {
-    if (scancode == SDL_SCANCODE_COMMA)
-        return "Comma";
-    if (scancode == SDL_SCANCODE_SEMICOLON)
-        return "Semicolon";
     const char *n = SDL_GetScancodeName((SDL_Scancode)scancode);
-    return n != nullptr ? n : "";
+    std::string s = n != nullptr ? n : "";
+    // A comma parts the names of a list, and a semicolon after a blank starts
+    // a comment: the keys named so go by words.
+    size_t at = s.find_first_of(",;");
+    if (at != std::string::npos)
+        s = s.substr(0, at) + (s[at] == ',' ? "Comma" : "Semicolon");
+    return s;
 }
 
 int keyfromname(const std::string &name)
 {
-    // A comma parts the names of a list, and a semicolon after a blank starts a comment.
-    if (same(name, "Comma"))
-        return SDL_SCANCODE_COMMA;
-    if (same(name, "Semicolon"))
-        return SDL_SCANCODE_SEMICOLON;
-    if (name.empty() || name == "," || name == ";")
+    if (name.empty() || name.find_first_of(",;") != std::string::npos)
         return -1;
-    SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    std::string sdl = name;
+    std::string low = lower(name);
+    for (auto [word, ch] : {std::pair<const char *, const char *>{"comma", ","}, {"semicolon", ";"}}) {
+        size_t n = std::strlen(word);
+        if (low.size() >= n && low.compare(low.size() - n, n, word) == 0)
+            sdl = name.substr(0, name.size() - n) + ch;
+    }
+    SDL_Scancode sc = SDL_GetScancodeFromName(sdl.c_str());
     return sc == SDL_SCANCODE_UNKNOWN ? -1 : (int)sc;
 }
 
@@ -439,7 +448,7 @@ int readconfig(const std::string &path, Config *c, FILE *err)
 {
     std::string text;
     if (!slurp(path, &text)) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return 0;
         if (err != nullptr)
             std::fprintf(err, "bombmaze: %s: %s; the settings are the defaults\n", path.c_str(),
@@ -477,7 +486,7 @@ int updateconfig(const std::string &path, const Config &was, const Config &now)
 {
     std::string text;
     if (!slurp(path, &text))
-        return errno == ENOENT ? writeconfig(path, now) : 0;
+        return errno == ENOENT || errno == ENOTDIR ? writeconfig(path, now) : 0;
     Pass p;
     p.text = &text;
     p.path = path.c_str();
