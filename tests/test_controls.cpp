@@ -140,18 +140,20 @@ int scan(int sc) { return script::SCAN + sc; }
 }  // namespace
 
 // A key bound in the config file sets the key code of its action, so it moves
-// the player exactly as the key it stands for; a key the file took away from
-// an action does nothing; Q and E step sideways with no config at all.
+// the player exactly as the key it stands for, and only as that; a key bound
+// to no action acts as it always did; Q and E step sideways with no config.
 TEST_F(Controls, BoundKeysMoveThePlayerAsTheKeysTheyStandFor)
 {
     struct Case {
         const char *what, *config;
         int key;        // held from 100 to 900 ms, through the bindings
-        int as;         // the key code it should act as; 0 none
+        int as;         // the key code it should act as
     };
     const Case cases[] = {
         {"W bound to forward", "[keys]\nforward = W\n", scan(SDL_SCANCODE_W), KEY_UP},
-        {"Up taken from forward", "[keys]\nforward = W\n", scan(SDL_SCANCODE_UP), 0},
+        {"Up, bound to no action", "[keys]\nforward = W\n", scan(SDL_SCANCODE_UP), KEY_UP},
+        {"Up bound to the bomb", "[keys]\nbomb = Up\n", scan(SDL_SCANCODE_UP), KEY_ENTER},
+        {"Return, bound to no action", "[keys]\nbomb = Space\n", scan(SDL_SCANCODE_RETURN), KEY_ENTER},
         {"Up with no config", "", scan(SDL_SCANCODE_UP), KEY_UP},
         {"keypad 5 bound alone to back", "[keys]\nback = Keypad 5\n", scan(SDL_SCANCODE_KP_5), KEY_KP5},
         {"Q by default", "", scan(SDL_SCANCODE_Q), KEY_KP7},
@@ -161,7 +163,7 @@ TEST_F(Controls, BoundKeysMoveThePlayerAsTheKeysTheyStandFor)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         level(ROOM);
-        run(c.as != 0 ? held(c.as, 100, 900, 1500) : Ev{{1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
+        run(held(c.as, 100, 900, 1500));
         const std::string want = world();
         const int x = p1.xp, y = p1.yp, a = p1.alfa;
         level(ROOM);

@@ -39,8 +39,9 @@ extern std::vector<int> bindings[ACTIONS];     // the SDL scancodes bound to eac
 
 // The key code a key sets: the code of its action when bound (its own
 // set-1 code when that is one its action's code stands for, as keypad 5 for
-// walking back), 0 when the key's own code belongs to an action it is not
-// bound to, else its own set-1 code.
+// walking back), else its own set-1 code. So a key bound to no action keeps
+// the meaning it always had: the cursor keys, Enter and Escape still work the
+// menu however play's keys are bound.
 int boundcode(int scancode);
 
 // Inputs that hold key codes: every key, pad button and mouse button. A code

@@ -77,9 +77,6 @@ int boundcode(int scancode)
         for (int sc : bindings[a])
             if (sc == scancode)
                 return standsfor(a, own) ? own : actioncode[a];
-    for (int a = 0; a < ACTIONS; a++)
-        if (standsfor(a, own))
-            return 0;
     return own;
 }
 
