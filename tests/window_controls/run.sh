@@ -3,8 +3,9 @@
 # played with xdotool: the config file's window size is the size the window
 # opens at; mouse motion turns the view by its sensitivity (the picture is the
 # one bombmaze-view draws at the turned heading); a key bound in the config
-# walks; at Quit the window's new size is written back, and the rest of the
-# file stays as it was.
+# walks; integer scaling keeps whole multiples in a larger window; at Quit
+# the window's new size is written back, and the rest of the file stays as it
+# was.
 # Usage: run.sh GAME VIEW RUNDIR   (exit 77: skipped, a tool is missing)
 set -u
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # the display libraries' own blocks, as in window_game
@@ -82,9 +83,19 @@ sleep 0.3
 frame walked
 [ "$(differ walked turned)" -gt 1000 ] || fail "W, bound to forward, did not walk"
 
-# A new size, then Escape, Up to Quit and Enter: the size is kept.
+# A new size: with integer scaling the frame stays twice its size, in the
+# middle, black around it. Then Escape, Up to Quit and Enter: the size is kept.
 xdotool windowsize "$wid" 700 500
 sleep 0.5
+alive
+timeout 10 import -window "$wid" big.png 2>/dev/null || fail "no screenshot big"
+[ "$(convert big.png -format '%wx%h' info:)" = 700x500 ] || fail "the window is $(convert big.png -format '%wx%h' info:)"
+convert big.png -crop 640x400+30+50 +repage -sample 320x200 middle.png
+[ "$(differ middle walked)" = 0 ] || fail "the frame is not twice its size in the middle ($(differ middle walked) pixels off)"
+for border in 30x500+0+0 30x500+670+0 700x50+0+0 700x50+0+450; do
+    [ "$(convert big.png -crop "$border" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
+        fail "the border $border is not black"
+done
 xdotool key Escape
 sleep 1.5
 xdotool key Up
