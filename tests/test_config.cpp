@@ -404,7 +404,7 @@ TEST(ConfigFile, UpdateRewritesOnlyTheChangedSettings)
               "forward = W\n"
               "\n"
               "[audio]\n"
-              "; on: no sound\n"
+              "; on: start muted (M mutes and unmutes); kept at exit\n"
               "mute = on\n");
     Config back = configdefaults();
     readconfig("bombmaze.ini", &back, nullptr);

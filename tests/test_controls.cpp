@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/hudlayout.h"
 #include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "base/settings.h"
 #include "frame/userconfig.h"
 #include "frontend/loadsave.h"
+#include "frontend/overlay.h"
 #include "frontend/play.h"
 #include "platform/common/common.h"
 #include "platform/controls.h"
@@ -62,10 +65,15 @@ protected:
     void SetUp() override
     {
         srand(1);
+        was = classic;
         dir = std::make_unique<TempDir>();
         write_game_pictures();
+        // The message box and its font, for the default look.
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/hud.cel", "hud.cel");
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/ending.cel", "ending.cel");
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_sprites(), 1);
+        ASSERT_EQ(load_hud(), 1);
         newhead(&head);
     }
     void TearDown() override
@@ -73,7 +81,7 @@ protected:
         release();
         freehead(head);
         free_sprites();
-        classic = 0;
+        classic = was;
         controls_reset();
         dir.reset();
     }
@@ -105,6 +113,7 @@ protected:
         script::keys(keys);
         script::limit(bound);
         initvga();
+        SETPAL(palette);
         kbd_init(1);
         timer_init(1);
         settimer(1000);
@@ -126,6 +135,7 @@ protected:
     }
 
     std::unique_ptr<TempDir> dir;
+    int was = 0;  // classic as the test found it
 };
 
 using Ev = std::vector<script::Keyev>;
@@ -248,10 +258,10 @@ TEST_F(Controls, MouseButtonLaysABombAndAwayTheMouseIsLetGo)
     EXPECT_EQ(count(TYP_BOMB), 0);
 }
 
-// A minute away: the game stands still under the pause sign and goes on
-// from where it stopped, exactly as if the minute had not been; the tuton
-// that would have caught the player in it has not moved. In classic mode the
-// game stops the same way, with no sign.
+// A minute away: the game stands still under "Paused" and goes on from where
+// it stopped, exactly as if the minute had not been; the tuton that would
+// have caught the player in it has not moved. In classic mode the game stops
+// the same way, with no message.
 TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
 {
     const long long AWAY = 60000;  // a whole number of seconds: the refresh grid lines up again
@@ -271,7 +281,7 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
         EXPECT_TRUE(std::string((const char *)script::frames().back().pix, 64000) == lastview)
             << "the last view differs";
 
-        // What showed while away: one picture, the view with the sign over
+        // What showed while away: one picture, the view with the message over
         // it (only its middle changed) or, in classic mode, the view alone.
         const std::deque<script::Frame> &all = script::frames();
         std::vector<size_t> during;
@@ -282,14 +292,16 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
             ASSERT_EQ(during.size(), 1u);
             const script::Frame &sign = all[during[0]], &before = all[during[0] - 1];
             EXPECT_GT(sign.shown, 4000);
+            script::savepng(BOMBMAZE_OUT_DIR "/controls-paused.png", sign);
+            const int w = hud_boxwidth("Paused"), x0 = 160 - w / 2, y0 = 100 - BOX_H / 2;
             int changed = 0, outside = 0;
             for (int i = 0; i < 64000; i++)
                 if (sign.pix[i] != before.pix[i]) {
                     changed++;
                     int x = i % 320, y = i / 320;
-                    outside += x < 140 || x >= 180 || y < 80 || y >= 120;
+                    outside += x < x0 || x >= x0 + w || y < y0 || y >= y0 + BOX_H;
                 }
-            EXPECT_GT(changed, 800);
+            EXPECT_GT(changed, w * BOX_H / 2);
             EXPECT_EQ(outside, 0);
         } else {
             EXPECT_EQ(during.size(), 0u) << "no new picture";

@@ -15,6 +15,8 @@
 
 #include "base/settings.h"
 #include "frame/userconfig.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
 #include "platform/common/common.h"
 #include "platform/config.h"
 #include "platform/controls.h"
@@ -66,8 +68,16 @@ std::string defaultsfile(void)
 // The settings a fresh program has, before and after each test.
 class UserConfig : public ::testing::Test {
 protected:
-    void SetUp() override { fresh(); }
-    void TearDown() override { fresh(); }
+    void SetUp() override
+    {
+        was = classic;
+        fresh();
+    }
+    void TearDown() override
+    {
+        fresh();
+        classic = was;
+    }
     static void fresh()
     {
         controls_reset();
@@ -76,17 +86,21 @@ protected:
         fullscreen = 0;
         scaling = SCALE_SHARP;
         classic = 0;
-        mute = 0;
+        volume = 7;
+        muted = 0;
+        overlay_shown = 1;
     }
     TempDir t;
     const std::string T = fs::current_path().string();
+    int was = 0;  // classic as the test found it
 };
 
 }  // namespace
 
 // No file yet: the defaults, no word said; the file appears only after a good
 // start-up, whole and in a private directory made with its parents; at exit
-// it takes the window's new size and full screen, and nothing else changes.
+// it takes what the run changed (the window's size, full screen, the volume,
+// mute, the status), and nothing else changes.
 TEST_F(UserConfig, MissingFileIsWrittenWithDefaultsAndKeepsTheWindow)
 {
     const std::string path = T + "/xdg/bombmaze/bombmaze.ini";
@@ -103,6 +117,9 @@ TEST_F(UserConfig, MissingFileIsWrittenWithDefaultsAndKeepsTheWindow)
     winw = 1100;
     winh = 700;
     fullscreen = 1;
+    volume = 4;
+    muted = 1;
+    overlay_shown = 0;
     config_keep(err);
     std::fclose(err);
     EXPECT_EQ(std::string(buf, len), "");
@@ -111,6 +128,9 @@ TEST_F(UserConfig, MissingFileIsWrittenWithDefaultsAndKeepsTheWindow)
     std::string want = defaultsfile();
     want.replace(want.find("window = 960x720"), 16, "window = 1100x700");
     want.replace(want.find("fullscreen = off"), 16, "fullscreen = on");
+    want.replace(want.find("volume = 7"), 10, "volume = 4");
+    want.replace(want.find("mute = off"), 10, "mute = on");
+    want.replace(want.find("overlay = on"), 12, "overlay = off");
     EXPECT_EQ(read_file(path), want);
 
     // The next run opens the window at that size, in full screen.
@@ -120,6 +140,9 @@ TEST_F(UserConfig, MissingFileIsWrittenWithDefaultsAndKeepsTheWindow)
     EXPECT_EQ(winw, 1100);
     EXPECT_EQ(winh, 700);
     EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(volume, 4);
+    EXPECT_EQ(muted, 1);
+    EXPECT_EQ(overlay_shown, 0);
 }
 
 // A config directory nothing can be written in: the game plays with the
@@ -166,7 +189,7 @@ TEST_F(UserConfig, SettingsArePutInForce)
                "[keys]\nforward = W\nstrafe_left = Comma\n"
                "[mouse]\nturn = off\nsensitivity = 0.5\ninvert = on\n"
                "[video]\nfullscreen = on\nwindow = 800x600\nscaling = smooth\n"
-               "[game]\nclassic = on\n[audio]\nmute = on\n");
+               "[game]\nclassic = on\noverlay = off\n[audio]\nvolume = 3\nmute = on\n");
     EXPECT_EQ(run(T + "/bombmaze.ini"), std::vector<std::string>{});
     EXPECT_EQ(bindings[ACT_FORWARD], std::vector<int>{SDL_SCANCODE_W});
     EXPECT_EQ(bindings[ACT_STRAFE_LEFT], std::vector<int>{SDL_SCANCODE_COMMA});
@@ -179,5 +202,7 @@ TEST_F(UserConfig, SettingsArePutInForce)
     EXPECT_EQ(winh, 600);
     EXPECT_EQ(scaling, SCALE_SMOOTH);
     EXPECT_EQ(classic, 1);
-    EXPECT_EQ(mute, 1);
+    EXPECT_EQ(overlay_shown, 0);
+    EXPECT_EQ(volume, 3);
+    EXPECT_EQ(muted, 1);
 }

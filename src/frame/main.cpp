@@ -16,7 +16,9 @@
 #include "frame/userconfig.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -38,8 +40,21 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
+    if (!load_screens()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the intro or menu picture.\n");
+        return 6;
+    }
+    if (!load_txtz() || !load_hud()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the overlay pictures.\n");
+        return 7;
+    }
     newhead(&head);
     initvga();
+    if (!mute)
+        sound_init();
+    sound_volume(muted ? 0 : volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -58,11 +73,13 @@ void shutdown(void)
     kbd_init(0);
     settimer(0);
     timer_init(0);
+    sound_close();
     inittxt();
 }
 
 int main(void)
 {
+    classic_from_env();
     int status = startup();
     if (status != 0)
         return status;
@@ -169,8 +186,12 @@ int main(int argc, char **argv)
     winw = o.winw != 0 ? o.winw : winw;
     winh = o.winh != 0 ? o.winh : winh;
     fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
-    classic = o.classic != 0 ? 1 : classic;
-    mute = o.mute != 0 ? 1 : mute;
+    // The environment goes over the config file, and the command line over both.
+    if (o.classic != 0)
+        classic = 1;
+    else
+        classic_from_env();
+    mute = o.mute;
 
     // The pictures and levels are read by their names from the data directory.
     if (!data.empty() && chdir(data.c_str()) != 0)

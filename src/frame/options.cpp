@@ -42,7 +42,7 @@ const Opt table[] = {
     {"window", OPT_WINDOW, "WxH", "open a window of W x H pixels (at least 320x240)"},
     {"level", OPT_LEVEL, "N", "start a new game at level N (1 to 4) after the intro"},
     {"map", OPT_MAP, "FILE", "play level file FILE as the custom map after the intro"},
-    {"classic", OPT_CLASSIC, nullptr, "the original look, nothing drawn over the view"},
+    {"classic", OPT_CLASSIC, nullptr, "the game exactly as first made, nothing over the view"},
     {"mute", OPT_MUTE, nullptr, "no sound"},
     {"save-dir", OPT_SAVEDIR, "DIR", "keep the save and the screenshots in DIR"},
     {"config", OPT_CONFIG, "FILE", "read and keep the settings in FILE"},

@@ -15,7 +15,7 @@ struct Options {
     int winw = 0, winh = 0;         // --window WxH: the window's size; 0 0 the platform's own
     int level = 0;                  // --level N: a new game at level N after the intro; 0 none
     const char *map = nullptr;      // --map FILE: the custom map, played after the intro
-    int classic = 0;                // --classic: the original look
+    int classic = 0;                // --classic: the game exactly as first made
     int mute = 0;                   // --mute: no sound
     const char *savedir = nullptr;  // --save-dir DIR: the user's files, instead of XDG_DATA_HOME's
     const char *config = nullptr;   // --config FILE: the config file, instead of XDG_CONFIG_HOME's

@@ -6,6 +6,8 @@
 
 #include "base/paths.h"
 #include "base/settings.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/vga.h"
@@ -31,7 +33,9 @@ void apply(const Config &c)
     winh = c.winh;
     scaling = c.scaling;
     classic = c.classic;
-    mute = c.mute;
+    volume = c.volume;
+    muted = c.mute;
+    overlay_shown = c.overlay;
 }
 
 // The directory of path: all before its last slash.
@@ -82,6 +86,9 @@ void config_keep(FILE *err)
     now.winw = winw;
     now.winh = winh;
     now.fullscreen = fullscreen;
+    now.volume = volume;
+    now.mute = muted;
+    now.overlay = overlay_shown;
     errno = 0;
     if (!updateconfig(file, asread, now))
         std::fprintf(err, "bombmaze: the window's size and full screen cannot be kept in %s (%s)\n",

@@ -17,8 +17,9 @@ void config_read(const std::string &path, FILE *err);
 // setting, its directory made first; when it cannot be, one line on err and
 // nothing is written at exit either.
 void config_first(FILE *err);
-// At exit: what the run changed (the window's size, full screen) written
-// into the file, every other line kept; one line on err when it cannot be.
+// At exit: what the run changed (the window's size, full screen, the volume,
+// mute, the status shown or not) written into the file, every other line
+// kept; one line on err when it cannot be.
 // Nothing for a file that could not be read or written at start.
 void config_keep(FILE *err);
 

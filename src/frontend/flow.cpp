@@ -1,8 +1,10 @@
 #include "frontend/flow.h"
 
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
@@ -22,6 +24,13 @@ void enter_game(void)
     fadepal(mpal, 0);
     std::memset(vmem, 0, sizeof vmem);
     SETPAL(palette);
+}
+
+// A level file of the sequence that will not load: said, not passed over in silence.
+void nolevel(const char *name)
+{
+    if (classic == 0)
+        message_text(("Cannot load the level file " + std::string(name)).c_str());
 }
 
 }  // namespace
@@ -45,8 +54,10 @@ void new_game_at(int level)
 {
     release_game();
     actlevel = level;
-    if (!load_map(levnam[level], 1))
+    if (!load_map(levnam[level], 1)) {
+        nolevel(levnam[level]);
         return;
+    }
     init_game();
     actgame = 1;
     init_player();
@@ -62,8 +73,12 @@ void load(void)
         message_box(BOX_NOLOAD);
         return;
     }
-    if (r < 0)
-        return;  // the save is sound but its level file is not: no message
+    if (r < 0) {
+        // The save is sound but its level file is not.
+        if (classic == 0)
+            message_text("Cannot load the level of the saved game");
+        return;
+    }
     init_game();
     actgame = 1;
     enter_game();
@@ -95,6 +110,8 @@ void play_game(void)
         }
         if (actlevel >= LEVELS) {
             release_game();
+            if (classic == 0)
+                ending();
             menu_reinit();
             return;
         }
@@ -104,6 +121,7 @@ void play_game(void)
         actgame = 0;
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
+            nolevel(levnam[actlevel]);
             return;
         }
         init_game();

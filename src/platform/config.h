@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/sound.h"
 
 namespace bombmaze {
 
@@ -21,13 +22,11 @@ struct Config {
     int fullscreen;                  // [video] fullscreen
     int winw, winh;                  // [video] window: the size when not in full screen
     int scaling;                     // [video] scaling: SCALE_SHARP, SCALE_INTEGER or SCALE_SMOOTH
-    int volume;                      // [audio] volume: 0 to VOLUME_MAX
-    int mute;                        // [audio] mute
+    int volume;                      // [audio] volume: 0 to VOLUME_STEPS
+    int mute;                        // [audio] mute: 1 the game starts muted
     int classic;                     // [game] classic: the original look
     int overlay;                     // [game] overlay: the status shows over the view
 };
-
-constexpr int VOLUME_MAX = 10;
 
 Config configdefaults(void);  // every setting at its default
 

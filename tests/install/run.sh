@@ -36,7 +36,12 @@ done
 mkdir "$dir/elsewhere" "$dir/home"
 HOME=$dir/home
 XDG_DATA_HOME=$dir/xdg/data
-export HOME XDG_DATA_HOME
+# A sound device that always opens (SDL's silent one), so that standard error
+# holds only what the game has to say and no sound library looks in HOME;
+# where no device opens, the game's one "No sound" line is tested with the
+# real sound.
+SDL_AUDIODRIVER=dummy
+export HOME XDG_DATA_HOME SDL_AUDIODRIVER
 unset BOMBMAZE_DATA
 # A copy of what the install holds, to tell later that nothing was written there.
 find "$prefix" -type f | sort >"$dir/installed.txt"

@@ -32,6 +32,7 @@ startx
 printf 'Z Z Z Z Z Z Z Z \nZ         z   Z \nZ   z         Z \nZ       P   Z Z \nZ z           Z \nZ     Z       Z \nZ Z Z Z Z Z Z Z \nZ M Z Z Z Z Z Z \nZ Z Z Z Z Z Z Z ' >room
 # Twice the frame exactly, so that the window's pixels halve to the frame's.
 mkdir -p "$XDG_CONFIG_HOME/bombmaze"
+# The classic look: nothing over the view, so that it is bombmaze-view's picture.
 cat >"$XDG_CONFIG_HOME/bombmaze/bombmaze.ini" <<'INI'
 ; mine
 [video]
@@ -41,7 +42,12 @@ scaling = integer
 forward = W
 [mouse]
 sensitivity = 0.5
+[game]
+classic = on
 INI
+# SDL's silent sound driver: standard error holds only what the game says.
+SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER
 
 timeout -k 5 60 "$game" --data "$rundir" --save-dir "$dir/save" --map "$dir/room" >out.txt 2>err.txt </dev/null &
 pid=$!
@@ -65,8 +71,8 @@ shows() {
     done
 }
 
-"$view" "$rundir" room 4.5 5.5 0 ahead.png || fail "bombmaze-view drew no view"
-"$view" "$rundir" room 4.5 5.5 310 turned.png || fail "bombmaze-view drew no view"
+"$view" --classic "$rundir" room 4.5 5.5 0 ahead.png || fail "bombmaze-view drew no view"
+"$view" --classic "$rundir" room 4.5 5.5 310 turned.png || fail "bombmaze-view drew no view"
 
 # The intro, cut short by a key; the level then shows the start's view.
 sleep 1.5
@@ -118,7 +124,9 @@ scaling = integer
 [keys]
 forward = W
 [mouse]
-sensitivity = 0.5'
+sensitivity = 0.5
+[game]
+classic = on'
 [ "$(cat "$XDG_CONFIG_HOME/bombmaze/bombmaze.ini")" = "$want" ] ||
     fail "the config after the run: $(cat "$XDG_CONFIG_HOME/bombmaze/bombmaze.ini")"
 [ ! -s err.txt ] || fail "the game wrote on standard error"

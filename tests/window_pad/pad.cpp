@@ -1,7 +1,7 @@
 // The real game with a pad: SDL's virtual joystick, plugged in once the game's
 // window is up, plays a level as a player would. The left stick walks, A lays
-// a bomb, Start goes to the menu, the D-pad moves the pointer to Quit and A
-// chooses it. The steps run in the joystick's update, which SDL calls on the
+// a bomb, Start goes to the menu, the D-pad moves the pointer to Quit, A
+// chooses it and A again answers yes to Quit's question. The steps run in the joystick's update, which SDL calls on the
 // game's own thread each time the game takes its events, so they read the
 // game as it stands. Exit 0 when all went, 1 naming the step that did not
 // come within its bound, 77 when no virtual joystick can be attached.
@@ -27,9 +27,9 @@ const char *const steps[] = {
     "the level to start",        "the stick to walk the player half a cell", "A to lay a bomb",
     "A to be let go",            "Start to leave the level for the menu",    "the menu to settle",
     "the D-pad to be let go",    "the pointer to reach Quit",                "A to be let go on Quit",
-    "the game to end",
+    "the question to show",      "A to be let go on the question",           "the game to end",
 };
-constexpr int DONE = 9;
+constexpr int DONE = 11;
 constexpr Uint64 BOUND = 20000;  // ms a step may take
 
 SDL_Joystick *joy;
@@ -122,6 +122,18 @@ void SDLCALL update(void *)
         }
         break;
     case 8:
+        if (held > 200) {
+            press(SDL_CONTROLLER_BUTTON_A, 0);
+            next();
+        }
+        break;
+    case 9:
+        if (held > 500) {
+            press(SDL_CONTROLLER_BUTTON_A, 1);
+            next();
+        }
+        break;
+    case 10:
         if (held > 200) {
             press(SDL_CONTROLLER_BUTTON_A, 0);
             next();

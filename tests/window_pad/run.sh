@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real game with a virtual pad on a private Xvfb display: the level walked
 # with the left stick, a bomb from A, the menu from Start, Quit by the D-pad
-# and A (see pad.cpp).
+# and A, and A again to answer Quit's question (see pad.cpp).
 # Usage: run.sh PADTEST RUNDIR   (exit 77: skipped, a tool is missing or no virtual joystick)
 set -u
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"  # the display libraries' own blocks, as in window_game
@@ -21,6 +21,9 @@ fail() {
 }
 
 startx
+# SDL's silent sound driver: no sound device is needed.
+SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER
 
 # A corridor east from the start, and a muflon shut in so that the level stays on.
 printf 'Z Z Z Z Z Z Z Z Z Z \nZ P               Z \nZ Z Z Z Z Z Z Z Z Z \nZ M Z Z Z Z Z Z Z Z \nZ Z Z Z Z Z Z Z Z Z ' >corridor

@@ -53,10 +53,11 @@ const Setting settings[] = {
     {"video", "window", SIZE, 0, nullptr, "the window's size, at least 320x240; kept at exit"},
     {"video", "scaling", SCALING, 0, &Config::scaling,
      "sharp: whole multiples, smoothed the rest of the way; integer: whole multiples only; smooth"},
-    {"audio", "volume", VOLUME, 0, &Config::volume, "0 (silent) to 10"},
-    {"audio", "mute", FLAG, 0, &Config::mute, "on: no sound"},
+    {"audio", "volume", VOLUME, 0, &Config::volume, "0 (silent) to 10 (- and = step it); kept at exit"},
+    {"audio", "mute", FLAG, 0, &Config::mute, "on: start muted (M mutes and unmutes); kept at exit"},
     {"game", "classic", FLAG, 0, &Config::classic, "on: the original look, nothing drawn over the view"},
-    {"game", "overlay", FLAG, 0, &Config::overlay, "on: the status shows over the view (the overlay key toggles it)"},
+    {"game", "overlay", FLAG, 0, &Config::overlay,
+     "on: the status shows over the view (the overlay key toggles it); kept at exit"},
 };
 
 const char *const scalings[] = {"sharp", "integer", "smooth"};
@@ -166,8 +167,8 @@ bool take(const Setting &st, const std::string &v, Config *c, std::string *want)
         return false;
     case VOLUME: {
         int n = whole(v);
-        if (n < 0 || n > VOLUME_MAX) {
-            *want = "a whole number from 0 to " + std::to_string(VOLUME_MAX);
+        if (n < 0 || n > VOLUME_STEPS) {
+            *want = "a whole number from 0 to " + std::to_string(VOLUME_STEPS);
             return false;
         }
         c->*st.field = n;

@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "assets/png.h"
+#include "assets/sounds.h"
 #include "platform/common/common.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -33,6 +35,24 @@ std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
 bool grab;
+bool soundon;
+std::vector<script::Played> asked;
+std::vector<int> voices;  // the sound of each voice, voice v at v - 1
+
+int ask(int what, const std::string &name, int angle, int dist, int voice, int level)
+{
+    if (soundon)
+        asked.push_back({vclock, what, name, angle, dist, voice, level});
+    return voice;
+}
+
+int start(int what, int snd, int angle, int dist)
+{
+    if (!soundon)
+        return -1;
+    voices.push_back(snd);
+    return ask(what, sound_files[snd], angle, dist, (int)voices.size(), 0);
+}
 
 void present(void)
 {
@@ -58,6 +78,7 @@ void present(void)
 
 void closewindow(void)
 {
+    sound_close();
     closedown();
     throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) +
                  " ms outside script::run");
@@ -137,6 +158,51 @@ void setgrab(int on)
     grab = on != 0;
 }
 
+void sound_init(void)
+{
+    soundon = true;
+}
+
+void sound_close(void)
+{
+    soundon = false;
+}
+
+int sound_play(int snd, int angle, int dist)
+{
+    return start(script::PLAY, snd, angle, dist);
+}
+
+int sound_loop(int snd, int angle, int dist)
+{
+    return start(script::LOOP, snd, angle, dist);
+}
+
+void sound_place(int, int, int)
+{
+}
+
+void sound_stop(int voice)
+{
+    if (voice >= 1 && voice <= (int)voices.size())
+        ask(script::STOP, sound_files[voices[voice - 1]], 0, 0, voice, 0);
+}
+
+void music_start(int ms)
+{
+    ask(script::MUSIC_START, "", 0, 0, 0, ms);
+}
+
+void music_stop(int ms)
+{
+    ask(script::MUSIC_STOP, "", 0, 0, 0, ms);
+}
+
+void sound_volume(int level)
+{
+    ask(script::VOLUME, "", 0, 0, 0, level);
+}
+
 namespace script {
 
 void reset(void)
@@ -159,6 +225,9 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
+    soundon = false;
+    asked.clear();
+    voices.clear();
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -250,6 +319,16 @@ bool grabbing(void)
 int savepng(const char *name, const Frame &f)
 {
     return writepng(name, f.pix, 320, 200, f.pal);
+}
+
+const std::vector<Played> &played(void)
+{
+    return asked;
+}
+
+bool soundopen(void)
+{
+    return soundon;
 }
 
 }  // namespace script

@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/sdl/input.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -188,6 +189,7 @@ void togglefullscreen(void)
 // The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
 [[noreturn]] void quit(void)
 {
+    sound_close();
     closedown();
     std::exit(0);
 }
