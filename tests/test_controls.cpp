@@ -11,6 +11,7 @@
 
 #include "assets/hudlayout.h"
 #include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "base/settings.h"
@@ -22,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "tick/tick.h"
@@ -312,4 +314,29 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
         run({{3000 + AWAY, KEY_ESC, 1}, {3050 + AWAY, KEY_ESC, 0}});
         EXPECT_EQ(p1.ponem, 1);
     }
+}
+
+// A burning bomb's fuse falls silent while the window is away and hisses
+// again once it is back; the bomb burns on from where it was.
+TEST_F(Controls, FuseFallsSilentWhileAway)
+{
+    level(ROOM);
+    p1.mortal = 0;
+    script::reset();
+    sound_init();
+    std::vector<script::Keyev> ev = {{200, KEY_ENTER, 1}, {250, KEY_ENTER, 0}, {1000, script::FOCUS, 0},
+                                     {2000, script::FOCUS, 1}, {2500, KEY_ESC, 1}, {2550, KEY_ESC, 0}};
+    script::keys(ev);
+    initvga();
+    kbd_init(1);
+    timer_init(1);
+    settimer(1000);
+    ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
+    std::vector<std::string> fuse;  // what the fuse did, and when
+    for (const script::Played &p : script::played())
+        if (p.name == sound_files[SND_FUSE])
+            fuse.push_back((p.ask == script::LOOP ? "loop " : p.ask == script::STOP ? "stop " : "? ") +
+                           std::string(p.t < 1000 ? "before" : p.t <= 1020 ? "going" : p.t < 2000 ? "away" : "back"));
+    EXPECT_EQ(fuse, (std::vector<std::string>{"loop before", "stop going", "loop back", "stop back"}));
+    sound_close();
 }

@@ -30,10 +30,12 @@ int clamp(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
 int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
 
 // The window is away: the frame just shown stays, under "Paused", and
-// nothing moves. The platform's clock stands still meanwhile, so the next
-// tick's elapsed time is only what it was before the window went.
+// nothing moves; the fuses fall silent until the next frame finds their bombs
+// again. The platform's clock stands still meanwhile, so the next tick's
+// elapsed time is only what it was before the window went.
 void hold(void)
 {
+    sounds_end();
     if (!classic) {
         int w = hud_boxwidth("Paused");
         hud_box(vmem, 160 - w / 2, 100 - BOX_H / 2, w, "Paused");
@@ -106,10 +108,10 @@ int play(void)
         // refresh late: the wait paces the loop, and a frame is never torn.
         waitretrace();
         blast(vbuf);
-        if (away())
-            hold();
         sounds_frame();
         volume_keys();
+        if (away())
+            hold();
         if (keypressed[KEY_ESC])
             break;
         if (keypressed[KEY_ENTER] && p1.vict != 0) {
