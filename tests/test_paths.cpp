@@ -129,9 +129,17 @@ TEST(UserDir, XdgDataHomeOrTheHomeDefault)
         {nullptr, nullptr, ""},
         {"relative", "relative", ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(userdir(c.xdg, c.home), c.want)
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        // The config directory goes by the same rules, under .config.
+        std::string config = c.want;
+        size_t share = config.find("/.local/share/");
+        if (share != std::string::npos)
+            config.replace(share, 14, "/.config/");
+        EXPECT_EQ(configdir(c.xdg, c.home), config)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
 }
 
 TEST(UserDir, MadeWithItsParentsPrivate)

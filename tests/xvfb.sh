@@ -10,6 +10,9 @@ require() {
 }
 
 dir=$(mktemp -d)
+# The game keeps its settings under XDG_CONFIG_HOME: a scratch one, never the user's.
+XDG_CONFIG_HOME=$dir/config
+export XDG_CONFIG_HOME
 xvfb=
 pid=
 # Asks the program and Xvfb to end, gives them 2 s, then ends them for sure:

@@ -140,6 +140,15 @@ std::string userdir(const char *xdg_data_home, const char *home)
     return "";
 }
 
+std::string configdir(const char *xdg_config_home, const char *home)
+{
+    if (xdg_config_home != nullptr && xdg_config_home[0] == '/')
+        return joinpath(xdg_config_home, "bombmaze");
+    if (home != nullptr && home[0] == '/')
+        return joinpath(home, ".config/bombmaze");
+    return "";
+}
+
 std::string joinpath(const std::string &dir, const std::string &name)
 {
     if (dir.empty())

@@ -86,4 +86,15 @@ void turn(int t, int e)
     p1.alfa = (int)a;
 }
 
+void turnby(int a)
+{
+    // In 64 bits, so that any heading and turn add up without overflow.
+    long long h = (long long)p1.alfa + a % FULL_TURN;
+    if (h > FULL_TURN)
+        h -= FULL_TURN;
+    if (h < 0)
+        h += FULL_TURN;
+    p1.alfa = (int)h;
+}
+
 }  // namespace bombmaze

@@ -27,5 +27,7 @@ void init_player(void);  // the player on the start cell with a level's starting
 void walk(int f, int s, int e);
 // One frame's turn of p1 at turn velocity t over e ms (any e), wrapped into 0 to 0x1680000.
 void turn(int t, int e);
+// Turns p1 by a degrees * 65536 (within one turn either way), wrapped as turn wraps.
+void turnby(int a);
 
 }  // namespace bombmaze

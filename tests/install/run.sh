@@ -2,8 +2,8 @@
 # The installed game: `cmake --install` into a scratch prefix, then the
 # installed bombmaze started from another directory, on a private Xvfb display
 # and played with xdotool, must find its data, show the menu, save and take a
-# screenshot into a scratch $XDG_DATA_HOME, write nothing anywhere else, and
-# end with status 0 at Quit. Its window is the size --window asks for, and the
+# screenshot into a scratch $XDG_DATA_HOME, keep its settings in a scratch
+# $XDG_CONFIG_HOME, write nothing anywhere else, and end with status 0 at Quit. Its window is the size --window asks for, and the
 # game --level asks for starts by itself. (--fullscreen cannot be seen here:
 # with no window manager on the display, nothing makes a window full screen.)
 # Usage: run.sh BUILDDIR VERSION   (exit 77: skipped, a tool is missing)
@@ -133,6 +133,9 @@ ended Quit
 [ "$(stat -c %a "$XDG_DATA_HOME/bombmaze")" = 700 ] || fail "the user directory is $(stat -c %a "$XDG_DATA_HOME/bombmaze")"
 [ -z "$(ls -A "$dir/elsewhere")" ] || fail "written in the current directory: $(ls -A "$dir/elsewhere")"
 [ -z "$(ls -A "$dir/home")" ] || fail "written in HOME: $(ls -A "$dir/home")"
+# The settings written at the first run, with the window's size at exit.
+grep -qx 'window = 800x600' "$XDG_CONFIG_HOME/bombmaze/bombmaze.ini" ||
+    fail "no config under XDG_CONFIG_HOME keeping the window's size: $(ls -R "$XDG_CONFIG_HOME" 2>&1)"
 find "$prefix" -type f | sort | cmp -s - "$dir/installed.txt" || fail "written into the install"
 [ "$(cd "$XDG_DATA_HOME" && find . | sort | tr '\n' ' ')" = ". ./bombmaze ./bombmaze/save ./bombmaze/save.lock ./bombmaze/screenshots ./bombmaze/screenshots/bombmaze-0001.png " ] ||
     fail "the user directory holds $(cd "$XDG_DATA_HOME" && find . | sort | tr '\n' ' ')"
