@@ -5,8 +5,9 @@
 #include <stdexcept>
 
 #include "assets/png.h"
-#include "platform/common/common.h"
 #include "assets/sounds.h"
+#include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -33,6 +34,7 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+bool grab;
 bool soundon;
 std::vector<script::Played> asked;
 std::vector<int> voices;  // the sound of each voice, voice v at v - 1
@@ -85,7 +87,7 @@ void closewindow(void)
 // Moves the clock to t, pumps the script's events up to it and checks the bound.
 void advance(long long t)
 {
-    if (timeron)
+    if (timeron && !away())
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
@@ -93,7 +95,16 @@ void advance(long long t)
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
             closewindow();
-        keys_event(e.code, e.down);
+        else if (e.code == script::FOCUS)
+            setaway(!e.down);
+        else if (e.code == script::MOTION)
+            mousemotion(e.down);
+        else if (e.code == script::BUTTON)
+            mousebutton(e.down);
+        else if (e.code >= script::SCAN)
+            keyinput(e.code - script::SCAN, e.down);
+        else
+            keys_event(e.code, e.down);
     }
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
@@ -140,6 +151,11 @@ void poll_events(void)
 void timer_init(char on)
 {
     timeron = on != 0;
+}
+
+void setgrab(int on)
+{
+    grab = on != 0;
 }
 
 void sound_init(void)
@@ -200,6 +216,8 @@ void reset(void)
     std::memset(vmem, 0, sizeof vmem);
     std::memset(curpal, 0, sizeof curpal);
     onquit = nullptr;
+    controls_reset();
+    grab = false;
     events.clear();
     nextev = 0;
     bound = 60000;
@@ -291,6 +309,11 @@ bool keyson(void)
 bool clockon(void)
 {
     return timeron;
+}
+
+bool grabbing(void)
+{
+    return grab;
 }
 
 int savepng(const char *name, const Frame &f)

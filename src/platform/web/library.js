@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
     off.height = 200;
     var W = {
       box: box, cv: cv, ctx: cv.getContext("2d"), off: off, offctx: off.getContext("2d"),
-      img: new ImageData(320, 200), keys: [], names: new Map(), stale: true,
+      img: new ImageData(320, 200), keys: [], names: new Map(), stale: true, dx: 0, grab: false,
     };
     if (!W.ctx || !W.offctx) return 0;
     Module.web = W;
@@ -63,21 +63,18 @@ mergeInto(LibraryManager.library, {
 
     // The keys the game reads are kept from the browser, but function keys
     // other than F11 and F12, and anything with Ctrl, Alt or Meta, stay the
-    // browser's (F5, Ctrl+W, Alt+Left...). F11 and F12 never reach the key
-    // table: the platform keeps them, as on the desktop.
+    // browser's (F5, Ctrl+W, Alt+Left...). F11 is the page's own: full screen
+    // can be asked for only while the page handles a key or a click.
     function key(e, down) {
       if (W !== Module.web) return;
-      if (e.code == "F11" || e.code == "F12") {
+      if (e.code == "F11") {
         e.preventDefault();
-        if (down && !e.repeat) {
-          if (e.code == "F11") W.fullscreen();
-          else W.keys.push(-1);
-        }
+        if (down && !e.repeat) W.fullscreen();
         return;
       }
       var sc = W.names.get(e.code);
       if (sc === undefined) return;
-      var fkey = /^F[0-9]+$/.test(e.code);
+      var fkey = /^F([1-9]|10)$/.test(e.code);
       if (!fkey && !e.ctrlKey && !e.altKey && !e.metaKey) e.preventDefault();
       if (down && e.repeat) return;
       W.keys.push(down ? sc : sc | 0x10000);
@@ -85,9 +82,29 @@ mergeInto(LibraryManager.library, {
     }
     window.addEventListener("keydown", function (e) { key(e, 1); });
     window.addEventListener("keyup", function (e) { key(e, 0); });
-    // A key let go while the page had no focus would otherwise stay held.
-    window.addEventListener("blur", function () { W.keys.push(-2); });
-    document.addEventListener("visibilitychange", function () { W.stale = true; });
+    // The page in the background (another tab or window has the focus): the
+    // game lets every key go and its clock stands still until it is back.
+    window.addEventListener("blur", function () { W.keys.push(-1); });
+    window.addEventListener("focus", function () { W.keys.push(-2); });
+    document.addEventListener("visibilitychange", function () {
+      W.stale = true;
+      W.keys.push(document.hidden ? -1 : -2);
+    });
+
+    // The mouse, while play holds it: a click on the canvas locks the
+    // pointer (browsers allow it only then), motion turns, the left button
+    // lays a bomb; Escape or play's end lets it go.
+    cv.addEventListener("mousedown", function (e) {
+      if (W !== Module.web || e.button != 0) return;
+      if (document.pointerLockElement === cv) W.keys.push(-4);
+      else if (W.grab && cv.requestPointerLock) cv.requestPointerLock();
+    });
+    window.addEventListener("mouseup", function (e) {
+      if (W === Module.web && e.button == 0 && document.pointerLockElement === cv) W.keys.push(-5);
+    });
+    document.addEventListener("mousemove", function (e) {
+      if (W === Module.web && document.pointerLockElement === cv) W.dx += e.movementX || 0;
+    });
     return 1;
   },
 
@@ -95,11 +112,25 @@ mergeInto(LibraryManager.library, {
     Module.web.names.set(UTF8ToString(code), sc);
   },
 
-  // A scancode, | 0x10000 when the key went up; -1 F12, -2 every key up; -3 none left.
+  // A scancode, | 0x10000 when the key went up; -1 the page went to the
+  // background, -2 it came back; -4 and -5 the left button down and up while
+  // the pointer is locked; -3 none left.
   web_takekey: function () {
     var W = Module.web;
     if (!W || W.keys.length == 0) return -3;
     return W.keys.shift();
+  },
+
+  web_takemotion: function () {
+    var W = Module.web, dx = Math.round(W.dx);
+    W.dx -= dx;
+    return dx;
+  },
+
+  web_grab: function (on) {
+    var W = Module.web;
+    W.grab = !!on;
+    if (!on && document.pointerLockElement === W.cv) document.exitPointerLock();
   },
 
   web_stale: function () {

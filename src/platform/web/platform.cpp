@@ -4,6 +4,7 @@
 // the game's own nested waiting loops run unchanged.
 #include <SDL_scancode.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "assets/png.h"
 #include "base/paths.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -22,7 +24,9 @@
 extern "C" {
 int web_open(void);                           // 1 the canvas is ready, 0 the page has no #game
 void web_keyname(const char *code, int sc);   // the page keeps this key (KeyboardEvent.code) from the browser
-int web_takekey(void);                        // the next key event, as library.js says; -3 none left
+int web_takekey(void);                        // the next input event, as library.js says; -3 none left
+int web_takemotion(void);                     // the mouse's motion to the right since the last call
+void web_grab(int on);                        // the mouse held by the canvas (pointer lock) or let go
 int web_stale(void);                          // 1 once after the canvas changed size or was hidden
 void web_draw(const unsigned char *rgba);     // shows 320 x 200 pixels of R, G, B, A bytes
 void web_close(void);                         // blanks the canvas and tells the page the game ended
@@ -32,6 +36,11 @@ void web_download(const char *path);          // offers the file to the user as 
 namespace bombmaze {
 
 namespace {
+
+// The browser's file system starts with a umask of 0777, so that a file made
+// with the permissions a plain create gives (as the save is) could not be
+// read again once the store gives it back: the usual mask, before main().
+const mode_t startmask = umask(022);
 
 bool open_;
 unsigned char curpal[768];
@@ -116,7 +125,7 @@ void namekeys(void)
         std::snprintf(name, sizeof name, "Digit%d", (i + 1) % 10);
         web_keyname(name, SDL_SCANCODE_1 + i);
     }
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < 12; i++) {
         std::snprintf(name, sizeof name, "F%d", i + 1);
         web_keyname(name, SDL_SCANCODE_F1 + i);
     }
@@ -157,6 +166,12 @@ void advancetime(void)
     if (!timeron)
         return;
     long long ms = clockms();
+    // The page away: the clock stands still, and counts on from there when it is back.
+    if (away()) {
+        origin = ms - time;
+        written = (unsigned)time;
+        return;
+    }
     // A value other than the one last stored was put there by the program
     // (settimer, the intro's reset): count on from it.
     if ((unsigned)time != written)
@@ -169,17 +184,27 @@ void pump(void)
 {
     keys_pump();
     for (int k; open_ && (k = web_takekey()) != -3;) {
-        if (k == -1)
+        if (k == -1 || k == -2) {
+            if (away() != (k == -1))
+                setaway(k == -1);
+        } else if (k == -4 || k == -5) {
+            mousebutton(k == -4);
+        } else if (keyinput(k & 0xFFFF, (k & 0x10000) == 0) == CODE_SCREENSHOT) {
             shot();
-        else if (k == -2)
-            keys_clear();
-        else
-            keys_event(setone(k & 0xFFFF), (k & 0x10000) == 0);
+        }
     }
+    if (int dx = web_takemotion())
+        mousemotion(dx);
     advancetime();
 }
 
 }  // namespace
+
+void setgrab(int on)
+{
+    if (open_)
+        web_grab(on);
+}
 
 void initvga(void)
 {
