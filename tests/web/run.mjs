@@ -359,6 +359,25 @@ try {
   await frame("13-level3");
   ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");
 
+  // The mouse: a click on the canvas locks the pointer, motion to the right turns right.
+  const mid = await evaluate(`(() => { const r = document.getElementById("screen").getBoundingClientRect();
+    return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) }; })()`);
+  for (const type of ["mousePressed", "mouseReleased"])
+    await send("Input.dispatchMouseEvent", { type, x: mid.x, y: mid.y, button: "left", clickCount: 1 });
+  await waitfor("the pointer to be locked by the canvas", 3000,
+    () => evaluate(`document.pointerLockElement === document.getElementById("screen")`));
+  const a0 = await probe(2);
+  for (let i = 1; i <= 10; i++)
+    await send("Input.dispatchMouseEvent", { type: "mouseMoved", x: mid.x + 10 * i, y: mid.y });
+  await waitfor("the mouse to turn the player right", 3000, async () => {
+    const d = ((a0 - (await probe(2))) % 0x1680000 + 0x1680000) % 0x1680000;
+    return d > 0 && d < 0x1680000 / 2;
+  });
+  await tap("Escape");
+  await waitfor("Escape to let the pointer go", 3000,
+    () => evaluate(`document.pointerLockElement === null`));
+  ok("the mouse turns the player once the canvas holds it; Escape lets it go");
+
   // Full screen: the page's button, then F11 back; the canvas stays 4:3 in either.
   const canvas = `(() => { const c = document.getElementById("screen"), r = c.getBoundingClientRect();
     return { full: document.fullscreenElement ? document.fullscreenElement.id : "", w: r.width, h: r.height,
