@@ -359,6 +359,23 @@ try {
   await frame("13-level3");
   ok("?level=3&classic=1&mute=1 start level 3 in the classic look, muted");
 
+  // A pad, as the browser's Gamepad API shows one: its D-pad up walks.
+  await evaluate(`(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 1,
+      axes: [0, 0, 0, 0], buttons };
+    window.testpad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+    const e = new Event("gamepadconnected");
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+  })()`);
+  const p0 = [await probe(0), await probe(1)].join();
+  await evaluate(`(() => { const b = testpad.buttons[12]; b.pressed = true; b.value = 1; testpad.timestamp++; })()`);
+  await waitfor("the pad's D-pad up to walk", 3000, async () => [await probe(0), await probe(1)].join() !== p0);
+  await evaluate(`(() => { const b = testpad.buttons[12]; b.pressed = false; b.value = 0; testpad.timestamp++; })()`);
+  ok("a pad's D-pad walks, read through the Gamepad API");
+
   // The mouse: a click on the canvas locks the pointer, motion to the right turns right.
   const mid = await evaluate(`(() => { const r = document.getElementById("screen").getBoundingClientRect();
     return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) }; })()`);

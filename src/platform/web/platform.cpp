@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "platform/common/common.h"
 #include "platform/controls.h"
+#include "platform/sdl/input.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -195,6 +196,10 @@ void pump(void)
     }
     if (int dx = web_takemotion())
         mousemotion(dx);
+    // SDL's queue brings the pads (and tells of the sound device, which is not ours to handle).
+    SDL_Event ev;
+    while (open_ && SDL_PollEvent(&ev))
+        inputevent(ev);
     advancetime();
 }
 
@@ -216,6 +221,7 @@ void initvga(void)
     }
     open_ = true;
     namekeys();
+    pads_open();
     SETPAL(curpal);
     present();
 }
@@ -225,6 +231,7 @@ void inittxt(void)
     if (!open_)
         return;
     open_ = false;
+    pads_close();
     web_close();
 }
 
