@@ -67,6 +67,7 @@ void new_game_at(int level)
 
 void load(void)
 {
+    pick_custom();
     release_game();
     int r = load_game();
     if (r == 0) {
@@ -87,6 +88,7 @@ void load(void)
 
 void custom(void)
 {
+    pick_custom();
     release_game();
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);

@@ -23,6 +23,8 @@ void keys_event(int code, int down);  // key code went down (1) or up (0); ignor
 void keys_clear(void);                // every key up at once (the window lost the focus)
 bool kbdon(void);                     // between kbd_init(1) and kbd_init(0)
 
+void pointer_apply(void);  // each platform: shows or hides the pointer as pointer_shown() says
+
 // The window was closed: onquit if set, then keys, clock and display put back,
 // as the program's own shutdown does.
 void closedown(void);

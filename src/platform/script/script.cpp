@@ -8,6 +8,7 @@
 #include "platform/common/common.h"
 #include "assets/sounds.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -89,11 +90,17 @@ void advance(long long t)
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
+    pointer_pump();
     while (nextev < events.size() && events[nextev].t <= vclock) {
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
             closewindow();
-        keys_event(e.code, e.down);
+        else if (e.code == script::POINT)
+            pointer_move(e.down < 0 ? -1 : e.down % 320, e.down < 0 ? -1 : e.down / 320);
+        else if (e.code == script::LEFT || e.code == script::RIGHT)
+            pointer_button(e.code == script::LEFT ? POINTER_LEFT : POINTER_RIGHT, e.down);
+        else
+            keys_event(e.code, e.down);
     }
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
@@ -140,6 +147,10 @@ void poll_events(void)
 void timer_init(char on)
 {
     timeron = on != 0;
+}
+
+void pointer_apply(void)
+{
 }
 
 void sound_init(void)
@@ -200,6 +211,8 @@ void reset(void)
     std::memset(vmem, 0, sizeof vmem);
     std::memset(curpal, 0, sizeof curpal);
     onquit = nullptr;
+    pointer_clear();
+    pointer_show(0);
     events.clear();
     nextev = 0;
     bound = 60000;

@@ -38,11 +38,15 @@
 namespace bombmaze::script {
 
 constexpr int CLOSE = -1;  // key code of an event that closes the window
+// Pointer events, for programs that read the pointer (platform/pointer.h).
+constexpr int POINT = -10;  // the pointer moves to frame pixel down % 320, down / 320; -1 off the frame
+constexpr int LEFT = -11;   // the left button goes down (down 1) or up (0)
+constexpr int RIGHT = -12;  // the right button
 
 struct Keyev {
     long long t;  // virtual ms since reset()
-    int code;     // set-1 key code 1 to 127, or CLOSE
-    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE)
+    int code;     // set-1 key code 1 to 127, CLOSE, or a pointer event
+    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE); POINT: the pixel
 };
 
 struct Frame {

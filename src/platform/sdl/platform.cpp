@@ -1,5 +1,6 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
-// `time` and the 70 Hz refresh, SDL key events for the key table.
+// `time` and the 70 Hz refresh, SDL key events for the key table, mouse
+// events for the pointer.
 #include <SDL.h>
 #include <time.h>
 
@@ -11,6 +12,7 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -119,6 +121,29 @@ SDL_Rect outrect(void)
     return r;
 }
 
+// A point of the window, in its own coordinates, as a pixel of the frame.
+void framepoint(int x, int y)
+{
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    if (ww <= 0 || wh <= 0)
+        return;
+    // The output may have more pixels than the window has points (high DPI).
+    long long px = (long long)x * ow / ww, py = (long long)y * oh / wh;
+    SDL_Rect r = outrect();
+    if (px < r.x || py < r.y || r.w <= 0 || r.h <= 0) {
+        pointer_move(-1, -1);
+        return;
+    }
+    pointer_move((int)((px - r.x) * 320 / r.w), (int)((py - r.y) * 200 / r.h));
+}
+
+int button(Uint8 b)
+{
+    return b == SDL_BUTTON_LEFT ? POINTER_LEFT : b == SDL_BUTTON_RIGHT ? POINTER_RIGHT : 0;
+}
+
 bool maketexture(int sx, int sy)
 {
     if (frametex != nullptr)
@@ -222,6 +247,7 @@ void advancetime(void)
 void pump(void)
 {
     keys_pump();
+    pointer_pump();
     SDL_Event ev;
     while (ren != nullptr && SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -236,8 +262,21 @@ void pump(void)
         case SDL_WINDOWEVENT:
             stale = true;
             // A key let go in another window would otherwise stay held for ever.
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keys_clear();
+                pointer_clear();
+            }
+            if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
+                pointer_move(-1, -1);
+            break;
+        case SDL_MOUSEMOTION:
+            framepoint(ev.motion.x, ev.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            framepoint(ev.button.x, ev.button.y);
+            if (button(ev.button.button) != 0)
+                pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -258,7 +297,7 @@ void initvga(void)
         return;
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+    win = SDL_CreateWindow(wintitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
                            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
@@ -272,7 +311,8 @@ void initvga(void)
         nodisplay();
     stale = true;
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    pointer_clear();
+    pointer_apply();
     SETPAL(curpal);
     present();
 }
@@ -288,6 +328,12 @@ void inittxt(void)
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
+}
+
+void pointer_apply(void)
+{
+    if (win != nullptr)
+        SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SETPAL(const unsigned char *pal)
