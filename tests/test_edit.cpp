@@ -624,3 +624,47 @@ TEST_F(Editing, ClosedWindowKeepsTheChanges)
     EXPECT_EQ(read_file("lvl"), lvl);
     EXPECT_EQ(read_file("xdg/bombmaze/edit-unsaved"), "Z Z Z Z \nZ P Z Z \nZ Z Z Z ");
 }
+
+// Names typed into the box: a new level saved by a name, saved again under
+// another, a name already taken asked about, and a file opened by its name.
+TEST_F(Editing, SaveAsAndOpenByTypedNames)
+{
+    write_file("other", "Z Z Z \nZ P Z \nZ Z Z ");
+    open("");
+    const std::string fresh = bytes(ed.level);
+    Keys k(100);
+    k.tap(K_S).wait(100);  // a new level has no name: S asks for one
+    k.down(42).tap(50).up(42).tap(21).tap(12).tap(2).tap(KEY_ENTER).wait(200);  // "My-1"
+    k.tap(KEY_RIGHT).tap(KEY_SPACE);                                            // a wall
+    k.tap(30).wait(100).tap(14).tap(3).tap(KEY_ENTER).wait(200);                // A, "My-2"
+    k.tap(30).wait(100).tap(14).tap(2).tap(KEY_ENTER).wait(200);                // A, "My-1" again
+    k.tap(KEY_ESC).wait(200);                                                   // not replaced
+    k.tap(24).wait(100);                                                        // O
+    for (int code : {24, 20, 35, 18, 19})                                       // "other"
+        k.tap(code);
+    k.tap(KEY_ENTER).wait(200).tap(KEY_ESC);
+    edit(k);
+    Level walled = parse(fresh);
+    put(walled, 2, 1, KIND_WALL);
+    EXPECT_EQ(read_file("My-1"), fresh) << "asked first, and not replaced";
+    EXPECT_EQ(read_file("My-2"), bytes(walled));
+    EXPECT_EQ(ed.path, here + "/other");
+    EXPECT_EQ(bytes(ed.level), "Z Z Z \nZ P Z \nZ Z Z ");
+    EXPECT_FALSE(ed.modified);
+}
+
+// N makes a new level of the size open, once the changes not saved are let go.
+TEST_F(Editing, NewLevelAsksAboutChangesNotSaved)
+{
+    write_file("lvl", "Z Z Z Z Z Z \nZ P   T   Z \nZ Z Z Z Z Z ");
+    open("lvl");
+    Keys k(100);
+    k.tap(KEY_RIGHT).tap(KEY_SPACE);    // a wall: a change
+    k.tap(49).wait(200).tap(KEY_ESC);   // N, no
+    k.tap(49).wait(200).tap(KEY_ENTER); // N, yes
+    k.wait(200).tap(KEY_ESC).wait(200).tap(KEY_ENTER);
+    edit(k);
+    EXPECT_EQ(bytes(ed.level), "Z Z Z Z Z Z \nZ P       Z \nZ Z Z Z Z Z ");
+    EXPECT_EQ(ed.path, "");
+    EXPECT_EQ(read_file("lvl"), "Z Z Z Z Z Z \nZ P   T   Z \nZ Z Z Z Z Z ");
+}
