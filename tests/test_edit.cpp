@@ -413,12 +413,13 @@ TEST_F(Editing, OpenSaveUnchangedIsByteIdentical)
         open(name);
         EXPECT_FALSE(ed.modified);
         Keys k(script::now() + 100);
+        long long opened = k.t;
         k.tap(K_S).wait(200).tap(KEY_ESC);
         edit(k);
         EXPECT_EQ(read_file(name), b);
         EXPECT_EQ(ed.note.rfind("Saved", 0), 0u) << ed.note;
         if (std::string(name) == "mapa")
-            shot("edit-level.png", at(k.t - 400));
+            shot("edit-level.png", at(opened));
     }
 }
 
@@ -522,45 +523,57 @@ TEST_F(Editing, RefusedLevelSavesOnlyWhenTheAnswerIsYes)
 }
 
 // The view in the corner is the game's renderer from the cursor, in the
-// default look, at half size; Q turns it, and V shows it whole.
+// default look, at half size; V shows it whole, and Q turns it either way.
 TEST_F(Editing, LiveViewIsTheGameRenderersFromTheCursor)
 {
-    write_file("lvl", read_file(shipped("mapa")));
+    // level3 has a long corridor south from cell 23 of its sixth line.
+    write_file("lvl", read_file(shipped("level3")));
     open("lvl");
     Keys k(100);
-    k.tap(KEY_RIGHT).tap(KEY_RIGHT);
+    point(k, 23, 5);
+    k.tap(KEY_E).tap(KEY_E);  // facing south
     long long corner = k.t;
-    k.tap(KEY_Q);
-    long long turned = k.t;
     k.tap(K_V);  // the whole screen
     long long full = k.t;
-    k.tap(K_V).tap(K_V).tap(KEY_ESC);  // off, the corner, quit
+    k.tap(KEY_Q);
+    long long fullturned = k.t;
+    k.tap(K_V).tap(K_V);  // off, back in the corner
+    long long turned = k.t;
+    k.tap(KEY_ESC);
     edit(k);
 
-    // The same views drawn here from the start cell's row, two cells on.
+    // The same views drawn here, facing south and south-east.
     newhead(&head);
     ASSERT_EQ(load_map("lvl", 1), 1);
     static unsigned char want[2][64000];
     for (int i = 0; i < 2; i++)
-        drawscene((plx + 2) * CELL + HALFCELL, ply * CELL + HALFCELL, 128 << 16, i * FULL_TURN / 8, 320, 200,
-                  want[i]);
+        drawscene(23 * CELL + HALFCELL, (mapysize - 1 - 5) * CELL + HALFCELL, 128 << 16, (6 + i) * FULL_TURN / 8,
+                  320, 200, want[i]);
     while (head->next != head)
         removeobj(head->next);
     freehead(head);
     head = nullptr;
     free_map();
-    for (int i = 0; i < 2; i++) {
-        const script::Frame &f = at(i == 0 ? corner : turned);
+    struct Shown {
+        long long t;
+        int turn;
+        bool whole;
+    };
+    for (const Shown &v : {Shown{corner, 0, false}, Shown{full, 0, true}, Shown{fullturned, 1, true},
+                           Shown{turned, 1, false}}) {
+        const script::Frame &f = at(v.t);
         int differ = 0;
-        for (int y = 0; y < 100; y++)
-            for (int x = 0; x < 160; x++)
-                differ += f.pix[y * 320 + 160 + x] != want[i][y * 2 * 320 + x * 2];
-        EXPECT_EQ(differ, 0) << "view " << i;
+        if (v.whole) {
+            // Under the captions at the top and the foot.
+            differ = std::memcmp(f.pix + 20 * 320, want[v.turn] + 20 * 320, 150 * 320);
+        } else {
+            for (int y = 0; y < 100; y++)
+                for (int x = 0; x < 160; x++)
+                    differ += f.pix[y * 320 + 160 + x] != want[v.turn][y * 2 * 320 + x * 2];
+        }
+        EXPECT_EQ(differ, 0) << "at " << v.t;
     }
-    // The whole view under its caption.
-    const script::Frame &f = at(full);
-    EXPECT_EQ(std::memcmp(f.pix + 20 * 320, want[1] + 20 * 320, 150 * 320), 0);
-    shot("edit-view.png", f);
+    shot("edit-view.png", at(full));
 }
 
 // P writes the level to the custom map in the user's directory and starts the

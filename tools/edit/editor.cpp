@@ -394,7 +394,12 @@ void newlevel(void)
 
 void resizeby(int dw, int dh)
 {
-    int w = std::clamp(width(ed.level) + dw, 1, EDIT_MAXSIDE), h = std::clamp(height(ed.level) + dh, 1, EDIT_MAXSIDE);
+    // A file may be larger than the editor grows a grid: it shrinks from there.
+    int w = width(ed.level) + dw, h = height(ed.level) + dh;
+    if (w < 1 || h < 1 || (dw > 0 && w > EDIT_MAXSIDE) || (dh > 0 && h > EDIT_MAXSIDE)) {
+        note("The grid stays within 1 to " + std::to_string(EDIT_MAXSIDE) + " cells a side");
+        return;
+    }
     Level l = ed.level;
     resize(l, w, h);
     if (l.lines == ed.level.lines)
