@@ -1,6 +1,7 @@
 // The level editor: its file model byte for byte, the brush, undo and redo,
 // the checker's marks at their cells, and whole sessions on the scripted
 // platform: keys and clicks that draw, save, open, view and play a level.
+#include <SDL_scancode.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "judge.h"
 #include "kit/session.h"
 #include "level.h"
+#include "platform/controls.h"
 #include "render/engine.h"
 
 using namespace kit;
@@ -383,7 +385,7 @@ TEST_F(Editing, ClicksDrawAndUndoRedoTakeBack)
     Keys k(200);
     long long before = k.t;
     point(k, 2, 2);
-    click(k, script::LEFT);
+    click(k, script::BUTTON);
     long long placed = k.t;
     k.tap(K_U);
     long long undone = k.t;
@@ -468,14 +470,34 @@ TEST_F(Editing, CheckerMarksAtTheirCells)
     open("bad");
     EXPECT_TRUE(ed.verdict.marks.empty());
     EXPECT_EQ(ed.verdict.whole, std::vector<std::string>{"no start cell (P)"});
-    // A row longer than the game takes: marked at its last cell, the file kept whole.
-    std::string wide = "P " + std::string(2 * 32767, 'Z');
-    write_file("bad", wide);
-    open("bad");
-    ASSERT_EQ(ed.verdict.marks.size(), 1u);
-    EXPECT_EQ(ed.verdict.marks[0].x, 32767);
-    EXPECT_EQ(ed.verdict.marks[0].msg, "the level is too large (more than 32767 cells in a row)");
-    EXPECT_EQ(bytes(ed.level), wide);
+    // Grids past the game's limits: marked at the cell one too many, the file kept whole.
+    struct Large {
+        std::string level;
+        int x, r;
+        const char *msg;
+    };
+    std::string tall = "P ";
+    for (int i = 0; i < LEVEL_MAXSIDE; i++)
+        tall += "\nZ ";
+    std::string crowd = "P ";
+    for (int i = 0; i <= LEVEL_MAXMUFLONS; i++)
+        crowd += "M ";
+    const Large large[] = {
+        {"P " + std::string(2 * LEVEL_MAXSIDE, 'Z'), LEVEL_MAXSIDE, 0,
+         "the level is too large (more than 128 cells in a row)"},
+        {tall, 0, LEVEL_MAXSIDE, "the level is too large (more than 128 rows)"},
+        {crowd, LEVEL_MAXMUFLONS + 1, 0, "the level has more muflons than 8"},
+    };
+    for (const Large &c : large) {
+        SCOPED_TRACE(c.msg);
+        write_file("bad", c.level);
+        open("bad");
+        ASSERT_EQ(ed.verdict.marks.size(), 1u);
+        EXPECT_EQ(ed.verdict.marks[0].x, c.x);
+        EXPECT_EQ(ed.verdict.marks[0].r, c.r);
+        EXPECT_EQ(ed.verdict.marks[0].msg, c.msg);
+        EXPECT_EQ(bytes(ed.level), c.level);
+    }
 }
 
 // A screenshot of a warning at its cell, with the cursor on it so that the
@@ -531,16 +553,20 @@ TEST_F(Editing, LiveViewIsTheGameRenderersFromTheCursor)
     open("lvl");
     Keys k(100);
     point(k, 23, 5);
-    k.tap(KEY_E).tap(KEY_E);  // facing south
+    // E and Q as the real platform takes them, through the key bindings, in
+    // which play has them step sideways: in the editor they turn the view.
+    const int e = script::SCAN + SDL_SCANCODE_E, q = script::SCAN + SDL_SCANCODE_Q;
+    k.tap(e).tap(e);  // facing south
     long long corner = k.t;
     k.tap(K_V);  // the whole screen
     long long full = k.t;
-    k.tap(KEY_Q);
+    k.tap(q);
     long long fullturned = k.t;
     k.tap(K_V).tap(K_V);  // off, back in the corner
     long long turned = k.t;
     k.tap(KEY_ESC);
     edit(k);
+    EXPECT_EQ(bindings[ACT_STRAFE_LEFT], defaultkeys(ACT_STRAFE_LEFT)) << "play's keys as they were";
 
     // The same views drawn here, facing south and south-east.
     newhead(&head);

@@ -15,8 +15,8 @@ TEST(Pointer, FollowsTheScriptAndKeepsAClickForOnePump)
     EXPECT_EQ(pointery, -1);
     EXPECT_FALSE(pointer_shown());
     script::keys({{3, script::POINT, 45 * 320 + 30},
-                  {5, script::LEFT, 1},
-                  {5, script::LEFT, 0},
+                  {5, script::BUTTON, 1},
+                  {5, script::BUTTON, 0},
                   {8, script::RIGHT, 1},
                   {10, script::POINT, -1},
                   {12, script::RIGHT, 0}});

@@ -13,6 +13,7 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "frame/options.h"
+#include "frame/userconfig.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
@@ -53,7 +54,7 @@ int startup(void)
     initvga();
     if (!mute)
         sound_init();
-    sound_volume(volume);
+    sound_volume(muted ? 0 : volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -174,11 +175,21 @@ int main(int argc, char **argv)
     }
     if (o.level != 0)
         warp = o.level;
+
+    // The config file's settings, then the command line's over them.
+    std::string config;
+    if (o.config != nullptr)
+        config = absolute(o.config, cwd);
+    else if (!configdir(std::getenv("XDG_CONFIG_HOME"), homedir()).empty())
+        config = joinpath(configdir(std::getenv("XDG_CONFIG_HOME"), homedir()), "bombmaze.ini");
+    config_read(config, stderr);
     winw = o.winw != 0 ? o.winw : winw;
     winh = o.winh != 0 ? o.winh : winh;
-    fullscreen = o.fullscreen;
-    classic = o.classic;
-    if (classic == 0)
+    fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
+    // The environment goes over the config file, and the command line over both.
+    if (o.classic != 0)
+        classic = 1;
+    else
         classic_from_env();
     mute = o.mute;
 
@@ -195,8 +206,12 @@ int main(int argc, char **argv)
         wherelooked(data, roots);
         return status;
     }
+    config_first(stderr);
+    // Closing the window ends the program from inside the platform.
+    onquit = [] { config_keep(stderr); };
     menu_init();
     shutdown();
+    config_keep(stderr);
     return 0;
 }
 

@@ -18,6 +18,7 @@ struct Options {
     int classic = 0;                // --classic: the game exactly as first made
     int mute = 0;                   // --mute: no sound
     const char *savedir = nullptr;  // --save-dir DIR: the user's files, instead of XDG_DATA_HOME's
+    const char *config = nullptr;   // --config FILE: the config file, instead of XDG_CONFIG_HOME's
 };
 
 // Reads the command line into o. -1: go on and play. Otherwise the status to

@@ -45,6 +45,9 @@ void resume(void)
     }
 }
 
+// Each start looks at its file before it gives back the held game: a start
+// that fails leaves the game in progress as it was, for Escape to resume.
+
 void new_game(void)
 {
     new_game_at(1);
@@ -52,6 +55,10 @@ void new_game(void)
 
 void new_game_at(int level)
 {
+    if (!check_map(levnam[level])) {
+        nolevel(levnam[level]);
+        return;
+    }
     release_game();
     actlevel = level;
     if (!load_map(levnam[level], 1)) {
@@ -68,8 +75,11 @@ void new_game_at(int level)
 void load(void)
 {
     pick_custom();
-    release_game();
-    int r = load_game();
+    int r = check_game();
+    if (r == 1) {
+        release_game();
+        r = load_game();
+    }
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
@@ -89,6 +99,10 @@ void load(void)
 void custom(void)
 {
     pick_custom();
+    if (!check_map(levnam[0])) {
+        message_box(BOX_NOCUSTOM);
+        return;
+    }
     release_game();
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);

@@ -17,6 +17,7 @@
 #include "base/units.h"
 #include "draw.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/pointer.h"
 #include "platform/vga.h"
@@ -484,12 +485,26 @@ void play(void)
 }
 
 bool ownhead;  // the session made the object list's head, and gives it back
+std::vector<int> playkeys[ACTIONS];  // the keys bound to the game's actions, kept while the session runs
+
+// The editor's keys mean themselves (Q and E step sideways in play): every
+// action but the screenshot and full screen is unbound while it runs.
+void unbind(void)
+{
+    for (int a = 0; a < ACTIONS; a++) {
+        playkeys[a] = bindings[a];
+        if (a != ACT_SCREENSHOT && a != ACT_FULLSCREEN)
+            bindings[a].clear();
+    }
+}
 
 // The session's end, on the way out of its loop or as the window closes:
 // what it set up is put back.
 void closing(void)
 {
     onquit = nullptr;
+    for (int a = 0; a < ACTIONS; a++)
+        bindings[a] = playkeys[a];
     pointer_show(0);
     if (ownhead) {
         freehead(head);
@@ -709,6 +724,7 @@ void edit_session(void)
         newhead(&head);
     edit_colours();
     edit_changed();
+    unbind();
     pointer_show(1);
     onquit = rescue;
     initvga();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/map.h"
+
 namespace bombmaze {
 
 struct Level {
@@ -36,7 +38,7 @@ extern const char *const kindname[KINDS];  // short names for the screen: "floor
 enum { BRUSH_DOT, BRUSH_LINE, BRUSH_BOX, BRUSH_FILL, BRUSHES };
 extern const char *const brushname[BRUSHES];  // "dot", "line", "box", "filled box"
 
-constexpr int EDIT_MAXSIDE = 1000;            // resize grows a grid to at most this many cells a side
+constexpr int EDIT_MAXSIDE = LEVEL_MAXSIDE;   // resize grows a grid to the game's limit, no further
 constexpr long long EDIT_MAXFILE = 16 << 20;  // bytes of the largest file the editor opens
 
 int width(const Level &l);                      // cells in the longest line; at least 1

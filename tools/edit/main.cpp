@@ -133,6 +133,8 @@ int run(int argc, char **argv)
     }
 
     std::string user = userdir(std::getenv("XDG_DATA_HOME"), homedir());
+    // F12 puts its pictures where the game's go.
+    shotdir = user.empty() ? "" : joinpath(user, "screenshots");
     edit_custom = user.empty() ? "" : joinpath(user, "mapa");
     edit_rescue = user.empty() ? "" : joinpath(user, "edit-unsaved");
     // The game beside the editor, as they are installed and built, else the one on PATH.
