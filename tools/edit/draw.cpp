@@ -10,15 +10,16 @@ namespace bombmaze {
 
 unsigned char colour[C_COLOURS];
 
+namespace {
+
+constexpr int W = 320, H = 200;
+
+// The keys the screen always shows; H shows them all.
 const char *const keylines[3] = {
     "Arrows/mouse move  Space/click draw  Del/right erase",
     "1-0 kind  B brush  U R undo redo  [ ] - = size",
     "V view Q E turn C eye  S save P play  H keys Esc quit",
 };
-
-namespace {
-
-constexpr int W = 320, H = 200;
 
 // Drawing stays inside this rectangle.
 Rect clip = {0, 0, W, H};
@@ -327,6 +328,40 @@ void drawfull(const Editor &e, unsigned char *buf)
     }
 }
 
+void draw_help(unsigned char *buf)
+{
+    static const char *const page[][2] = {
+        {"Arrows, mouse", "move the cursor"},
+        {"1 2 3 4 5", "choose: floor, wall, breakable,"},
+        {"", "start, tuton,"},
+        {"6 7 8 9 0", "muflon, bomb and blast pick-ups,"},
+        {"", "and those under a breakable wall"},
+        {"Space, left click", "draw; hold and move to draw on"},
+        {"Del, right click", "floor, the same way"},
+        {"B", "brush: dot, line, box, filled box"},
+        {"U or Ctrl+Z", "undo"},
+        {"R or Ctrl+Y", "redo"},
+        {"[ ]", "one column fewer, one more"},
+        {"- =", "one row fewer, one more"},
+        {"V", "the view: corner, full screen, off"},
+        {"Q E", "turn the view left, right"},
+        {"C", "view from the cursor or the start"},
+        {"N O", "new level, open a file"},
+        {"S A", "save, save as"},
+        {"P", "play it in the game (custom map)"},
+        {"H, F1", "this page; any key goes back"},
+        {"Escape", "quit"},
+    };
+    fill(buf, 0, 0, W, H, colour[C_BACK]);
+    draw_text(buf, 4, 2, "bombmaze-edit: the keys", colour[C_GOLD]);
+    int y = 14;
+    for (const auto &line : page) {
+        draw_text(buf, 4, y, line[0], colour[C_TEXT]);
+        draw_text(buf, 106, y, line[1], colour[C_DIM]);
+        y += 9;
+    }
+}
+
 }  // namespace
 
 void edit_colours(void)
@@ -416,40 +451,6 @@ void draw_editor(const Editor &e, unsigned char *buf)
     drawkinds(e, buf);
     drawstatus(e, buf);
     drawkeys(buf);
-}
-
-void draw_help(unsigned char *buf)
-{
-    static const char *const page[][2] = {
-        {"Arrows, mouse", "move the cursor"},
-        {"1 2 3 4 5", "choose: floor, wall, breakable,"},
-        {"", "start, tuton,"},
-        {"6 7 8 9 0", "muflon, bomb and blast pick-ups,"},
-        {"", "and those under a breakable wall"},
-        {"Space, left click", "draw; hold and move to draw on"},
-        {"Del, right click", "floor, the same way"},
-        {"B", "brush: dot, line, box, filled box"},
-        {"U or Ctrl+Z", "undo"},
-        {"R or Ctrl+Y", "redo"},
-        {"[ ]", "one column fewer, one more"},
-        {"- =", "one row fewer, one more"},
-        {"V", "the view: corner, full screen, off"},
-        {"Q E", "turn the view left, right"},
-        {"C", "view from the cursor or the start"},
-        {"N O", "new level, open a file"},
-        {"S A", "save, save as"},
-        {"P", "play it in the game (custom map)"},
-        {"H, F1", "this page; any key goes back"},
-        {"Escape", "quit"},
-    };
-    fill(buf, 0, 0, W, H, colour[C_BACK]);
-    draw_text(buf, 4, 2, "bombmaze-edit: the keys", colour[C_GOLD]);
-    int y = 14;
-    for (const auto &line : page) {
-        draw_text(buf, 4, y, line[0], colour[C_TEXT]);
-        draw_text(buf, 106, y, line[1], colour[C_DIM]);
-        y += 9;
-    }
 }
 
 void draw_box(unsigned char *buf, const std::vector<std::string> &lines, unsigned char border)

@@ -37,9 +37,7 @@ Rect cellrect(const Editor &e, int x, int r);  // a cell's place on the screen; 
 int cellunder(const Editor &e, int px, int py, int *x, int *r);
 int kindunder(int px, int py);  // the kind whose entry the pixel is on; -1 none
 
-void draw_editor(const Editor &e, unsigned char *buf);  // the whole screen
-void draw_help(unsigned char *buf);                     // the page of every key
-extern const char *const keylines[3];                   // the keys the screen always shows
+void draw_editor(const Editor &e, unsigned char *buf);  // the whole screen, or the page of every key
 // A box in the middle of the screen with these lines, framed in palette colour
 // frame, over what buf holds.
 void draw_box(unsigned char *buf, const std::vector<std::string> &lines, unsigned char frame);

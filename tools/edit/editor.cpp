@@ -411,7 +411,7 @@ void resizeby(int dw, int dh)
     note(std::to_string(w) + " x " + std::to_string(h) + " cells");
 }
 
-// Runs the game to its end; its exit status, or -1 with the reason in *why.
+// Runs the game to its end; its exit status, or -1 with what happened in *why.
 int rungame(const std::vector<std::string> &args, std::string *why)
 {
     std::vector<char *> argv;
@@ -423,18 +423,18 @@ int rungame(const std::vector<std::string> &args, std::string *why)
                 ? posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ)
                 : posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
     if (e != 0) {
-        *why = "cannot start " + args[0] + ": " + std::strerror(e);
+        *why = "Cannot play: cannot start " + args[0] + ": " + std::strerror(e);
         return -1;
     }
     int st = 0;
     while (waitpid(pid, &st, 0) < 0)
         if (errno != EINTR) {
-            *why = std::string("lost the game: ") + std::strerror(errno);
+            *why = std::string("Lost the game: ") + std::strerror(errno);
             return -1;
         }
     if (WIFEXITED(st))
         return WEXITSTATUS(st);
-    *why = "the game was ended by signal " + std::to_string(WTERMSIG(st));
+    *why = "The game was ended by signal " + std::to_string(WTERMSIG(st));
     return -1;
 }
 
@@ -481,7 +481,7 @@ void play(void)
     else if (status > 0)
         note("The game ended with status " + std::to_string(status), true);
     else
-        note("Cannot play: " + why, true);
+        note(why, true);
 }
 
 bool ownhead;  // the session made the object list's head, and gives it back
