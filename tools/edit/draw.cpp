@@ -357,7 +357,7 @@ void draw_help(unsigned char *buf)
     int y = 14;
     for (const auto &line : page) {
         draw_text(buf, 4, y, line[0], colour[C_TEXT]);
-        draw_text(buf, 106, y, line[1], colour[C_DIM]);
+        draw_text(buf, 112, y, line[1], colour[C_DIM]);
         y += 9;
     }
 }
