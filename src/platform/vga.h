@@ -15,6 +15,7 @@ enum {
     SCALE_SMOOTH,   // filtered all the way from 320 x 200
 };
 extern int scaling;      // SCALE_SHARP unless set
+extern const char *wintitle;  // the window's title; "bombmaze" unless set
 
 // Opens the display; if none can be opened, "Error opening display." on standard
 // error and exit status 4.

@@ -1,5 +1,6 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
-// `time` and the 70 Hz refresh, SDL key events for the key table.
+// `time` and the 70 Hz refresh, SDL key events for the key table, mouse
+// events for the pointer.
 #include <SDL.h>
 #include <signal.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include "platform/common/common.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sdl/input.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -126,6 +128,29 @@ SDL_Rect outrect(void)
     r.x = (w - r.w) / 2;
     r.y = (h - r.h) / 2;
     return r;
+}
+
+// A point of the window, in its own coordinates, as a pixel of the frame.
+void framepoint(int x, int y)
+{
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    if (ww <= 0 || wh <= 0)
+        return;
+    // The output may have more pixels than the window has points (high DPI).
+    long long px = (long long)x * ow / ww, py = (long long)y * oh / wh;
+    SDL_Rect r = outrect();
+    if (px < r.x || py < r.y || r.w <= 0 || r.h <= 0) {
+        pointer_move(-1, -1);
+        return;
+    }
+    pointer_move((int)((px - r.x) * 320 / r.w), (int)((py - r.y) * 200 / r.h));
+}
+
+int button(Uint8 b)
+{
+    return b == SDL_BUTTON_LEFT ? POINTER_LEFT : b == SDL_BUTTON_RIGHT ? POINTER_RIGHT : 0;
 }
 
 bool maketexture(int sx, int sy)
@@ -301,6 +326,7 @@ void pump(void)
     if (quitasked != 0)
         quit();
     keys_pump();
+    pointer_pump();
     SDL_Event ev;
     while (ren != nullptr && SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -315,6 +341,23 @@ void pump(void)
         case SDL_WINDOWEVENT:
             stale = true;
             windowevent(ev.window);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                pointer_clear();
+            if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
+                pointer_move(-1, -1);
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // The pointer over the frame, and the controls' turning and bomb button.
+            if (ev.type == SDL_MOUSEMOTION) {
+                framepoint(ev.motion.x, ev.motion.y);
+            } else {
+                framepoint(ev.button.x, ev.button.y);
+                if (button(ev.button.button) != 0)
+                    pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
+            }
+            inputevent(ev);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -338,7 +381,7 @@ void initvga(void)
     catchsignals(true);
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+    win = SDL_CreateWindow(wintitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
                            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
@@ -353,7 +396,8 @@ void initvga(void)
     pads_open();
     stale = true;
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    pointer_clear();
+    pointer_apply();
     SETPAL(curpal);
     present();
 }
@@ -371,6 +415,12 @@ void inittxt(void)
     win = nullptr;
     SDL_Quit();
     catchsignals(false);
+}
+
+void pointer_apply(void)
+{
+    if (win != nullptr)
+        SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SETPAL(const unsigned char *pal)
