@@ -370,10 +370,23 @@ try {
     e.gamepad = pad;
     window.dispatchEvent(e);
   })()`);
+  // SDL opens the pad at a later pump and takes a button held then as its
+  // first state, so the press is made again until it walks (a bounded number of times).
   const p0 = [await probe(0), await probe(1)].join();
-  await evaluate(`(() => { const b = testpad.buttons[12]; b.pressed = true; b.value = 1; testpad.timestamp++; })()`);
-  await waitfor("the pad's D-pad up to walk", 3000, async () => [await probe(0), await probe(1)].join() !== p0);
-  await evaluate(`(() => { const b = testpad.buttons[12]; b.pressed = false; b.value = 0; testpad.timestamp++; })()`);
+  const dpad = (on) => evaluate(`(() => { const b = testpad.buttons[12]; b.pressed = ${on}; b.value = ${on ? 1 : 0};
+    testpad.timestamp++; })()`);
+  let walked = false;
+  for (let i = 0; i < 10 && !walked; i++) {
+    await dpad(true);
+    const until = Date.now() + 300;
+    while (!walked && Date.now() < until) {
+      walked = [await probe(0), await probe(1)].join() !== p0;
+      await sleep(20);
+    }
+    await dpad(false);
+    await sleep(100);
+  }
+  if (!walked) fail("the pad's D-pad up did not walk in ten presses");
   ok("a pad's D-pad walks, read through the Gamepad API");
 
   // The mouse: a click on the canvas locks the pointer, motion to the right turns right.
