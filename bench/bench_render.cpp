@@ -15,6 +15,7 @@
 #include "world/geom.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "kit/maze.h"
 
 namespace {
 
@@ -70,40 +71,18 @@ void clear_objects()
         removeobj(head->next);
 }
 
-// A maze of n x n cells carved by a depth-first walk from a fixed seed, with
-// one wall in eight knocked out so that some views run far.
+// One wall in eight knocked out so that some views run far: floor, but
+// breakable in every third column.
+int knock_out(int x, int r)
+{
+    return r != 0 ? CELL_WALL : x % 3 ? CELL_FLOOR : CELL_BREAKABLE;
+}
+
+// The game's grid: a maze of n x n cells from a fixed seed.
 void make_maze(int n)
 {
-    cells.assign((size_t)(n * n), CELL_WALL);
-    unsigned seed = 12345;
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return (int)((seed >> 16) & 0x7fff);
-    };
-    std::vector<int> stack = {1 + 1 * n};
-    cells[(size_t)(1 + n)] = CELL_FLOOR;
-    const int dx[4] = {2, -2, 0, 0}, dy[4] = {0, 0, 2, -2};
-    while (!stack.empty()) {
-        int c = stack.back(), x = c % n, y = c / n;
-        int options[4], k = 0;
-        for (int d = 0; d < 4; d++) {
-            int nx = x + dx[d], ny = y + dy[d];
-            if (nx > 0 && ny > 0 && nx < n - 1 && ny < n - 1 && cells[(size_t)(nx + ny * n)] != CELL_FLOOR)
-                options[k++] = d;
-        }
-        if (k == 0) {
-            stack.pop_back();
-            continue;
-        }
-        int d = options[next() % k];
-        cells[(size_t)(x + dx[d] / 2 + (y + dy[d] / 2) * n)] = CELL_FLOOR;
-        cells[(size_t)(x + dx[d] + (y + dy[d]) * n)] = CELL_FLOOR;
-        stack.push_back(x + dx[d] + (y + dy[d]) * n);
-    }
-    for (int y = 1; y < n - 1; y++)
-        for (int x = 1; x < n - 1; x++)
-            if (cells[(size_t)(x + y * n)] == CELL_WALL && next() % 8 == 0)
-                cells[(size_t)(x + y * n)] = x % 3 ? CELL_FLOOR : CELL_BREAKABLE;
+    kit::MazeRandom rnd{12345u, 16, 0x7fffu};
+    cells = kit::maze(n, n, rnd, 8, knock_out);
     mapxsize = mapysize = n;
     map = cells.data();
 }

@@ -14,49 +14,37 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/maze.h"
 
 using namespace bombmaze;
 
 namespace {
 
-// A maze of w x h cells: corridors on the odd cells, some walls knocked out to
-// make loops, some of the rest breakable, a pick-up per 64 cells and the
-// enemies on free cells. Rows come out top first, as in a level file.
+// Of the walls the walk left, one in five opens to make loops and one in five
+// turns breakable.
+int loops_and_breakables(int, int r)
+{
+    return r < 2 ? CELL_FLOOR : r < 4 ? CELL_BREAKABLE : CELL_WALL;
+}
+
+// A maze of w x h cells with a pick-up per 64 cells and the enemies on free
+// cells, as level text. Its rows come out top first, as in a level file.
 std::string maze(int w, int h, int muflons, int tutons)
 {
-    unsigned seed = 12345u + (unsigned)(w * 31 + h);
-    auto rnd = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return (int)((seed >> 8) % (unsigned)n);
-    };
+    kit::MazeRandom rnd{12345u + (unsigned)(w * 31 + h), 8, ~0u};
+    std::vector<int> cells = kit::maze(w, h, rnd, 10, loops_and_breakables);
     std::vector<std::string> g(h, std::string(w, 'Z'));
-    std::vector<std::pair<int, int>> stack{{1, 1}};
-    g[1][1] = ' ';
-    while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        std::vector<std::pair<int, int>> next;
-        for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
-            if (x + dx > 0 && x + dx < w - 1 && y + dy > 0 && y + dy < h - 1 && g[y + dy][x + dx] == 'Z')
-                next.push_back({dx, dy});
-        if (next.empty()) {
-            stack.pop_back();
-            continue;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int c = cells[(size_t)(x + y * w)];
+            g[y][x] = c == CELL_FLOOR ? ' ' : c == CELL_BREAKABLE ? 'z' : 'Z';
         }
-        auto [dx, dy] = next[rnd((int)next.size())];
-        g[y + dy / 2][x + dx / 2] = ' ';
-        g[y + dy][x + dx] = ' ';
-        stack.push_back({x + dx, y + dy});
-    }
-    for (int y = 1; y < h - 1; y++)
-        for (int x = 1; x < w - 1; x++)
-            if (g[y][x] == 'Z') {
-                int r = rnd(10);
-                g[y][x] = r < 2 ? ' ' : r < 4 ? 'z' : 'Z';
-            }
     std::vector<std::string> digits(h, std::string(w, ' '));
     auto place = [&](char letter, char digit, int count) {
         while (count > 0) {
-            int x = 1 + rnd(w - 2), y = 1 + rnd(h - 2);
+            int x = 1 + rnd.below(w - 2), y = 1 + rnd.below(h - 2);
             if (g[y][x] != ' ' || (x == 1 && y == 1) || (digit != ' ' && digits[y][x] != ' '))
                 continue;
             if (letter != ' ')
@@ -92,9 +80,8 @@ struct World {
         if (head == nullptr)
             newhead(&head);
         file = (std::filesystem::temp_directory_path() / "bombmaze-bench-level").string();
-        FILE *f = std::fopen(file.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        if (!kit::write_file(file, text))
+            std::abort();
         start();
     }
     ~World()
@@ -109,7 +96,7 @@ struct World {
         if (!load_map(file.c_str(), 1))
             std::abort();
         init_game();
-        pl = Player{(plx << 16) + 0x8000, (ply << 16) + 0x8000, 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
+        pl = Player{kit::centre(plx), kit::centre(ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
         inittimer();
     }
     void restart()
@@ -163,15 +150,11 @@ BENCHMARK(BM_tick_shipped)->Unit(benchmark::kMicrosecond);
 // The largest level that ships with the game.
 void BM_tick_level4(benchmark::State &state)
 {
-    FILE *f = std::fopen(BOMBMAZE_SOURCE_DIR "/data/levels/level4", "rb");
-    if (f == nullptr) {
+    std::string text = kit::read_file(BOMBMAZE_SOURCE_DIR "/data/levels/level4");
+    if (text.empty()) {
         state.SkipWithError("data/levels/level4 missing");
         return;
     }
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += (char)c;
-    std::fclose(f);
     run(state, text);
 }
 BENCHMARK(BM_tick_level4)->Unit(benchmark::kMicrosecond);

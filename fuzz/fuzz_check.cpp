@@ -11,9 +11,11 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "fuzz_support.h"
+#include "kit/files.h"
+#include "kit/fuzz.h"
 
 using namespace bombmaze;
+using namespace kit;
 
 namespace {
 
@@ -61,7 +63,7 @@ void check_report(const std::string &path, const std::string &out, const std::ve
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static std::string path = fuzz_temp_file("level");
-    fuzz_write(path, data, size);
+    fuzz_assert(write_file(path, std::string((const char *)data, size)), "cannot write the scratch file");
 
     int base = memcnt;
     char *buf = nullptr;

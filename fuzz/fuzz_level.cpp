@@ -3,19 +3,22 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
-#include "level_check.h"
+#include "world/objects.h"
+#include "kit/files.h"
+#include "kit/fuzz.h"
+#include "kit/levelcheck.h"
 
 using namespace bombmaze;
+using namespace kit;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static std::string path = fuzz_temp_file("level");
     if (head == nullptr)
         newhead(&head);
-    fuzz_write(path, data, size);
+    fuzz_assert(write_file(path, std::string((const char *)data, size)), "cannot write the scratch file");
     int loaded = 0;
-    const char *fault = level_check::load_fault(path.c_str(), &loaded);
+    const char *fault = load_fault(path.c_str(), &loaded);
     fuzz_assert(fault == nullptr, fault);
     return 0;
 }

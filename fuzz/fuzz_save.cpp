@@ -8,10 +8,12 @@
 #include <string>
 
 #include "assets/pictures.h"
-#include "fuzz_support.h"
-#include "save_play.h"
+#include "world/objects.h"
+#include "kit/fuzz.h"
+#include "kit/saveplay.h"
 
 using namespace bombmaze;
+using namespace kit;
 
 namespace {
 
@@ -44,13 +46,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string SEP = "\n#save#\n";
-    std::string in((const char *)data, size);
-    size_t at = in.find(SEP);
-    std::string level = at == std::string::npos ? std::string() : in.substr(0, at);
-    std::string save = at == std::string::npos ? in : in.substr(at + SEP.size());
+    std::string level, save;
+    split_save_input(std::string((const char *)data, size), &level, &save);
     enter(fuzz_temp_dir().c_str());
-    save_play::Outcome o = save_play::run(level, save, 200, true);
+    SaveRun o = run_save(level, save, 200, true);
     leave();
     fuzz_assert(o.fault.empty(), o.fault.c_str());
     return 0;

@@ -9,11 +9,11 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 
@@ -147,9 +147,9 @@ TEST(Checker, ExitStatus)
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     };
     EXPECT_EQ(status("good"), 0);
-    EXPECT_EQ(testing_support::read_file("out"), "good: 3 x 3, start 2:3, 0 tutons, 0 muflons, 0 pick-ups, 0 breakable walls\n");
+    EXPECT_EQ(kit::read_file("out"), "good: 3 x 3, start 2:3, 0 tutons, 0 muflons, 0 pick-ups, 0 breakable walls\n");
     EXPECT_EQ(status("good bad good"), 1);
     EXPECT_EQ(status("nothere"), 1);
     EXPECT_EQ(status(""), 2);
-    EXPECT_EQ(testing_support::read_file("err"), "usage: bombmaze-check FILE...\n");
+    EXPECT_EQ(kit::read_file("err"), "usage: bombmaze-check FILE...\n");
 }

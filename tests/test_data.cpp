@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/cel.h"
 #include "check.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
+using kit::read_file;
+using kit::TempDir;
 
 namespace {
 
@@ -44,7 +45,7 @@ int u16(const std::string &s, size_t at)
 std::vector<std::string> frames(const std::string &file, int count, int w, int h)
 {
     std::vector<std::string> out;
-    size_t step = 800 + (size_t)w * h;
+    size_t step = CEL_PIXELS + (size_t)w * h;
     EXPECT_EQ(file.size(), count * step);
     if (file.size() != count * step)
         return out;
@@ -59,9 +60,9 @@ std::vector<std::string> frames(const std::string &file, int count, int w, int h
         EXPECT_EQ(u16(file, at + 12), 0);  // not compressed
         EXPECT_EQ(u16(file, at + 14) | u16(file, at + 16) << 16, w * h);
         EXPECT_EQ(file.substr(at + 18, 14), std::string(14, '\0'));
-        for (int j = 0; j < 768; j++)
-            EXPECT_LE((unsigned char)file[at + 32 + j], 63) << j;
-        out.push_back(file.substr(at + 800, (size_t)w * h));
+        for (int j = 0; j < CEL_PALETTE; j++)
+            EXPECT_LE((unsigned char)file[at + CEL_HEADER + j], 63) << j;
+        out.push_back(file.substr(at + CEL_PIXELS, (size_t)w * h));
     }
     return out;
 }
@@ -108,13 +109,13 @@ TEST(Data, EveryPictureHasTheLayoutTheLoadersRead)
     }
     // The boxes differ in size: box 1 starts at 3308 and box 2 at 7564.
     std::string mb = data("mboxes.cel");
-    ASSERT_EQ(mb.size(), 800u * 3 + 122 * 14 + 216 * 16 + 276 * 16);
+    ASSERT_EQ(mb.size(), CEL_PIXELS * 3u + 122 * 14 + 216 * 16 + 276 * 16);
     const int size[3][2] = {{122, 14}, {216, 16}, {276, 16}};
     size_t at = 0;
     for (int i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        frames(mb.substr(at, 800 + size[i][0] * size[i][1]), 1, size[i][0], size[i][1]);
-        at += 800 + size[i][0] * size[i][1];
+        frames(mb.substr(at, CEL_PIXELS + size[i][0] * size[i][1]), 1, size[i][0], size[i][1]);
+        at += CEL_PIXELS + size[i][0] * size[i][1];
     }
 }
 
@@ -179,14 +180,15 @@ TEST(Data, MenuLabelsStandRightOfThePointer)
     ASSERT_EQ(menu.size(), 1u);
     const std::string &pix = menu[0];
     std::string file = data("menu.cel");
-    const unsigned char *pal = (const unsigned char *)file.data() + 32;
+    const unsigned char *pal = (const unsigned char *)file.data() + CEL_HEADER;
     // Erasing the pointer or a box restores only non-zero pixels.
     EXPECT_EQ(pix.find('\0'), std::string::npos);
     auto bright = [pal](int c) { return pal[c * 3] + pal[c * 3 + 1] + pal[c * 3 + 2] > 60; };
-    const int ppos[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
+    // The pointer places as the menu is drawn, written out here on purpose.
+    const int places[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
     for (int i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
-        int px = ppos[i][0], py = ppos[i][1];
+        int px = places[i][0], py = places[i][1];
         // Nothing bright where the pointer goes, a label just to its right.
         Box under = extent(pix, 320, px, py, px + 21, py + 13, bright);
         EXPECT_LT(under.x1, 0);
@@ -241,7 +243,7 @@ TEST(Data, ShippedLevelsLoadAndAreWinnable)
         EXPECT_EQ(memcnt, base);
 
         TempDir dir;
-        testing_support::write_file(name, bytes);
+        kit::write_file(name, bytes);
         char *buf = nullptr;
         size_t len = 0;
         FILE *out = open_memstream(&buf, &len);

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "assets/png.h"
 #include "base/myalloc.h"
 #include "platform/common/common.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
 
@@ -217,7 +220,7 @@ protected:
         use(std::vector<std::string>(std::begin(LEVEL), std::end(LEVEL)));
         draw_pictures();
     }
-    void use(const std::vector<std::string> &rows) { testing_support::use_grid(rows, cells); }
+    void use(const std::vector<std::string> &rows) { kit::use_grid(rows, cells); }
     void TearDown() override
     {
         while (head->next != head)
@@ -326,7 +329,7 @@ protected:
     {
         std::filesystem::create_directories(BOMBMAZE_OUT_DIR);
         std::string path = std::string(BOMBMAZE_OUT_DIR) + "/engine-" + name + ".png";
-        EXPECT_EQ(writepng(path.c_str(), f.data(), palette), 1) << path;
+        EXPECT_EQ(writepng(path.c_str(), f.data(), FW, FH, palette), 1) << path;
     }
     // Each view drawn, written as a PNG, and compared with its stored hash. Walls,
     // floor and ceiling leave no pixel uncovered: our textures have no colour 0
@@ -533,19 +536,19 @@ protected:
         // The pictures in their own directory; level and output beside the caller.
         std::filesystem::create_directory("pics");
         std::filesystem::current_path("pics");
-        testing_support::write_game_pictures();
+        kit::write_game_pictures();
         std::filesystem::current_path("..");
-        testing_support::write_file("lvl", VIEW_LEVEL);
+        kit::write_file("lvl", VIEW_LEVEL);
     }
     // Runs the tool; its standard error is left in err.
     int run(const std::string &args)
     {
         std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view " + args + " 2>err";
         int st = std::system(cmd.c_str());
-        err = testing_support::read_file("err");
+        err = kit::read_file("err");
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
-    testing_support::TempDir dir;
+    kit::TempDir dir;
     std::string err;
 };
 
@@ -633,7 +636,7 @@ TEST_F(ViewTool, RefusesBadRequestsWithOneLine)
         EXPECT_FALSE(std::filesystem::exists("out.png")) << c.args;
     }
     // A level the loader refuses says where.
-    testing_support::write_file("bad", "Z Z \nZ P Z ");
+    kit::write_file("bad", "Z Z \nZ P Z ");
     EXPECT_EQ(run("pics bad 1.5 0.5 0 out.png"), 2);
     EXPECT_EQ(err.rfind("bombmaze-view: bad: 2:", 0), 0u) << err;
 }

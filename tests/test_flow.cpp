@@ -1,7 +1,8 @@
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/session.h"
 
-using namespace session;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 
@@ -27,9 +28,9 @@ TEST_F(Session, WinningEveryLevelEndsTheGame)
     actlevel = 3;  // New game starts at level 1 whatever was played before
     int before = memcnt;
     Keys k(1500);
-    k.tap(ENTER, 50, 450).tap(ENTER, 50, 450).tap(ENTER, 50, 450).wait(500);
+    k.tap(KEY_ENTER, 50, 450).tap(KEY_ENTER, 50, 450).tap(KEY_ENTER, 50, 450).wait(500);
     long long last = k.t;
-    k.tap(ENTER);
+    k.tap(KEY_ENTER);
     script::keys(k.ev);
     script::limit(k.t + 2000);
     ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
@@ -45,7 +46,7 @@ TEST_F(Session, WinningEveryLevelEndsTheGame)
     EXPECT_EQ(p1.pada, 170) << "the win camera rose";
 
     Keys m(script::now() + INTRO + 200);
-    m.tap(ESC).tap(DOWN).tap(DOWN).tap(ENTER).wait(400).tap(DOWN).tap(DOWN).tap(ENTER);
+    m.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER);
     menu(m);
     EXPECT_FALSE(std::filesystem::exists("save"));
     for (const script::Frame *f : frames_from(INTRO))
@@ -59,10 +60,10 @@ TEST_F(Session, AScriptedRunWinsTheSequence)
     write_levels();
     startup();
     Keys k(INTRO + 200);
-    k.tap(ENTER).wait(1500);
+    k.tap(KEY_ENTER).wait(1500);
     for (int i = 0; i < 4; i++)
-        k.tap(ENTER, 50, 450);
-    k.tap(UP).tap(ENTER);
+        k.tap(KEY_ENTER, 50, 450);
+    k.tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
     EXPECT_EQ(actgame, 0);
     EXPECT_EQ(actlevel, 4);
@@ -87,7 +88,7 @@ TEST_F(Session, AMissingNextLevelEndsTheGame)
     startup();
     int before = memcnt;
     Keys k(1500);
-    k.tap(ENTER, 50, 450).tap(ENTER);
+    k.tap(KEY_ENTER, 50, 450).tap(KEY_ENTER);
     script::keys(k.ev);
     script::limit(k.t + 2000);
     ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
@@ -104,14 +105,14 @@ TEST_F(Session, NewGameReleasesTheHeldGame)
     write_levels();
     startup();
     Keys k(1500);
-    k.tap(ESC);
+    k.tap(KEY_ESC);
     script::keys(k.ev);
     script::limit(k.t + 2000);
     ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
     ASSERT_EQ(actgame, 1);
     int held = memcnt;
     Keys again(script::now() + 1500);
-    again.tap(ESC);
+    again.tap(KEY_ESC);
     script::keys(again.ev);
     script::limit(again.t + 2000);
     ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
@@ -133,7 +134,7 @@ TEST_F(Session, FailedStartsLeaveTheListEmpty)
     EXPECT_EQ(actgame, 0);
     EXPECT_EQ(memcnt, before);
     Keys k(script::now() + 100);
-    k.tap(SPACE);
+    k.tap(KEY_SPACE);
     script::keys(k.ev);
     script::limit(k.t + 4000);
     ASSERT_EQ(script::run(custom), script::RETURNED) << script::why();

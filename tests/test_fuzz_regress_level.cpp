@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/level_check.h"
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/levelcheck.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
         for (const Case &c : cases) {
             write_file("lvl", c.bytes);
             int ok = 0;
-            const char *fault = level_check::load_fault("lvl", &ok);
+            const char *fault = kit::load_fault("lvl", &ok);
             ASSERT_EQ(fault, nullptr) << what << ": " << c.what << ": " << fault;
             loaded += ok;
         }

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/save_play.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "frame/main.h"
@@ -28,13 +27,15 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/saveplay.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 
@@ -162,7 +163,7 @@ protected:
     void SetUp() override
     {
         srand(1);
-        testing_support::write_game_pictures();
+        kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
         base = memcnt;
         newhead(&head);
@@ -309,11 +310,11 @@ TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
 // In the menu: the first Save works and says so with box 0; the second, on a
 // full disk or in a directory that has become read-only, shows no box, and
 // Load then brings back the first.
-class FailedSaveSession : public session::Session, public ::testing::WithParamInterface<bool> {};
+class FailedSaveSession : public kit::Session, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
 {
-    using namespace session;
+    using namespace kit;
     write_file("level1", LEVEL);
     faults = Faults{};
     faults.clean = 1;
@@ -324,13 +325,13 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     fake_io();
     startup();
     Keys k(INTRO + 200);
-    k.tap(ENTER).wait(2000).tap(ESC).tap(DOWN).tap(DOWN);
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN);
     long long save1 = k.t;
-    k.tap(ENTER).wait(400).tap(SPACE).wait(200).tap(ESC).wait(1500).tap(ESC);
+    k.tap(KEY_ENTER).wait(400).tap(KEY_SPACE).wait(200).tap(KEY_ESC).wait(1500).tap(KEY_ESC);
     long long save2 = k.t;
-    k.tap(ENTER).wait(3500);
+    k.tap(KEY_ENTER).wait(3500);
     long long load = k.t;
-    k.tap(UP).tap(ENTER).down(ESC).wait(1500).up(ESC).wait(200).tap(UP).tap(UP).tap(ENTER);
+    k.tap(KEY_UP).tap(KEY_ENTER).down(KEY_ESC).wait(1500).up(KEY_ESC).wait(200).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
     real_io();
 
@@ -344,14 +345,14 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     EXPECT_TRUE(box1) << "the first save is announced";
     EXPECT_FALSE(box2) << "the failed save claims success";
     EXPECT_EQ(faults.clean, 0) << "the first save went through";
-    const std::string first = faults.saved;
-    ASSERT_GE(first.size(), 48u);
-    EXPECT_EQ(read_file("save"), first);
+    const std::string good = faults.saved;
+    ASSERT_GE(good.size(), 48u);
+    EXPECT_EQ(read_file("save"), good);
     EXPECT_FALSE(exists("save.tmp"));
     ASSERT_EQ(actgame, 1) << "Load brought a game back";
-    EXPECT_EQ(p1.xp, field(first, 4));
-    EXPECT_EQ(p1.yp, field(first, 8));
-    EXPECT_EQ(p1.alfa, field(first, 16));
+    EXPECT_EQ(p1.xp, field(good, 4));
+    EXPECT_EQ(p1.yp, field(good, 8));
+    EXPECT_EQ(p1.alfa, field(good, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
@@ -361,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
 
 
 // Saves broken on purpose, each put through Load and, when accepted, 200
-// ticks of play and a second save and load (save_play::run). Every case must
+// ticks of play and a second save and load (kit::run_save). Every case must
 // end in a clean refusal or a sound game; the tally says which.
 class BadSaves : public SaveSafety {
 protected:
@@ -389,7 +390,7 @@ protected:
     {
         std::map<int, int> tally;
         for (const Case &c : cases) {
-            save_play::Outcome o = save_play::run(LEVEL, c.bytes, 200, false);
+            kit::SaveRun o = kit::run_save(LEVEL, c.bytes, 200, false);
             tally[o.loaded]++;
             ASSERT_EQ(o.fault, "") << what << ": " << c.what;
         }
@@ -399,10 +400,7 @@ protected:
 
     static std::string with(const std::string &s, size_t at, int v)
     {
-        std::string t = s;
-        for (int i = 0; i < 4; i++)
-            t[at + i] = (char)((unsigned)v >> (8 * i));
-        return t;
+        return std::string(s).replace(at, 4, kit::le(v));
     }
 
     // Offsets of every entry of a save.
@@ -410,7 +408,7 @@ protected:
     {
         static const int size[7] = {0, 76, 56, 48, 48, 80, 104};
         std::vector<size_t> v;
-        for (size_t at = 48; at + 48 <= s.size(); at += size[session::field(s, at + 12)])
+        for (size_t at = 48; at + 48 <= s.size(); at += size[kit::field(s, at + 12)])
             v.push_back(at);
         return v;
     }
@@ -470,7 +468,7 @@ TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
     std::string bad = read_file("save");
     close_game();
     free_map();
-    save_play::Outcome o = save_play::run(LEVEL, bad, 200, false);
+    kit::SaveRun o = kit::run_save(LEVEL, bad, 200, false);
     EXPECT_EQ(o.fault, "");
     EXPECT_EQ(o.loaded, 0);
 }
@@ -486,7 +484,7 @@ TEST_P(BadEntries, EveryFieldOutOfRange)
     std::vector<size_t> at = entries(good);
     at.push_back(good.size());
     for (size_t e = 0; e + 1 < at.size(); e++) {
-        if (session::field(good, at[e] + 12) != typ)
+        if (kit::field(good, at[e] + 12) != typ)
             continue;
         for (size_t f = at[e]; f < at[e + 1]; f += 4) {
             // The address fields are read by nobody: one value each shows it.
@@ -553,9 +551,9 @@ TEST_F(SaveSafety, FuzzFindsAreRefused)
     free_map();
     for (const Find &f : finds) {
         std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
-        size_t at = in.find("\n#save#\n");
-        ASSERT_NE(at, std::string::npos) << f.file;
-        save_play::Outcome o = save_play::run(in.substr(0, at), in.substr(at + 8), 200, true);
+        std::string level, save;
+        ASSERT_TRUE(kit::split_save_input(in, &level, &save)) << f.file;
+        kit::SaveRun o = kit::run_save(level, save, 200, true);
         EXPECT_EQ(o.fault, "") << f.what;
         EXPECT_EQ(o.loaded, 0) << f.what;
     }

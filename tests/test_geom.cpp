@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "world/geom.h"
-#include "support.h"
+#include "kit/grid.h"
 #include "world/map.h"
 
 using namespace bombmaze;
@@ -18,7 +18,7 @@ namespace {
 // breakable wall, '.' floor.
 class Grid : public ::testing::Test {
 protected:
-    void use(const std::vector<std::string> &rows) { testing_support::use_grid(rows, cells); }
+    void use(const std::vector<std::string> &rows) { kit::use_grid(rows, cells); }
     void TearDown() override
     {
         map = nullptr;

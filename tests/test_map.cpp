@@ -8,11 +8,11 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
-using testing_support::TempDir;
-using testing_support::write_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace {
 

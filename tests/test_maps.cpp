@@ -1,14 +1,15 @@
 #include <string>
 #include <vector>
 
-#include "world_support.h"
+#include "kit/grid.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using world_support::centre;
+using kit::centre;
 
 namespace {
 
-class Maps : public world_support::World {};
+class Maps : public kit::World {};
 
 std::vector<std::string> rows(const std::string &wall, const std::string &inner, int n)
 {

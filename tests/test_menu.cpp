@@ -3,16 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "assets/cel.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "frontend/screen.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 
@@ -47,13 +49,13 @@ TEST(MenuPictures, LoadReadsAllThreeAndCloseGivesTheBoxesBack)
     ASSERT_EQ(load_menu(), 1);
     EXPECT_EQ(memcnt - before, 122 * 14 + 216 * 16 + 276 * 16);
     std::string menu = read_file("menu.cel");
-    EXPECT_EQ(std::memcmp(mpal, menu.data() + 32, 768), 0);
-    EXPECT_EQ(std::memcmp(mgfx, menu.data() + 800, 64000), 0);
+    EXPECT_EQ(std::memcmp(mpal, menu.data() + CEL_HEADER, CEL_PALETTE), 0);
+    EXPECT_EQ(std::memcmp(mgfx, menu.data() + CEL_PIXELS, 64000), 0);
     std::string boxes = read_file("mboxes.cel");
-    EXPECT_EQ(std::memcmp(mbox[0], boxes.data() + 800, 1708), 0);
-    EXPECT_EQ(std::memcmp(mbox[1], boxes.data() + 3308, 3456), 0);
-    EXPECT_EQ(std::memcmp(mbox[2], boxes.data() + 7564, 4416), 0);
-    EXPECT_EQ(mptr[0], (unsigned char)read_file("ptr.cel")[800]);
+    EXPECT_EQ(std::memcmp(mbox[0], boxes.data() + CEL_PIXELS, 1708), 0);
+    EXPECT_EQ(std::memcmp(mbox[1], boxes.data() + 2 * CEL_PIXELS + 1708, 3456), 0);
+    EXPECT_EQ(std::memcmp(mbox[2], boxes.data() + 3 * CEL_PIXELS + 1708 + 3456, 4416), 0);
+    EXPECT_EQ(mptr[0], (unsigned char)read_file("ptr.cel")[CEL_PIXELS]);
     close_menu();
     EXPECT_EQ(memcnt, before);
 }
@@ -65,8 +67,8 @@ TEST(MenuPictures, MissingOrShortPicturesFail)
         const char *file;
         int keep;  // bytes kept; -1 removes the file
     } cases[] = {
-        {"menu.cel", -1}, {"menu.cel", 800 + 63999}, {"menu.cel", 700},
-        {"ptr.cel", -1},  {"ptr.cel", 800 + 272},    {"mboxes.cel", -1},
+        {"menu.cel", -1}, {"menu.cel", CEL_PIXELS + 63999}, {"menu.cel", 700},
+        {"ptr.cel", -1},  {"ptr.cel", CEL_PIXELS + 272},    {"mboxes.cel", -1},
     };
     for (const Case &c : cases) {
         write_menu_pictures();

@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "world/geom.h"
-#include "world_support.h"
+#include "kit/grid.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using world_support::centre;
+using kit::centre;
 
 namespace {
 
-class Muflons : public world_support::World {
+class Muflons : public kit::World {
 protected:
     // The level's first muflon, its record, and one step of it on fresh maps.
     void setup(const std::vector<std::string> &rows)

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "assets/cel.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
 using namespace bombmaze;
-using namespace testing_support;
+using namespace kit;
 
 TEST(Pictures, TexturesAndPaletteComeFromTxt1sm)
 {
@@ -27,7 +29,7 @@ TEST(Pictures, StripFramesSkipEveryHeaderAndPalette)
     write_game_pictures();
     int base = memcnt;
     ASSERT_EQ(load_sprites(), 1);
-    // Frame k of a strip starts at 800 + k * (800 + w * h).
+    // Frame k of a strip has its pixels at CEL_PIXELS + k * (CEL_PIXELS + w * h).
     for (int k = 0; k < 8; k++) {
         EXPECT_EQ(tut[k].n1, 1);
         EXPECT_EQ(tut[k].n2, k);
@@ -51,7 +53,7 @@ TEST(Pictures, ShortFileReadsAsZeroAndMissingFileFails)
     TempDir dir;
     write_game_pictures();
     std::string bumy = cel_strip(4, 128, 128, 4);
-    write_file("bumy.cel", bumy.substr(0, 800 + 100));
+    write_file("bumy.cel", bumy.substr(0, CEL_PIXELS + 100));
     ASSERT_EQ(load_sprites(), 1);
     EXPECT_EQ(bum[0].d[99], (99 + 4) % 251 + 1);
     EXPECT_EQ(bum[0].d[100], 0);

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "support.h"
+#include "kit/files.h"
 
 using namespace bombmaze;
 
@@ -118,7 +119,7 @@ TEST(Refresh, FadeOfSixtyThreeStepsSpansSixtyThreeRefreshes)
 
 TEST(Display, NewPaletteRecoloursAFrameAlreadyShown)
 {
-    testing_support::TempDir dir;
+    kit::TempDir dir;
     startup();
     std::memset(vmem, 7, sizeof vmem);
     vmem[0] = 8;
@@ -194,14 +195,14 @@ TEST(Display, ExpansionMapsSixBitsOntoTheFullRange)
 
 TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
 {
-    testing_support::TempDir dir;
-    testing_support::write_file("bombmaze-0001.png", "mine");
-    testing_support::write_file("bombmaze-0003.png", "mine too");
+    kit::TempDir dir;
+    kit::write_file("bombmaze-0001.png", "mine");
+    kit::write_file("bombmaze-0003.png", "mine too");
     unsigned char frame[64000] = {}, pal[768] = {};
     EXPECT_EQ(screenshot(frame, pal), 2);
     EXPECT_EQ(screenshot(frame, pal), 4);
-    EXPECT_EQ(testing_support::read_file("bombmaze-0001.png"), "mine");
-    EXPECT_EQ(testing_support::read_file("bombmaze-0003.png"), "mine too");
+    EXPECT_EQ(kit::read_file("bombmaze-0001.png"), "mine");
+    EXPECT_EQ(kit::read_file("bombmaze-0003.png"), "mine too");
     EXPECT_EQ(readpng("bombmaze-0002.png").size(), 192000u);
 }
 

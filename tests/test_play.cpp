@@ -4,12 +4,12 @@
 
 #include "player/player.h"
 #include "world/map.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using namespace testing_support;
-using session::centre;
+using namespace kit;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "base/keys.h"
 #include "base/myalloc.h"
 #include "frontend/play.h"
 #include "platform/ints.h"
@@ -14,16 +15,16 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using namespace testing_support;
-using session::centre;
+using namespace kit;
 
 namespace {
 
-const int CELL = 0x10000;
 const int DEG = 0x10000;
 
 // A long corridor with the start at its west end, and a muflon shut in a
@@ -110,7 +111,7 @@ protected:
 TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
 {
     level(CORRIDOR);
-    run({{100, 72, 1}, {1100, 72, 0}, {2000, 1, 1}, {2050, 1, 0}});
+    run({{100, KEY_UP, 1}, {1100, KEY_UP, 0}, {2000, KEY_ESC, 1}, {2050, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(p1.yp, centre(3)) << "straight along the corridor";
     double cells = (double)(p1.xp - centre(1)) / CELL;
@@ -118,7 +119,7 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
     EXPECT_LT(cells, 5.2);
 
     level(CORRIDOR);
-    run({{100, 77, 1}, {140, 77, 0}, {500, 1, 1}, {550, 1, 0}});
+    run({{100, KEY_RIGHT, 1}, {140, KEY_RIGHT, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
     EXPECT_GT(p1.alfa, 0x1680000 - 20 * DEG);
     EXPECT_LE(p1.alfa, 0x1680000);
 }
@@ -126,7 +127,7 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
 TEST_F(PlayLoop, RunningIntoAWallStopsAtIt)
 {
     level(CORRIDOR);
-    run({{100, 72, 1}, {5000, 72, 0}, {5100, 1, 1}, {5150, 1, 0}});
+    run({{100, KEY_UP, 1}, {5000, KEY_UP, 0}, {5100, KEY_ESC, 1}, {5150, KEY_ESC, 0}});
     // The body's half-width keeps the centre 0x3200 short of the east wall (column 13).
     EXPECT_LE(p1.xp + 0x3200, 13 * CELL - 1);
     EXPECT_GT(p1.xp + 0x3200, 13 * CELL - 400);
@@ -139,7 +140,7 @@ TEST_F(PlayLoop, OnePressLaysOneBomb)
     level(CORRIDOR);
     p1.bomb = 3;
     p1.mortal = 0;
-    run({{100, 28, 1}, {2000, 28, 0}, {2100, 1, 1}, {2150, 1, 0}});
+    run({{100, KEY_ENTER, 1}, {2000, KEY_ENTER, 0}, {2100, KEY_ESC, 1}, {2150, KEY_ESC, 0}});
     EXPECT_EQ(p1.bomb, 2);
     EXPECT_EQ(count(TYP_BOMB), 1);
 }
@@ -150,7 +151,7 @@ TEST_F(PlayLoop, HeldEnterLaysABombAsSoonAsOneComesBack)
 {
     level(CORRIDOR);
     p1.mortal = 0;
-    run({{100, 28, 1}, {150, 28, 0}, {500, 28, 1}, {4500, 28, 0}, {4600, 1, 1}, {4650, 1, 0}});
+    run({{100, KEY_ENTER, 1}, {150, KEY_ENTER, 0}, {500, KEY_ENTER, 1}, {4500, KEY_ENTER, 0}, {4600, KEY_ESC, 1}, {4650, KEY_ESC, 0}});
     EXPECT_EQ(p1.bomb, 0);
     ASSERT_EQ(count(TYP_BOMB), 1);
     Bomba *b = nullptr;
@@ -166,8 +167,8 @@ TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
 {
     level(CORRIDOR);
     p1.dosah = 1;  // the flame stays in the player's own cell
-    run({{100, 28, 1}, {150, 28, 0}, {4000, 72, 1}, {4600, 72, 0}, {4600, 75, 1}, {4700, 75, 0},
-         {5500, 1, 1}, {5550, 1, 0}});
+    run({{100, KEY_ENTER, 1}, {150, KEY_ENTER, 0}, {4000, KEY_UP, 1}, {4600, KEY_UP, 0}, {4600, KEY_LEFT, 1}, {4700, KEY_LEFT, 0},
+         {5500, KEY_ESC, 1}, {5550, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(p1.ponem, 1);
     EXPECT_EQ(p1.pada, 64);
@@ -181,7 +182,7 @@ TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
 TEST_F(PlayLoop, WinCameraRisesAndEnterEndsAClearLevel)
 {
     level(EMPTY);
-    run({{2000, 1, 1}, {2050, 1, 0}});
+    run({{2000, KEY_ESC, 1}, {2050, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(p1.vict, 1);
     EXPECT_EQ(p1.pada, 170);
@@ -189,7 +190,7 @@ TEST_F(PlayLoop, WinCameraRisesAndEnterEndsAClearLevel)
 
     level(EMPTY);
     p1.ponem = 1;
-    run({{500, 28, 1}, {550, 28, 0}});
+    run({{500, KEY_ENTER, 1}, {550, KEY_ENTER, 0}});
     EXPECT_EQ(result, 1);
     EXPECT_LT(p1.pada, 128) << "a dying player's camera only sinks";
 }
@@ -198,7 +199,7 @@ TEST_F(PlayLoop, WinCameraRisesAndEnterEndsAClearLevel)
 TEST_F(PlayLoop, PlayReturnsOnlyOnceEscapeAndEnterAreUp)
 {
     level(EMPTY);
-    run({{1000, 1, 1}, {1500, 28, 1}, {2000, 1, 0}, {2600, 28, 0}});
+    run({{1000, KEY_ESC, 1}, {1500, KEY_ENTER, 1}, {2000, KEY_ESC, 0}, {2600, KEY_ENTER, 0}});
     EXPECT_EQ(result, 0);
     EXPECT_GE(script::now(), 2600);
     EXPECT_LE(script::now(), 2610);

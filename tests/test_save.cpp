@@ -12,14 +12,13 @@
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 
 using namespace bombmaze;
-using namespace testing_support;
-using session::centre;
-using session::field;
-using session::le;
+using namespace kit;
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "world_support.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
 
 namespace {
 
-class Scenario : public world_support::World {
+class Scenario : public kit::World {
 protected:
     void mix(long long v)
     {

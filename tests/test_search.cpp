@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "world/geom.h"
-#include "world_support.h"
+#include "kit/grid.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using world_support::centre;
+using kit::centre;
 
 namespace {
 
-class Search : public world_support::World {
+class Search : public kit::World {
 protected:
     // The level, with every per-cell map cleared.
     void grid(const std::vector<std::string> &rows)

@@ -1,7 +1,7 @@
-#include "test_session.h"
+#include "kit/files.h"
+#include "kit/session.h"
 
-using namespace session;
-using namespace testing_support;
+using namespace kit;
 
 namespace {
 
@@ -29,11 +29,11 @@ const char *LEVEL1 =
 TEST_F(Session, IntroMenuAndQuit)
 {
     Keys k(INTRO + 200);
-    k.tap(DOWN).tap(UP).tap(UP).tap(DOWN);
+    k.tap(KEY_DOWN).tap(KEY_UP).tap(KEY_UP).tap(KEY_DOWN);
     long long held = k.t;
-    k.down(UP).wait(1000).up(UP).wait(200);
+    k.down(KEY_UP).wait(1000).up(KEY_UP).wait(200);
     long long released = held + 1000;
-    k.tap(ENTER);
+    k.tap(KEY_ENTER);
     script::keys(k.ev);
     script::limit(k.t + 2000);
     int before = memcnt;
@@ -85,14 +85,14 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
     startup();
     Keys k(INTRO + 200);
     long long go = k.t + 50;  // New game acts when Enter is let go
-    k.tap(ENTER);
+    k.tap(KEY_ENTER);
     k.at(go + 4500);
     long long esc1 = k.t;
-    k.tap(ESC);
+    k.tap(KEY_ESC);
     long long resumed = k.t;
-    k.tap(ESC).wait(300).tap(ESC).tap(DOWN).tap(DOWN);
+    k.tap(KEY_ESC).wait(300).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN);
     long long saved = k.t;
-    k.tap(ENTER).wait(400).tap(SPACE).tap(UP).tap(UP).tap(UP).tap(ENTER);
+    k.tap(KEY_ENTER).wait(400).tap(KEY_SPACE).tap(KEY_UP).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
     ASSERT_EQ(actgame, 1);
     EXPECT_EQ(actpos, 4);
@@ -142,8 +142,8 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
 
     // Load, leaving at once: the saved world, and the wall stands again.
     Keys l(script::now() + INTRO + 200);
-    l.tap(DOWN).tap(DOWN).tap(ENTER).down(ESC).wait(1500).up(ESC).wait(200);
-    l.tap(UP).tap(UP).tap(ENTER);
+    l.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).down(KEY_ESC).wait(1500).up(KEY_ESC).wait(200);
+    l.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(l);
     ASSERT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 1);
@@ -176,7 +176,7 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
 {
     startup();
     Keys k(INTRO + 200);
-    k.tap(ESC).tap(DOWN).tap(DOWN).tap(ENTER).wait(500).tap(DOWN).tap(DOWN).tap(ENTER);
+    k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(500).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER);
     menu(k);
     EXPECT_EQ(actgame, 0);
     EXPECT_FALSE(std::filesystem::exists("save"));
@@ -191,7 +191,7 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
 TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
 {
     write_file("level1", LEVEL1);
-    const std::string head = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) +
+    const std::string filehead = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) +
                              le(1) + le(1) + le(0) + le(128) + le(0);
     // A tuton entry at (2, 3).
     const std::string tuton = le(0) + le(1) + le(0) + le(TYP_TUTON) + le(0) + le(0) + le(0x28000) +
@@ -204,13 +204,13 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
     } cases[] = {
         {"no save", false, ""},
         {"empty", true, ""},
-        {"head cut short", true, head.substr(0, 40)},
-        {"entry cut short", true, head + tuton.substr(0, 60)},
-        {"level 9", true, le(9) + head.substr(4) + tuton},
-        {"tuton in a wall", true, head + tuton.substr(0, 24) + le(0) + tuton.substr(28)},
-        {"tuton speed 0", true, head + tuton.substr(0, 48) + le(0) + tuton.substr(52)},
+        {"filehead cut short", true, filehead.substr(0, 40)},
+        {"entry cut short", true, filehead + tuton.substr(0, 60)},
+        {"level 9", true, le(9) + filehead.substr(4) + tuton},
+        {"tuton in a wall", true, filehead + tuton.substr(0, 24) + le(0) + tuton.substr(28)},
+        {"tuton speed 0", true, filehead + tuton.substr(0, 48) + le(0) + tuton.substr(52)},
         {"a muflon's bomb with no muflon", true,
-         head + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) +
+         filehead + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) +
              le(0) + le(3) + le(0) + le(3000) + le(0) + le(70) + le(2) + le(TYP_MUFLON) + le(0) + le(1)},
     };
     startup();
@@ -220,11 +220,11 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
             write_file("save", c.bytes);
         actpos = 0;
         Keys k(script::now() + INTRO + 200);
-        k.tap(DOWN).tap(ENTER);
+        k.tap(KEY_DOWN).tap(KEY_ENTER);
         long long loaded = k.t;
-        k.wait(300).tap(SPACE).tap(ESC).tap(DOWN).tap(ENTER).wait(300);
+        k.wait(300).tap(KEY_SPACE).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER).wait(300);
         long long fresh = k.t;
-        k.tap(UP).tap(UP).tap(ENTER).wait(1500).tap(ESC).tap(UP).tap(ENTER);
+        k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
         menu(k);
         bool box = false, game = false, saved = false;
         for (const script::Frame *f : frames_from(loaded - 150)) {
@@ -257,7 +257,7 @@ TEST_F(Session, SaveOfAMissingLevelLoadsQuietly)
     startup();
     std::remove("level2");
     Keys k(INTRO + 200);
-    k.tap(DOWN).tap(ENTER).wait(300).tap(ESC).tap(UP).tap(UP).tap(ENTER);
+    k.tap(KEY_DOWN).tap(KEY_ENTER).wait(300).tap(KEY_ESC).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
     EXPECT_EQ(actgame, 0);
     EXPECT_EQ(listlength(), 0);
@@ -278,9 +278,9 @@ TEST_F(Session, CustomMap)
             write_file("mapa", bad);
         actpos = 3;
         Keys k(script::now() + INTRO + 200);
-        k.tap(ENTER);
+        k.tap(KEY_ENTER);
         long long tried = k.t;
-        k.wait(300).tap(SPACE).tap(DOWN).tap(ENTER);
+        k.wait(300).tap(KEY_SPACE).tap(KEY_DOWN).tap(KEY_ENTER);
         menu(k);
         bool box = false;
         for (const script::Frame *f : frames_from(tried - 150))
@@ -293,11 +293,11 @@ TEST_F(Session, CustomMap)
     write_file("mapa", "Z Z Z Z \nZ P 1 Z \nZ Z Z Z ");
     actpos = 3;
     Keys k(script::now() + INTRO + 200);
-    k.tap(ENTER).wait(1500).tap(ENTER);
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ENTER);
     long long won = k.t;
-    k.wait(300).tap(ESC);
+    k.wait(300).tap(KEY_ESC);
     long long again = k.t;
-    k.wait(500).tap(ESC).tap(DOWN).tap(ENTER);
+    k.wait(500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER);
     menu(k);
     EXPECT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 0);
@@ -319,12 +319,12 @@ TEST_F(Session, EveryGameIsGivenBackByQuit)
     write_file("level1", LEVEL1);
     write_file("mapa", LEVEL1);
     Keys k(INTRO + 200);
-    k.tap(ENTER).wait(2000).tap(ESC);                  // new game
-    k.tap(DOWN).tap(DOWN).tap(ENTER).wait(300).tap(SPACE);  // save
-    k.tap(UP).tap(ENTER).wait(1500).tap(ESC);          // load over the held game
-    k.tap(UP).tap(ENTER).wait(1500).tap(ESC);          // new game over it
-    k.tap(DOWN).tap(DOWN).tap(DOWN).tap(ENTER).wait(1500).tap(ESC);  // the custom map over it
-    k.tap(DOWN).tap(ENTER);                            // quit with a game held
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                  // new game
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(300).tap(KEY_SPACE);  // save
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);          // load over the held game
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);          // new game over it
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);  // the custom map over it
+    k.tap(KEY_DOWN).tap(KEY_ENTER);                            // quit with a game held
     script::keys(k.ev);
     script::limit(k.t + 3000);
     int before = memcnt;

@@ -20,12 +20,13 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
-#include "world_support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using testing_support::read_file;
-using testing_support::write_file;
+using kit::read_file;
+using kit::write_file;
 
 namespace {
 
@@ -70,7 +71,7 @@ Census census()
 }
 
 // A world on one shipped level, loaded fresh from the file as the game ships it.
-class ShippedLevel : public world_support::World {
+class ShippedLevel : public kit::World {
 protected:
     // Loads the level; its objects' bytes are then all the list should hold
     // beyond what the level itself took.
@@ -262,7 +263,7 @@ protected:
     void SetUp() override
     {
         World::SetUp();
-        testing_support::write_game_pictures();
+        kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
     }
     void TearDown() override

@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 #include "frame/main.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 
-using namespace testing_support;
+using namespace kit;
 
 // A missing picture ends the program before anything is shown, with its own
 // message and exit status.

@@ -1,14 +1,15 @@
 #include <string>
 #include <vector>
 
-#include "world_support.h"
+#include "kit/grid.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using world_support::centre;
+using kit::centre;
 
 namespace {
 
-class Tick : public world_support::World {
+class Tick : public kit::World {
 protected:
     // The flames' cells as a picture like the level's lines.
     std::vector<std::string> flames() const

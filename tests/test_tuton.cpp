@@ -1,14 +1,15 @@
 #include <cstdlib>
 #include <set>
 
-#include "world_support.h"
+#include "kit/grid.h"
+#include "kit/world.h"
 
 using namespace bombmaze;
-using world_support::centre;
+using kit::centre;
 
 namespace {
 
-class Tutons : public world_support::World {
+class Tutons : public kit::World {
 protected:
     // The level's only tuton, given a direction and a free-turn chance.
     Spritelist *tuton(int smer, int nahoda = 0)

@@ -118,9 +118,8 @@ void free_sprites(void)
 unsigned char mgfx[64000];
 unsigned char mpal[768];
 unsigned char zpal[768];
-unsigned char mptr[273];
-unsigned char *mbox[3];
-const int mboxsize[3][2] = {{122, 14}, {216, 16}, {276, 16}};
+unsigned char mptr[PTR_W * PTR_H];
+unsigned char *mbox[BOX_COUNT];
 
 // A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
 // be opened; 1 after reading, or, with whole set, only when both reads were whole.
@@ -137,9 +136,9 @@ int read_screen(const char *name, bool whole)
 
 int load_menu(void)
 {
-    if (!read_screen("menu.cel", true))
+    if (!read_screen(MENU_CEL, true))
         return 0;
-    FILE *f = std::fopen("ptr.cel", "rb");
+    FILE *f = std::fopen(PTR_CEL, "rb");
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_PIXELS, SEEK_SET);
@@ -147,10 +146,10 @@ int load_menu(void)
     std::fclose(f);
     if (!ok)
         return 0;
-    f = std::fopen("mboxes.cel", "rb");
+    f = std::fopen(MBOXES_CEL, "rb");
     if (f == nullptr)
         return 0;
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < BOX_COUNT; i++) {
         int size = mboxsize[i][0] * mboxsize[i][1];
         std::fseek(f, CEL_PIXELS, SEEK_CUR);
         mbox[i] = (unsigned char *)mymalloc(size);
@@ -164,7 +163,7 @@ int load_menu(void)
 
 void close_menu(void)
 {
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < BOX_COUNT; i++) {
         myfree(mbox[i], mboxsize[i][0] * mboxsize[i][1]);
         mbox[i] = nullptr;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assets/gfx.h"
+#include "assets/menulayout.h"
 
 namespace bombmaze {
 
@@ -20,9 +21,8 @@ extern Gfx bonus2;                  // pick-up: longer blast
 extern unsigned char mgfx[64000];  // the picture behind the menu (the intro's while it runs)
 extern unsigned char mpal[768];    // its palette
 extern unsigned char zpal[768];    // all black
-extern unsigned char mptr[273];    // the 21 x 13 pointer
-extern unsigned char *mbox[3];     // the message boxes: saved, custom map failed, save failed
-extern const int mboxsize[3][2];   // width and height of each box
+extern unsigned char mptr[PTR_W * PTR_H];  // the pointer
+extern unsigned char *mbox[BOX_COUNT];     // the message boxes: saved, custom map failed, save failed
 
 int load_textures(void);  // palette, txt2 and txt1 from txt1sm.cel; 1 success, 0 failure
 // The first count pictures of the strip file name, each xs * ys, into items[0..count-1].

@@ -54,7 +54,7 @@ void load(void)
     release_game();
     int r = load_game();
     if (r == 0) {
-        message_box(2);
+        message_box(BOX_NOLOAD);
         return;
     }
     if (r < 0)
@@ -69,7 +69,7 @@ void custom(void)
 {
     release_game();
     if (!load_map(levnam[0], 1)) {
-        message_box(1);
+        message_box(BOX_NOCUSTOM);
         return;
     }
     init_game();

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -28,51 +32,201 @@ namespace {
 const char SAVE[] = "save";
 const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
 
-const int HEADSIZE = 48;          // actlevel and the 11 fields of the player
-const int ENTRYHEAD = 48;         // node 24, sprite 16, picture kind and frame 8
-const long MAXFILE = 1L << 26;    // far above any real game; keeps a bad file off the heap
-const int FULL = 0x1680000;       // 360 degrees
-const int HALF = 0x3200;          // half-width of the player's and a muflon's body
-const int MAXSPEED = 1000;        // a tuton moves 50, a muflon 100
+const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
+const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
 // Ranges and bomb counts grow by one with each pick-up: far above what any
 // grid can hand out, far below where adding one would overflow.
 const int MAXRANGE = 1 << 30;
 const int MAXBOMBS = 1 << 30;
 
-// Fields of an entry, in 4-byte units from its start.
-enum { E_DRAW = 1, E_TYP = 3, E_X = 6, E_Y = 7, E_Z = 8, E_KIND = 10, E_FRAME = 11, E_REC = 12 };
+// The file is HEAD, then one entry for each node of the list in its order:
+// ENTRY, then the record of the entry's type. Every field is a 32-bit
+// little-endian number, addresses included.
 
-// Record size in the file by type; 32-bit fields, pointers included.
-int recsize(int typ)
+// The game's record that holds a field of the file.
+enum Home {
+    H_ADDR,     // none: an address, meaningless in another run; written as 0, ignored on load
+    H_LEVEL,    // actlevel
+    H_PLAYER,   // the player
+    H_NODE,     // the object's node
+    H_SPRITE,   // its sprite
+    H_PICTURE,  // the picture its sprite shows
+    H_RECORD,   // its type's record
+    HOMES
+};
+
+struct Parts;
+
+// One 4-byte field of the file: where it lives and which values a game may hold.
+struct Field {
+    Home home;
+    int off = 0;  // byte offset of the int member in its home
+    int lo = INT_MIN, hi = INT_MAX;
+    bool (*ok)(const Parts &p, int v) = nullptr;  // what the range cannot say
+};
+
+// The fields of one part of the file, in the file's order.
+struct Table {
+    const Field *field;
+    int n;
+};
+
+template <int N>
+constexpr Table table(const Field (&f)[N])
 {
-    static const int size[7] = {0, 28, 8, 0, 0, 32, 56};
-    return size[typ];
+    return {f, N};
 }
 
-// The picture kind the game gives each object type.
-int kindof(int typ)
+// A head or an entry of the file taken apart into records of the game's own
+// kinds, to be checked before anything of the game changes.
+struct Parts {
+    int level;
+    Player player;
+    Spritelist node;
+    Sprite sprite;
+    Gfx pic;
+    union {
+        Bomba bomb;
+        Vybuch flame;
+        Tuton tuton;
+        Muflon muflon;
+    } rec;
+    const int *types;  // the type of every entry of the file, n of them
+    int n;
+};
+
+// Where each home is, by Home.
+struct Homes {
+    void *at[HOMES];
+};
+
+// The homes inside a Parts.
+Homes scratch(Parts *p)
 {
-    static const int kind[7] = {0, 3, 4, 5, 6, 1, 2};
-    return kind[typ];
+    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec}};
 }
 
-int framecount(int kind)
+// What the file holds for an object type, by TYP_*.
+struct Type {
+    Table rec;    // the fields of its record
+    int kind;     // picture kind (Gfx n1) of its sprite
+    Gfx *pics;    // the pictures of that kind
+    int frames;   // how many
+    int z;        // sprite height
+    int body;     // half-width of the square it fills: no solid wall may lie under it, and a
+                  // breakable one is floor again on load; -1: it may lie inside any wall
+};
+const Type &type(int typ);
+
+bool camera(const Parts &p, int zp) { return zp == p.player.pada << 16; }
+bool height(const Parts &p, int z) { return z == type(p.node.typ).z; }
+bool kindok(const Parts &p, int kind) { return kind == type(p.node.typ).kind; }
+bool frameok(const Parts &p, int frame) { return frame < type(p.node.typ).frames; }
+bool inhand(const Parts &p, int bomb) { return bomb <= p.rec.muflon.maxbomb; }
+
+// The owner is stored as its node's position, the player's as -1.
+bool ownerok(const Parts &p, int idx)
 {
-    static const int count[7] = {0, 8, 8, 4, 4, 1, 1};
-    return count[kind];
+    if (p.rec.bomb.polobj == TYP_PLAYER)
+        return idx == -1;
+    return idx >= 1 && idx <= p.n && p.types[idx - 1] == TYP_MUFLON;
 }
 
-Gfx *picture(int kind, int frame)
-{
-    switch (kind) {
-    case 1: return &tut[frame];
-    case 2: return &muf[frame];
-    case 3: return &bomba[frame];
-    case 4: return &bum[frame];
-    case 5: return &bonus1;
-    default: return &bonus2;
-    }
-}
+// Positions are checked apart, once the grid is loaded.
+const Field HEAD[] = {
+    {H_LEVEL, 0, 0, LEVELS},  // index into levnam
+    {H_PLAYER, offsetof(Player, xp)},
+    {H_PLAYER, offsetof(Player, yp)},
+    {H_PLAYER, offsetof(Player, zp), INT_MIN, INT_MAX, camera},
+    {H_PLAYER, offsetof(Player, alfa), 0, FULL_TURN},
+    {H_PLAYER, offsetof(Player, dosah), 1, MAXRANGE},
+    {H_PLAYER, offsetof(Player, bomb), 0, MAXBOMBS},
+    {H_PLAYER, offsetof(Player, clip), 0, 1},
+    {H_PLAYER, offsetof(Player, mortal), 0, 1},
+    {H_PLAYER, offsetof(Player, ponem), 0, 1},
+    {H_PLAYER, offsetof(Player, pada), 64, 170},
+    {H_PLAYER, offsetof(Player, vict), 0, 1},
+};
+
+// The node, the sprite and its picture's kind and frame.
+const Field ENTRY[] = {
+    {H_ADDR},  // node s
+    {H_NODE, offsetof(Spritelist, draw), 0, 1},
+    {H_ADDR},  // node obj
+    {H_NODE, offsetof(Spritelist, typ), TYP_BOMB, TYP_MUFLON},
+    {H_ADDR},  // node next
+    {H_ADDR},  // node prev
+    {H_SPRITE, offsetof(Sprite, xpos)},
+    {H_SPRITE, offsetof(Sprite, ypos)},
+    {H_SPRITE, offsetof(Sprite, zpos), INT_MIN, INT_MAX, height},
+    {H_ADDR},  // sprite g
+    {H_PICTURE, offsetof(Gfx, n1), INT_MIN, INT_MAX, kindok},
+    {H_PICTURE, offsetof(Gfx, n2), 0, INT_MAX, frameok},
+};
+
+// Timers lie where a tick leaves them: a frame time or fuse that has run out
+// is renewed or ends the object in the same tick.
+const Field BOMB[] = {
+    {H_RECORD, offsetof(Bomba, timer), 1, 3000},
+    {H_RECORD, offsetof(Bomba, ani), 0, 3},
+    {H_RECORD, offsetof(Bomba, anit), 1, 70},
+    {H_RECORD, offsetof(Bomba, dosah), 1, MAXRANGE},
+    {H_RECORD, offsetof(Bomba, polobj), TYP_MUFLON, TYP_PLAYER},  // a muflon's or the player's
+    {H_ADDR},  // pol, linked again from idx
+    {H_RECORD, offsetof(Bomba, idx), INT_MIN, INT_MAX, ownerok},
+};
+
+const Field FLAME[] = {
+    {H_RECORD, offsetof(Vybuch, anit), 1, 50},
+    {H_RECORD, offsetof(Vybuch, ani), 0, 3},
+};
+
+// A dying enemy's first frame lasts as long as its speed.
+const Field TUTON[] = {
+    {H_RECORD, offsetof(Tuton, rychlost), 1, MAXSPEED},
+    {H_RECORD, offsetof(Tuton, nahoda)},
+    {H_RECORD, offsetof(Tuton, ani), 0, 7},
+    {H_RECORD, offsetof(Tuton, anit), 1, MAXSPEED},
+    {H_RECORD, offsetof(Tuton, smer), 0, 3},
+    {H_RECORD, offsetof(Tuton, oxp)},
+    {H_RECORD, offsetof(Tuton, oyp)},
+    {H_RECORD, offsetof(Tuton, chcip)},
+};
+
+const Field MUFLON[] = {
+    {H_RECORD, offsetof(Muflon, rychlost), 1, MAXSPEED},
+    {H_RECORD, offsetof(Muflon, ani), 0, 7},
+    {H_RECORD, offsetof(Muflon, anit), 1, MAXSPEED},
+    {H_RECORD, offsetof(Muflon, alfa), 0, FULL_TURN},
+    {H_RECORD, offsetof(Muflon, oxp)},
+    {H_RECORD, offsetof(Muflon, oyp)},
+    {H_RECORD, offsetof(Muflon, pzx)},
+    {H_RECORD, offsetof(Muflon, pzy)},
+    {H_RECORD, offsetof(Muflon, chcip), 0, 2},
+    {H_RECORD, offsetof(Muflon, bomb), 0, INT_MAX, inhand},
+    {H_RECORD, offsetof(Muflon, maxbomb), 0, MAXBOMBS},
+    {H_RECORD, offsetof(Muflon, dosah), 1, MAXRANGE},
+    {H_RECORD, offsetof(Muflon, stav), STAV_IDLE, STAV_HUNT},
+    {H_RECORD, offsetof(Muflon, refresh), 0, 200},
+};
+
+// Pick-ups may lie inside any wall; the level file puts them there.
+const Type TYPES[7] = {
+    {},
+    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0},
+    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0},
+    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1},
+    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1},
+    {table(TUTON), PIC_TUTON, tut, 8, 0, 0},
+    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF},
+};
+
+const Type &type(int typ) { return TYPES[typ]; }
+
+const int HEADSIZE = 4 * (int)std::size(HEAD);
+const int ENTRYHEAD = 4 * (int)std::size(ENTRY);
+
+int recsize(int typ) { return 4 * type(typ).rec.n; }
 
 int rd(const unsigned char *p, int field)
 {
@@ -90,18 +244,61 @@ void wr(unsigned char *&p, int v)
     p += 4;
 }
 
+int &member(const Homes &h, const Field &f) { return *(int *)((char *)h.at[f.home] + f.off); }
+
+// The file's fields at at into their homes.
+void decode(Table t, const unsigned char *at, const Homes &h)
+{
+    for (int i = 0; i < t.n; i++)
+        if (t.field[i].home != H_ADDR)
+            member(h, t.field[i]) = rd(at, i);
+}
+
+// The homes' fields into the file at p.
+void encode(Table t, const Homes &h, unsigned char *&p)
+{
+    for (int i = 0; i < t.n; i++)
+        wr(p, t.field[i].home == H_ADDR ? 0 : member(h, t.field[i]));
+}
+
+// Every field that t describes holds a value the game can play in p, whose
+// homes are h; checked in the table's order, so a check may count on the
+// fields before it.
+bool valid(Table t, const Parts &p, const Homes &h)
+{
+    for (int i = 0; i < t.n; i++) {
+        const Field &f = t.field[i];
+        if (f.home == H_ADDR)
+            continue;
+        int v = member(h, f);
+        if (v < f.lo || v > f.hi || (f.ok != nullptr && !f.ok(p, v)))
+            return false;
+    }
+    return true;
+}
+
+// The entry at buf + at taken apart into p, head and record; the next entry's offset.
+int take(const unsigned char *buf, int at, Parts *p)
+{
+    Homes h = scratch(p);
+    decode(table(ENTRY), buf + at, h);
+    decode(type(p->node.typ).rec, buf + at + ENTRYHEAD, h);
+    return at + ENTRYHEAD + recsize(p->node.typ);
+}
+
 bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-bool ongrid(int x, int y)
+// The 16.16 position lies on the grid.
+bool placeongrid(int x, int y)
 {
     return in(x >> 16, 0, mapxsize - 1) && in(y >> 16, 0, mapysize - 1);
 }
 
-// No corner of the body square lies in a solid wall or off the grid.
-bool bodyfree(int x, int y)
+// No cell under the square of half-width half lies in a solid wall or off the grid.
+bool bodyfree(int x, int y, int half)
 {
-    for (int cy = (y - HALF) >> 16; cy <= (y + HALF) >> 16; cy++)
-        for (int cx = (x - HALF) >> 16; cx <= (x + HALF) >> 16; cx++)
+    for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
+        for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
             if (getmap(cx, cy) == CELL_WALL)
                 return false;
     return true;
@@ -115,140 +312,6 @@ void unbury(int x, int y, int half)
         for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
             if (getmap(cx, cy) == CELL_BREAKABLE)
                 map[cx + cy * mapxsize] = CELL_FLOOR;
-}
-
-// The saved player: everything the play loop and the renderer rely on.
-bool playerok(const unsigned char *p)
-{
-    int pada = rd(p, 9);
-    return rd(p, 2) == pada << 16 && in(rd(p, 3), 0, FULL) && in(rd(p, 4), 1, MAXRANGE) &&
-           in(rd(p, 5), 0, MAXBOMBS) && in(rd(p, 6), 0, 1) && in(rd(p, 7), 0, 1) && in(rd(p, 8), 0, 1) &&
-           in(pada, 64, 170) && in(rd(p, 10), 0, 1);
-}
-
-// One entry's own fields; types[] holds the type of every entry, n of them.
-bool entryok(const unsigned char *e, const int *types, int n)
-{
-    int typ = rd(e, E_TYP);
-    int kind = rd(e, E_KIND);
-    if (!in(rd(e, E_DRAW), 0, 1) || kind != kindof(typ) || !in(rd(e, E_FRAME), 0, framecount(kind) - 1) ||
-        rd(e, E_Z) != (typ == TYP_EXPLOSION ? 64 : 0))
-        return false;
-    const unsigned char *r = e + E_REC * 4;
-    switch (typ) {
-    // Timers lie where a tick leaves them: a frame time or fuse that has run
-    // out is renewed or ends the object in the same tick.
-    case TYP_BOMB: {
-        if (!in(rd(r, 0), 1, 3000) || !in(rd(r, 1), 0, 3) || !in(rd(r, 2), 1, 70) || !in(rd(r, 3), 1, MAXRANGE))
-            return false;
-        int owner = rd(r, 4), idx = rd(r, 6);
-        if (owner == TYP_PLAYER)
-            return idx == -1;
-        return owner == TYP_MUFLON && in(idx, 1, n) && types[idx - 1] == TYP_MUFLON;
-    }
-    case TYP_EXPLOSION:
-        return in(rd(r, 0), 1, 50) && in(rd(r, 1), 0, 3);
-    case TYP_TUTON:
-        // A dying enemy's first frame lasts as long as its speed.
-        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 2), 0, 7) && in(rd(r, 3), 1, MAXSPEED) &&
-               in(rd(r, 4), 0, 3);
-    case TYP_MUFLON:
-        return in(rd(r, 0), 1, MAXSPEED) && in(rd(r, 1), 0, 7) && in(rd(r, 2), 1, MAXSPEED) &&
-               in(rd(r, 3), 0, FULL) && in(rd(r, 8), 0, 2) && in(rd(r, 10), 0, MAXBOMBS) &&
-               in(rd(r, 9), 0, rd(r, 10)) && in(rd(r, 11), 1, MAXRANGE) && in(rd(r, 12), 1, 4) &&
-               in(rd(r, 13), 0, 200);
-    default:
-        return true;  // pick-ups: nothing beyond the sprite
-    }
-}
-
-// Where the entry stands, on the grid just loaded.
-bool placeok(const unsigned char *e)
-{
-    int typ = rd(e, E_TYP), x = rd(e, E_X), y = rd(e, E_Y);
-    if (!ongrid(x, y))
-        return false;
-    if (typ == TYP_MUFLON)
-        return bodyfree(x, y);
-    // Pick-ups may lie inside any wall; the level file puts them there.
-    if (typ == TYP_BONUS_BOMB || typ == TYP_BONUS_RANGE)
-        return true;
-    return getmap(x >> 16, y >> 16) != CELL_WALL;
-}
-
-void readrec(const unsigned char *r, int typ, void *obj)
-{
-    switch (typ) {
-    case TYP_BOMB: {
-        Bomba *b = (Bomba *)obj;
-        b->timer = rd(r, 0);
-        b->ani = rd(r, 1);
-        b->anit = rd(r, 2);
-        b->dosah = rd(r, 3);
-        b->polobj = rd(r, 4);
-        b->pol = nullptr;  // linked once every node is in place
-        b->idx = rd(r, 6);
-        break;
-    }
-    case TYP_EXPLOSION: {
-        Vybuch *v = (Vybuch *)obj;
-        v->anit = rd(r, 0);
-        v->ani = rd(r, 1);
-        break;
-    }
-    case TYP_TUTON: {
-        Tuton *t = (Tuton *)obj;
-        int *f[8] = {&t->rychlost, &t->nahoda, &t->ani, &t->anit, &t->smer, &t->oxp, &t->oyp, &t->chcip};
-        for (int i = 0; i < 8; i++)
-            *f[i] = rd(r, i);
-        break;
-    }
-    case TYP_MUFLON: {
-        Muflon *m = (Muflon *)obj;
-        int *f[14] = {&m->rychlost, &m->ani, &m->anit, &m->alfa, &m->oxp, &m->oyp, &m->pzx,
-                      &m->pzy, &m->chcip, &m->bomb, &m->maxbomb, &m->dosah, &m->stav, &m->refresh};
-        for (int i = 0; i < 14; i++)
-            *f[i] = rd(r, i);
-        break;
-    }
-    default: break;
-    }
-}
-
-void writerec(unsigned char *&p, int typ, void *obj)
-{
-    switch (typ) {
-    case TYP_BOMB: {
-        Bomba *b = (Bomba *)obj;
-        b->idx = getidx(b->pol);
-        int f[7] = {b->timer, b->ani, b->anit, b->dosah, b->polobj, 0, b->idx};
-        for (int v : f)
-            wr(p, v);
-        break;
-    }
-    case TYP_EXPLOSION: {
-        Vybuch *v = (Vybuch *)obj;
-        wr(p, v->anit);
-        wr(p, v->ani);
-        break;
-    }
-    case TYP_TUTON: {
-        Tuton *t = (Tuton *)obj;
-        int f[8] = {t->rychlost, t->nahoda, t->ani, t->anit, t->smer, t->oxp, t->oyp, t->chcip};
-        for (int v : f)
-            wr(p, v);
-        break;
-    }
-    case TYP_MUFLON: {
-        Muflon *m = (Muflon *)obj;
-        int f[14] = {m->rychlost, m->ani, m->anit, m->alfa, m->oxp, m->oyp, m->pzx,
-                     m->pzy, m->chcip, m->bomb, m->maxbomb, m->dosah, m->stav, m->refresh};
-        for (int v : f)
-            wr(p, v);
-        break;
-    }
-    default: break;
-    }
 }
 
 bool writeall(int fd, const unsigned char *p, int n)
@@ -290,88 +353,95 @@ unsigned char *readsave(int *size)
 // Every muflon has as many bombs burning on the list as it lacks in hand. One
 // with fewer would be removed while a bomb of its own still burns, and that
 // bomb would give itself back to a record already gone.
-bool bombsowned(const unsigned char *buf, int size, int n)
+bool bombsowned(const unsigned char *buf, int size, Parts *p)
 {
+    int n = p->n;
     int *owned = (int *)mymalloc((n + 1) * 4);
     for (int k = 0; k <= n; k++)
         owned[k] = 0;
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP))) {
-        const unsigned char *r = buf + at + E_REC * 4;
-        if (rd(buf + at, E_TYP) == TYP_BOMB && rd(r, 4) == TYP_MUFLON)
-            owned[rd(r, 6)]++;
+    for (int at = HEADSIZE; at < size;) {
+        at = take(buf, at, p);
+        if (p->node.typ == TYP_BOMB && p->rec.bomb.polobj == TYP_MUFLON)
+            owned[p->rec.bomb.idx]++;
     }
     bool ok = true;
-    int k = 1;
-    for (int at = HEADSIZE; at < size && ok; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)), k++) {
-        const unsigned char *r = buf + at + E_REC * 4;
-        if (rd(buf + at, E_TYP) == TYP_MUFLON)
-            ok = owned[k] == rd(r, 10) - rd(r, 9);
+    for (int at = HEADSIZE, k = 1; at < size && ok; k++) {
+        at = take(buf, at, p);
+        if (p->node.typ == TYP_MUFLON)
+            ok = owned[k] == p->rec.muflon.maxbomb - p->rec.muflon.bomb;
     }
     myfree(owned, (n + 1) * 4);
     return ok;
 }
 
-// Checks everything that does not need the grid; fills types[] (n entries).
-// The entries end exactly at the end of the file.
-bool checkfile(const unsigned char *buf, int size, int **types, int *n)
+// Checks everything that does not need the grid and leaves the head in p;
+// fills types[] (n entries). The entries end exactly at the end of the file.
+bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n)
 {
-    if (!in(rd(buf, 0), 0, 4) || !playerok(buf + 4))
+    Homes h = scratch(p);
+    decode(table(HEAD), buf, h);
+    if (!valid(table(HEAD), *p, h))
         return false;
     int count = 0;
     for (int at = HEADSIZE; at < size; count++) {
         if (size - at < ENTRYHEAD)
             return false;
-        int typ = rd(buf + at, E_TYP);
-        if (!in(typ, TYP_BOMB, TYP_MUFLON) || size - at - ENTRYHEAD < recsize(typ))
+        decode(table(ENTRY), buf + at, h);
+        if (!valid(table(ENTRY), *p, h) || size - at - ENTRYHEAD < recsize(p->node.typ))
             return false;
-        at += ENTRYHEAD + recsize(typ);
+        at += ENTRYHEAD + recsize(p->node.typ);
     }
     *n = count;
     *types = (int *)mymalloc((count + 1) * 4);
-    int i = 0;
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize((*types)[i - 1]))
-        (*types)[i++] = rd(buf + at, E_TYP);
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)))
-        if (!entryok(buf + at, *types, count))
+    for (int at = HEADSIZE, i = 0; at < size; i++) {
+        at = take(buf, at, p);
+        (*types)[i] = p->node.typ;
+    }
+    p->types = *types;
+    p->n = count;
+    // Records once every type is known: a bomb names its owner by position.
+    for (int at = HEADSIZE; at < size;) {
+        at = take(buf, at, p);
+        if (!valid(type(p->node.typ).rec, *p, h))
             return false;
-    return bombsowned(buf, size, count);
+    }
+    return bombsowned(buf, size, p);
 }
 
-// Every body where it can be on the grid just loaded.
-bool checkplaces(const unsigned char *buf, int size)
+// Every body where it can be on the grid just loaded; p holds the head.
+bool checkplaces(const unsigned char *buf, int size, Parts *p)
 {
-    int x = rd(buf, 1), y = rd(buf, 2);
-    bool clip = rd(buf, 7) != 0;
-    if (!ongrid(x, y) || (clip && !bodyfree(x, y)))
+    const Player &pl = p->player;
+    if (!placeongrid(pl.xp, pl.yp) || (pl.clip != 0 && !bodyfree(pl.xp, pl.yp, BODY_HALF)))
         return false;
-    for (int at = HEADSIZE; at < size; at += ENTRYHEAD + recsize(rd(buf + at, E_TYP)))
-        if (!placeok(buf + at))
+    for (int at = HEADSIZE; at < size;) {
+        at = take(buf, at, p);
+        int x = p->sprite.xpos, y = p->sprite.ypos, body = type(p->node.typ).body;
+        if (!placeongrid(x, y) || (body >= 0 && !bodyfree(x, y, body)))
             return false;
+    }
     return true;
 }
 
 void build(const unsigned char *buf, int size)
 {
-    actlevel = rd(buf, 0);
-    int *f[11] = {&p1.xp, &p1.yp, &p1.zp, &p1.alfa, &p1.dosah, &p1.bomb,
-                  &p1.clip, &p1.mortal, &p1.ponem, &p1.pada, &p1.vict};
-    for (int i = 0; i < 11; i++)
-        *f[i] = rd(buf, 1 + i);
+    Homes h = {{nullptr, &actlevel, &p1}};
+    decode(table(HEAD), buf, h);
     for (int at = HEADSIZE; at < size;) {
-        const unsigned char *e = buf + at;
-        int typ = rd(e, E_TYP);
+        Spritelist node;
+        Gfx pic;
         Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
-        s->xpos = rd(e, E_X);
-        s->ypos = rd(e, E_Y);
-        s->zpos = rd(e, E_Z);
-        s->g = picture(rd(e, E_KIND), rd(e, E_FRAME));
-        void *obj = nullptr;
-        if (objsize(typ) != 0) {
-            obj = mymalloc(objsize(typ));
-            readrec(e + E_REC * 4, typ, obj);
-        }
-        addspr(head, s, typ, obj)->draw = rd(e, E_DRAW);
-        at += ENTRYHEAD + recsize(typ);
+        h.at[H_NODE] = &node;
+        h.at[H_SPRITE] = s;
+        h.at[H_PICTURE] = &pic;
+        decode(table(ENTRY), buf + at, h);
+        const Type &t = type(node.typ);
+        s->g = t.pics + pic.n2;
+        void *obj = objsize(node.typ) != 0 ? mymalloc(objsize(node.typ)) : nullptr;
+        h.at[H_RECORD] = obj;
+        decode(t.rec, buf + at + ENTRYHEAD, h);
+        addspr(head, s, node.typ, obj)->draw = node.draw;
+        at += ENTRYHEAD + recsize(node.typ);
     }
     // Owners after all nodes: a bomb may come before the muflon that laid it.
     for (Spritelist *n = head->next; n != head; n = n->next)
@@ -379,13 +449,10 @@ void build(const unsigned char *buf, int size)
             Bomba *b = (Bomba *)n->obj;
             b->pol = getobj(b->idx);
         }
-    unbury(p1.xp, p1.yp, HALF);
-    for (Spritelist *n = head->next; n != head; n = n->next) {
-        if (n->typ == TYP_MUFLON)
-            unbury(n->s->xpos, n->s->ypos, HALF);
-        else if (n->typ == TYP_TUTON || n->typ == TYP_BOMB || n->typ == TYP_EXPLOSION)
-            unbury(n->s->xpos, n->s->ypos, 0);
-    }
+    unbury(p1.xp, p1.yp, BODY_HALF);
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        if (type(n->typ).body >= 0)
+            unbury(n->s->xpos, n->s->ypos, type(n->typ).body);
 }
 
 }  // namespace
@@ -397,18 +464,19 @@ int save_game(void)
         size += ENTRYHEAD + recsize(n->typ);
     unsigned char *buf = (unsigned char *)mymalloc(size);
     unsigned char *p = buf;
-    wr(p, actlevel);
-    int player[11] = {p1.xp, p1.yp, p1.zp, p1.alfa, p1.dosah, p1.bomb,
-                      p1.clip, p1.mortal, p1.ponem, p1.pada, p1.vict};
-    for (int v : player)
-        wr(p, v);
+    Homes h = {{nullptr, &actlevel, &p1}};
+    encode(table(HEAD), h, p);
     for (Spritelist *n = head->next; n != head; n = n->next) {
-        // Addresses mean nothing in another run: they are written as 0.
-        int entry[12] = {0, n->draw, 0, n->typ, 0, 0, n->s->xpos, n->s->ypos, n->s->zpos, 0,
-                         n->s->g->n1, n->s->g->n2};
-        for (int v : entry)
-            wr(p, v);
-        writerec(p, n->typ, n->obj);
+        if (n->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)n->obj;
+            b->idx = getidx(b->pol);
+        }
+        h.at[H_NODE] = n;
+        h.at[H_SPRITE] = n->s;
+        h.at[H_PICTURE] = n->s->g;
+        h.at[H_RECORD] = n->obj;
+        encode(table(ENTRY), h, p);
+        encode(type(n->typ).rec, h, p);
     }
 
     // The old save stays whole until the new one is complete on disk.
@@ -441,12 +509,13 @@ int load_game(void)
     unsigned char *buf = readsave(&size);
     if (buf == nullptr)
         return 0;
+    Parts parts;
     int *types = nullptr, n = 0;
     int result = 0;
-    if (checkfile(buf, size, &types, &n)) {
-        if (!load_map(levnam[rd(buf, 0)], 0)) {
+    if (checkfile(buf, size, &parts, &types, &n)) {
+        if (!load_map(levnam[parts.level], 0)) {
             result = -1;
-        } else if (!checkplaces(buf, size)) {
+        } else if (!checkplaces(buf, size, &parts)) {
             free_map();
         } else {
             build(buf, size);

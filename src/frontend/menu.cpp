@@ -15,10 +15,10 @@ namespace bombmaze {
 
 void menu_init(void)
 {
-    if (!read_screen("intro.cel", false))
+    if (!read_screen(INTRO_CEL, false))
         return;
     show();
-    if (!read_screen("menu.cel", false))
+    if (!read_screen(MENU_CEL, false))
         return;
     clear_latches();
     SETPAL(mpal);
@@ -37,25 +37,25 @@ void menu_init(void)
         }
         if (!keypressed[KEY_UP] && uph) {
             uph = 0;
-            actpos = actpos - 1 < 0 ? 4 : actpos - 1;
+            actpos = actpos - 1 < 0 ? ITEM_COUNT - 1 : actpos - 1;
             moved = true;
         }
         if (!keypressed[KEY_DOWN] && downh) {
             downh = 0;
-            actpos = actpos + 1 > 4 ? 0 : actpos + 1;
+            actpos = actpos + 1 > ITEM_COUNT - 1 ? 0 : actpos + 1;
             moved = true;
         }
         if (!keypressed[KEY_ENTER] && enterh) {
             enterh = 0;
             switch (actpos) {
-            case 0: new_game(); break;
-            case 1: load(); break;
-            case 2:
+            case ITEM_NEW: new_game(); break;
+            case ITEM_LOAD: load(); break;
+            case ITEM_SAVE:
                 // The box says the game is saved: only when it truly is.
                 if (actgame && save_game())
-                    message_box(0);
+                    message_box(BOX_SAVED);
                 break;
-            case 3: custom(); break;
+            case ITEM_CUSTOM: custom(); break;
             default: return;
             }
         }

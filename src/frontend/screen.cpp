@@ -8,7 +8,6 @@
 
 namespace bombmaze {
 
-const int ppos[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
 int actpos = 0;
 int uph = 0, downh = 0, enterh = 0, esch = 0;
 
@@ -28,9 +27,9 @@ void clear_latches(void) { uph = downh = enterh = esch = 0; }
 void display_ptr(int pos, int draw)
 {
     int px = ppos[pos][0], py = ppos[pos][1];
-    for (int y = py; y < py + 13; y++)
-        for (int x = px; x < px + 21; x++)
-            put(x, y, draw != 0 ? mptr[(y - py) * 21 + (x - px)] : mgfx[y * 320 + x]);
+    for (int y = py; y < py + PTR_H; y++)
+        for (int x = px; x < px + PTR_W; x++)
+            put(x, y, draw != 0 ? mptr[(y - py) * PTR_W + (x - px)] : mgfx[y * 320 + x]);
 }
 
 void display_box(int idx, int draw)

@@ -3,7 +3,6 @@
 
 namespace bombmaze {
 
-extern const int ppos[5][2];          // top-left corner of the pointer for each item
 extern int actpos;                    // the current item, 0 to 4
 extern int uph, downh, enterh, esch;  // key latches: Up, Down, Enter, Escape
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "base/units.h"
 #include "world/geom.h"
 
 namespace bombmaze {
@@ -24,63 +25,32 @@ struct Span {
 
 // Spreads num (texel rows in 16.16, below 2^31) over bottom - top + extra
 // screen rows and clips to the frame; false when no row of it is in the frame.
-bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *sp)
+bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *span)
 {
     long long n = (long long)bottom - top + extra;
     if (n <= 0 || bottom < 0 || top >= h)
         return false;
-    sp->step = n > num ? 0 : num / (unsigned)n;
+    span->step = n > num ? 0 : num / (unsigned)n;
     // Rows above the frame are skipped as if drawn; since bottom >= 0 this stays
     // below num.
-    sp->acc = top < 0 ? (unsigned)((long long)sp->step * -(long long)top) : 0;
-    sp->y = top < 0 ? 0 : top;
-    sp->rows = (bottom < h - 1 ? bottom : h - 1) - sp->y + 1;
+    span->acc = top < 0 ? (unsigned)((long long)span->step * -(long long)top) : 0;
+    span->y = top < 0 ? 0 : top;
+    span->rows = (bottom < h - 1 ? bottom : h - 1) - span->y + 1;
     return true;
 }
 
 // One sprite column over a span; texels of colour 0 leave the frame alone.
-void spritecolumn(unsigned char *buf, int w, int x, const Span &sp, const unsigned char *col,
+void spritecolumn(unsigned char *buf, int w, int x, const Span &span, const unsigned char *col,
                   int s)
 {
-    unsigned char *p = buf + (long long)sp.y * w + x;
-    unsigned char *end = p + (long long)sp.rows * w;
-    for (unsigned a = sp.acc; p != end; p += w, a += sp.step) {
+    unsigned char *p = buf + (long long)span.y * w + x;
+    unsigned char *end = p + (long long)span.rows * w;
+    for (unsigned a = span.acc; p != end; p += w, a += span.step) {
         unsigned char t = col[(size_t)(a >> 16) * (size_t)s];
         if (t != 0)
             *p = t;
     }
 }
-
-}  // namespace
-
-void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
-               unsigned char *buf, int w, int h)
-{
-    // The texture's 64 rows spread over bottom - top rows of the unclipped span.
-    Span sp;
-    if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &sp))
-        return;
-    unsigned char *p = buf + (long long)sp.y * w + x;
-    unsigned char *end = p + (long long)sp.rows * w;
-    const unsigned char *col = txt + u;
-    // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
-    for (unsigned a = sp.acc; p != end; p += w, a += sp.step)
-        *p = col[(a >> 10) & 0xfc0];
-}
-
-void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
-                unsigned char *buf, int w, int h)
-{
-    (void)ys;  // sprite pictures are square: the side s serves for both
-    // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.
-    Span sp;
-    if (x < 0 || x >= w || s <= 0 || s > 0x7fff || u < 0 || u >= s ||
-        !clipspan(top, bottom, h, (unsigned)s << 16, 1, &sp))
-        return;
-    spritecolumn(buf, w, x, sp, pic + u, s);
-}
-
-namespace {
 
 // Standard math functions are used in double and rounded to float at once, so
 // every value of the view is a float.
@@ -115,35 +85,57 @@ long long ftoll(float v)
     return (long long)v;
 }
 
-}  // namespace
+// What every pass of one frame reads: the frame's size, the eye, and the screen
+// line 256 units ahead of it, one unit per column, from its left end e1 to its
+// right end e2.
+struct View {
+    int w, h;
+    float px, py, pz;          // the eye in renderer units, 256 to a cell and to a wall's height
+    float hf;                  // half the horizontal field of view
+    float cl, sl, cr, sr;      // cosine and sine of the headings of the left and right edges
+    float e1x, e1y, e2x, e2y;  // ends of the screen line
+    float ex, ey;              // e2 - e1
+};
 
-int cmpspr(const void *a, const void *b)
+View makeview(int x, int y, int z, int alfa, int w, int h)
 {
-    return ftoi(((const DrawSprites *)a)->d1 - ((const DrawSprites *)b)->d1);
+    View v;
+    v.w = w;
+    v.h = h;
+    v.px = (float)x * 0.00390625f;
+    v.py = (float)y * 0.00390625f;
+    v.pz = (float)z * 1.52587890625e-05f;
+    v.hf = (float)std::atan2((double)((float)w * 0.5f * 0.00390625f), 1.0);
+    float a = (float)((double)alfa * ANGLE_PI * ANGLE_RAD);
+    // The edges lie half a frame to each side of the point 256 ahead; w * w / 4
+    // is an int division, so an odd width's square loses its quarter.
+    float r = froot((float)(w * w / 4 + 65536));
+    v.cl = fcos(a + v.hf);
+    v.sl = fsin(a + v.hf);
+    v.cr = fcos(a - v.hf);
+    v.sr = fsin(a - v.hf);
+    v.e1x = v.px + r * v.cl;
+    v.e1y = v.py + r * v.sl;
+    v.e2x = v.px + r * v.cr;
+    v.e2y = v.py + r * v.sr;
+    v.ex = v.e2x - v.e1x;
+    v.ey = v.e2y - v.e1y;
+    return v;
 }
 
-void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
+// Each pass below copies the view values it uses into locals: the frame is
+// written through unsigned char, which may alias the view, so the loops would
+// otherwise load them again after every pixel.
+
+// Walls: one ray per column, into a cleared frame; writes zbuf. Depth is
+// measured from the line through the eye parallel to the screen, not along the
+// ray, so straight walls stay straight.
+void drawwalls(const View &v, unsigned char *buf)
 {
-    if (w < 1 || w > 1200 || h < 1)
-        return;  // zbuf holds 1200 columns
-    std::memset(buf, 0, (size_t)w * (size_t)h);
-
-    // The view: the eye, and the screen line 256 units ahead of it, one unit per column.
-    float px = (float)x * 0.00390625f;
-    float py = (float)y * 0.00390625f;
-    float pz = (float)z * 1.52587890625e-05f;
-    float hf = (float)std::atan2((double)((float)w * 0.5f * 0.00390625f), 1.0);
-    float a = (float)((double)alfa * 3.141592654 * 8.477105034722223e-08);
-    float r = froot((float)(w * w / 4 + 65536));
-    float cl = fcos(a + hf), sl = fsin(a + hf);
-    float cr = fcos(a - hf), sr = fsin(a - hf);
-    float e1x = px + r * cl, e1y = py + r * sl;
-    float e2x = px + r * cr, e2y = py + r * sr;
-    float ex = e2x - e1x, ey = e2y - e1y;
-
-    // Walls: one ray per column. Depth is measured from the line through the eye
-    // parallel to the screen, not along the ray, so straight walls stay straight.
-    bool upright = e1x == e2x;
+    const int w = v.w, h = v.h;
+    const float px = v.px, py = v.py, pz = v.pz;
+    const float e1x = v.e1x, e1y = v.e1y, ex = v.ex, ey = v.ey;
+    bool upright = e1x == v.e2x;
     float m = 0.0f, k = 0.0f, norm = 1.0f;
     if (!upright) {
         m = ey / ex;
@@ -157,18 +149,27 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         int side = raycast(px, py, tx, ty, &hx, &hy);
         int u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
+        // Truncated to whole units: the sprite pass compares against these.
         zbuf[c] = ftoi(d);
         int bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         int top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
         drawslice(c, top, bottom, txt1, u, buf, w, h);
+        // The next ray's end is stepped, not recomputed from c: the rounding of
+        // the sums is part of the picture.
         tx += tsx;
         ty += tsy;
     }
+}
 
-    // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
-    // included. The row's two end points are found in float; along the row the
-    // surface point moves in 16.16 fixed point, fu + c * du at column c.
-    float chf = fcos(hf);
+// Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
+// included. The row's two end points are found in float; along the row the
+// surface point moves in 16.16 fixed point, fu + c * du at column c.
+void drawfloor(const View &v, unsigned char *buf)
+{
+    const int w = v.w, h = v.h;
+    const float px = v.px, py = v.py, pz = v.pz;
+    const float cl = v.cl, sl = v.sl, cr = v.cr, sr = v.sr;
+    float chf = fcos(v.hf);
     float horizon = (float)h - pz;
     float invw = 1.0f / (float)w;
     float dd = 0.0f;
@@ -178,7 +179,7 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             dd = 256.0f + 256.0f * up / (pz - up);
         else if ((float)row < horizon)
             dd = 256.0f * (256.0f - pz) / (up - pz);
-        // On the horizon row itself dd keeps the row above's value.
+        // On the horizon row itself dd keeps the row above's value (0 on row 0).
         float len = dd / chf;
         float f1x = px + len * cl, f1y = py + len * sl;
         float f2x = px + len * cr, f2y = py + len * sr;
@@ -193,9 +194,9 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         int c = 0;
         for (;;) {
             // Most of a row is wall: eight covered pixels are passed at once.
-            for (std::uint64_t v; c + 8 <= w; c += 8) {
-                std::memcpy(&v, p + c, 8);
-                if (((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0)
+            for (std::uint64_t bytes; c + 8 <= w; c += 8) {
+                std::memcpy(&bytes, p + c, 8);
+                if (((bytes - 0x0101010101010101ULL) & ~bytes & 0x8080808080808080ULL) != 0)
                     break;
             }
             while (c < w && p[c] != 0)
@@ -208,6 +209,8 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
                 for (; c < w && p[c] == 0; c++, pu += du, pv += dv)
                     p[c] = txt2[((pv >> 12) & 0xfc0) | ((pu >> 18) & 63)];
             } else {
+                // Division, not a shift: it truncates toward zero, so the
+                // texture does not repeat evenly across 0.
                 for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
                     int tu = (int)(((pu >> 16) / 4) & 63);
                     int tv = (int)(((pv >> 16) / 4) & 63);
@@ -216,8 +219,15 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             }
         }
     }
+}
 
-    // The visible objects: depth in front of the eye along the view direction.
+// The draw list: every object node marked for drawing at least 64 units in
+// front of the eye, with its depth along the view direction, into DrawSpr
+// sorted nearest first. Returns its length.
+int gathersprites(const View &v)
+{
+    const float px = v.px, py = v.py;
+    const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     int n = 0;
     float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
     for (Spritelist *node = head != nullptr ? head->next : nullptr;
@@ -240,15 +250,23 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         }
     }
     std::qsort(DrawSpr, (size_t)n, sizeof(DrawSprites), cmpspr);
+    return n;
+}
 
-    // Sprites, farthest first: a flat picture facing the eye, cut column by column
-    // against the wall depth.
+// The first n entries of DrawSpr, farthest first: a flat picture facing the
+// eye, cut column by column against zbuf.
+void drawsprites(const View &v, int n, unsigned char *buf)
+{
+    const int w = v.w, h = v.h;
+    const float px = v.px, py = v.py, pz = v.pz;
+    const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     float ls = froot(ex * ex + ey * ey);
     float eux = ex / ls, euy = ey / ls;
     for (int i = n - 1; i >= 0; i--) {
         Sprite *s = DrawSpr[i].s;
         float depth = DrawSpr[i].d1;
         const Gfx *g = s->g;
+        // Pictures are square: the height gives the half width, the width the height.
         int hw = g->ys / 2;
         float sx = (float)s->xpos * 0.00390625f;
         float sy = (float)s->ypos * 0.00390625f;
@@ -279,6 +297,8 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             qy = qy - (float)c0 * qsy;
             c0 = 0;
         }
+        // The picture's length alone is in double; the picture columns depend
+        // on its rounding.
         double abx = (double)bx - (double)ax, aby = (double)by - (double)ay;
         double ab = std::sqrt(abx * abx + aby * aby);
         int foot = s->zpos / 256;
@@ -286,12 +306,14 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         compy(h, pz, 256, foot, depth, &bottom);
         compy(h, pz, 256, foot + g->xs, depth, &top);
         // Every column of a sprite has the same rows: drawTslice's span, found once.
-        Span sp;
+        Span span;
         if (g->xs <= 0 || g->xs > 0x7fff ||
-            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &sp))
+            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
             continue;
-        int m = 0;
+        int nshown = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
+            // zbuf holds whole units: a sprite less than a unit in front of a
+            // wall can be hidden by it.
             if (c < 0 || c >= w || !((float)zbuf[c] > depth))
                 continue;
             float hx = ax, hy = ay;
@@ -299,22 +321,73 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
             double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
             // The ray through the last column meets the segment at its end, one
             // past the picture: that column shows the picture's last column.
-            shown[m] = c;
-            picture_col[m++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+            shown[nshown] = c;
+            picture_col[nshown++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
         }
         // The columns drawTslice would draw, filled row by row: the picture and
         // the frame are then read and written along their rows.
-        unsigned acc = sp.acc;
-        for (int y = sp.y; y < sp.y + sp.rows; y++, acc += sp.step) {
+        unsigned acc = span.acc;
+        for (int y = span.y; y < span.y + span.rows; y++, acc += span.step) {
             const unsigned char *texels = g->d + (size_t)(acc >> 16) * (size_t)g->xs;
             unsigned char *row = buf + (size_t)y * (size_t)w;
-            for (int i = 0; i < m; i++) {
-                unsigned char t = texels[picture_col[i]];
+            for (int j = 0; j < nshown; j++) {
+                unsigned char t = texels[picture_col[j]];
                 if (t != 0)
-                    row[shown[i]] = t;
+                    row[shown[j]] = t;
             }
         }
     }
+}
+
+}  // namespace
+
+void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
+               unsigned char *buf, int w, int h)
+{
+    // The texture's 64 rows spread over bottom - top rows of the unclipped span.
+    Span span;
+    if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &span))
+        return;
+    unsigned char *p = buf + (long long)span.y * w + x;
+    unsigned char *end = p + (long long)span.rows * w;
+    const unsigned char *col = txt + u;
+    // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
+    for (unsigned a = span.acc; p != end; p += w, a += span.step)
+        *p = col[(a >> 10) & 0xfc0];
+}
+
+void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
+                unsigned char *buf, int w, int h)
+{
+    (void)ys;  // sprite pictures are square: the side s serves for both
+    // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.
+    Span span;
+    if (x < 0 || x >= w || s <= 0 || s > 0x7fff || u < 0 || u >= s ||
+        !clipspan(top, bottom, h, (unsigned)s << 16, 1, &span))
+        return;
+    spritecolumn(buf, w, x, span, pic + u, s);
+}
+
+// Depths less than a unit apart compare equal, and qsort promises no order
+// among equals: the order of such sprites is the C library's.
+int cmpspr(const void *a, const void *b)
+{
+    return ftoi(((const DrawSprites *)a)->d1 - ((const DrawSprites *)b)->d1);
+}
+
+// The passes run in this order, each on what the one before left: the floor
+// fills the pixels the walls left at 0, the sprites are cut against the walls'
+// zbuf.
+void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
+{
+    if (w < 1 || w > 1200 || h < 1)
+        return;  // zbuf holds 1200 columns
+    std::memset(buf, 0, (size_t)w * (size_t)h);
+    const View view = makeview(x, y, z, alfa, w, h);
+    drawwalls(view, buf);
+    drawfloor(view, buf);
+    int n = gathersprites(view);
+    drawsprites(view, n, buf);
 }
 
 }  // namespace bombmaze

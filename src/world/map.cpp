@@ -71,19 +71,15 @@ int readrow(FILE *f, bool *eof, int *endcol, F cell)
     }
 }
 
-Sprite *newsprite(int x, int y, Gfx *g)
+// A sprite standing in the middle of cell (x, y).
+Sprite *cellsprite(int x, int y, Gfx *g)
 {
-    Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
-    s->xpos = x * CELL + HALFCELL;
-    s->ypos = y * CELL + HALFCELL;
-    s->zpos = 0;
-    s->g = g;
-    return s;
+    return newsprite(x * CELL + HALFCELL, y * CELL + HALFCELL, 0, g);
 }
 
 void addtuton(int x, int y)
 {
-    Sprite *s = newsprite(x, y, &tut[0]);
+    Sprite *s = cellsprite(x, y, &tut[0]);
     Tuton *t = (Tuton *)mymalloc(sizeof(Tuton));
     t->rychlost = 50;
     t->nahoda = 0;
@@ -98,7 +94,7 @@ void addtuton(int x, int y)
 
 void addmuflon(int x, int y)
 {
-    Sprite *s = newsprite(x, y, &muf[0]);
+    Sprite *s = cellsprite(x, y, &muf[0]);
     Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
     m->rychlost = 100;
     m->ani = 0;
@@ -210,9 +206,9 @@ int load_map(const char *name, int flag)
             map[x + y * mapxsize] = v;
             if (flag != 0) {
                 if (digit == '1')
-                    addspr(head, newsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
+                    addspr(head, cellsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
                 else if (digit == '2')
-                    addspr(head, newsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
+                    addspr(head, cellsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
             }
             x++;
         });

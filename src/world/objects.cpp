@@ -82,13 +82,19 @@ void removeobj(Spritelist *n)
     delspr(n);
 }
 
+Sprite *newsprite(int x, int y, int z, Gfx *g)
+{
+    Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
+    s->xpos = x;
+    s->ypos = y;
+    s->zpos = z;
+    s->g = g;
+    return s;
+}
+
 void addbum(int x, int y)
 {
-    sp = (Sprite *)mymalloc(sizeof(Sprite));
-    sp->xpos = x;
-    sp->ypos = y;
-    sp->zpos = 64;
-    sp->g = &bum[0];
+    sp = newsprite(x, y, 64, &bum[0]);
     vyb = (Vybuch *)mymalloc(sizeof(Vybuch));
     vyb->anit = 50;
     vyb->ani = 0;
@@ -97,11 +103,7 @@ void addbum(int x, int y)
 
 void addbomb(int x, int y, int dosah, int polobj, void *pol)
 {
-    sp = (Sprite *)mymalloc(sizeof(Sprite));
-    sp->xpos = x;
-    sp->ypos = y;
-    sp->zpos = 0;
-    sp->g = &bomba[0];
+    sp = newsprite(x, y, 0, &bomba[0]);
     bmb = (Bomba *)mymalloc(sizeof(Bomba));
     bmb->timer = 3000;
     bmb->ani = 0;

@@ -123,6 +123,7 @@ void delspr(Spritelist *n);                                       // unlinks and
 void freeobj(int typ, void *obj);                                 // frees the record of a type
 void removeobj(Spritelist *n);                                    // sprite, record, node, in this order
 int objsize(int typ);                                             // record size of a type, 0 for none
+Sprite *newsprite(int x, int y, int z, Gfx *g);                   // a sprite at a 16.16 position, foot height z
 void addbum(int x, int y);                                        // one explosion flame at a 16.16 position
 void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
 

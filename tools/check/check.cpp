@@ -94,12 +94,12 @@ int check_level(const char *path, FILE *out)
         }
         for (int i = 0; i < mapxsize * mapysize; i++)
             breakable += map[i] == CELL_BREAKABLE;
-        std::string line = std::to_string(mapxsize) + " x " + std::to_string(mapysize) + ", start " +
+        std::string summary = std::to_string(mapxsize) + " x " + std::to_string(mapysize) + ", start " +
                            std::to_string(mapysize - ply) + ":" + std::to_string(2 * plx + 1) + ", " +
                            count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
                            count(pickups, "pick-up", "pick-ups") + ", " +
                            count(breakable, "breakable wall", "breakable walls");
-        print(&ctx, 0, 0, line.c_str());
+        print(&ctx, 0, 0, summary.c_str());
         std::vector<char> seen = reachable();
         for (const Thing &t : things) {
             bool enemy = t.typ == TYP_TUTON || t.typ == TYP_MUFLON;

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/menulayout.h"
 #include "pictures.h"
 
 namespace bombmaze {
 
-const int ppos[5][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
-const int mboxsize[3][2] = {{122, 14}, {216, 16}, {276, 16}};
-
 namespace {
 
-const char *const items[5] = {"New game", "Load game", "Save game", "Custom map", "Quit"};
-const char *const boxes[3] = {"Game saved", "Cannot load the custom map", "Cannot load the saved game"};
+const char *const items[ITEM_COUNT] = {"New game", "Load game", "Save game", "Custom map", "Quit"};
+const char *const boxes[BOX_COUNT] = {"Game saved", "Cannot load the custom map",
+                                      "Cannot load the saved game"};
 
 Rgb scale(Rgb c, float k)
 {
@@ -56,8 +55,8 @@ Picture menu_screen(const Palette &pal)
     rect(cv, px0 - 2, py0 - 2, px1 + 2, py1 + 2, solid(ink()));
     rect(cv, px0 - 1, py0 - 1, px1 + 1, py1 + 1, solid(rc(R_GOLD, 0.45f)));
     rect(cv, px0, py0, px1, py1, [](float, float y) { return rc(R_STEEL, 0.2f + 0.1f * (y - 60) / 104); });
-    for (int i = 0; i < 5; i++) {
-        float x = ppos[i][0] + 21 + 5, y = ppos[i][1];
+    for (int i = 0; i < ITEM_COUNT; i++) {
+        float x = ppos[i][0] + PTR_W + 5, y = ppos[i][1];
         ltext(cv, x, y, 2, items[i], grad(R_GOLD, 0, y, 0, y + 14, 0.95f, 0.5f), 0.75f);
     }
     bomb(cv, 262, 118, 34, 11, 0.3f);
@@ -74,7 +73,7 @@ Picture menu_screen(const Palette &pal)
 
 Picture pointer(const Palette &pal)
 {
-    Canvas cv = canvas(21, 13);
+    Canvas cv = canvas(PTR_W, PTR_H);
     opolygon(cv, {{1.5f, 4.5f}, {10, 4.5f}, {10, 1}, {19.5f, 6.5f}, {10, 12}, {10, 8.5f}, {1.5f, 8.5f}},
              grad(R_FLAME, 10, 1, 10, 12, 0.9f, 0.1f), 1.0f);
     return finish(cv, pal, false);
@@ -165,13 +164,13 @@ std::vector<PicFile> menu_pictures(void)
 {
     Palette pal = game_palette();
     std::vector<PicFile> out;
-    out.push_back({"menu.cel", pal, {menu_screen(pal)}});
-    out.push_back({"ptr.cel", pal, {pointer(pal)}});
-    PicFile mb{"mboxes.cel", pal, {}};
-    for (int i = 0; i < 3; i++)
+    out.push_back({MENU_CEL, pal, {menu_screen(pal)}});
+    out.push_back({PTR_CEL, pal, {pointer(pal)}});
+    PicFile mb{MBOXES_CEL, pal, {}};
+    for (int i = 0; i < BOX_COUNT; i++)
         mb.frames.push_back(mbox(pal, i));
     out.push_back(mb);
-    out.push_back({"intro.cel", pal, {intro_screen(pal)}});
+    out.push_back({INTRO_CEL, pal, {intro_screen(pal)}});
     return out;
 }
 

@@ -3,39 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "assets/cel.h"
 #include "pictures.h"
 
 using namespace bombmaze;
 
 namespace {
 
-void put16(unsigned char *p, unsigned v)
+bool write_picfile(const std::string &path, const PicFile &f)
 {
-    p[0] = (unsigned char)(v & 0xFF);
-    p[1] = (unsigned char)(v >> 8);
-}
-
-// A picture in the common 8-bit CEL layout: 32-byte header, palette, pixels.
-bool write_cel(const std::string &path, const PicFile &f)
-{
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    bool ok = true;
-    for (const Picture &pic : f.frames) {
-        unsigned char hdr[32] = {};
-        unsigned size = (unsigned)(pic.w * pic.h);
-        put16(hdr, 0x9119);
-        put16(hdr + 2, (unsigned)pic.w);
-        put16(hdr + 4, (unsigned)pic.h);
-        put16(hdr + 10, 8);
-        put16(hdr + 14, size & 0xFFFF);
-        put16(hdr + 16, size >> 16);
-        ok = ok && std::fwrite(hdr, 1, 32, out) == 32;
-        ok = ok && std::fwrite(f.pal.v, 1, 768, out) == 768;
-        ok = ok && std::fwrite(pic.pix.data(), 1, size, out) == size;
-    }
-    return std::fclose(out) == 0 && ok;
+    std::vector<CelPicture> pics;
+    for (const Picture &pic : f.frames)
+        pics.push_back({pic.w, pic.h, pic.pix.data()});
+    return writecel(path.c_str(), f.pal.v, pics.data(), (int)pics.size()) == 1;
 }
 
 }  // namespace
@@ -51,7 +31,7 @@ int main(int argc, char **argv)
         files.push_back(std::move(f));
     for (const PicFile &f : files) {
         std::string path = std::string(argv[1]) + "/" + f.name;
-        if (!write_cel(path, f)) {
+        if (!write_picfile(path, f)) {
             std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
             return 1;
         }

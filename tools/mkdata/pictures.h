@@ -35,8 +35,4 @@ void bomb(Canvas &cv, float x, float y, float r, float spk, float rot);
 void draw_tuton(Canvas &cv, int frame);
 void draw_muflon(Canvas &cv, int frame);
 
-// The menu's layout, shared by the menu picture and the pointer.
-extern const int ppos[5][2];
-extern const int mboxsize[3][2];
-
 }  // namespace bombmaze

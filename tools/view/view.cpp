@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "assets/pictures.h"
+#include "base/units.h"
+#include "assets/png.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "writepng.h"
 
 namespace {
 
@@ -97,11 +99,16 @@ int run(int argc, char **argv)
     if (turn < 0)
         turn += 360.0;
     int alfa = (int)(turn * 65536.0);
-    if (alfa >= 0x1680000)
+    if (alfa >= FULL_TURN)
         alfa = 0;
     static unsigned char frame[320 * 200];
     drawscene((int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
-    if (!write_png(out.c_str(), frame, 320, 200, palette, scale))
+    // With -3 every pixel becomes a 3 x 3 block.
+    std::vector<unsigned char> big((size_t)320 * scale * 200 * scale);
+    for (int row = 0; row < 200 * scale; row++)
+        for (int col = 0; col < 320 * scale; col++)
+            big[(size_t)row * 320 * scale + col] = frame[row / scale * 320 + col / scale];
+    if (!writepng(out.c_str(), big.data(), 320 * scale, 200 * scale, palette))
         return fail(std::string(argv[6]) + ": cannot write");
     return 0;
 }

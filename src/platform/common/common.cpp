@@ -1,13 +1,13 @@
 #include "platform/common/common.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "assets/png.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -26,43 +26,7 @@ bool pending;                 // downnow or heldover has an entry set
 unsigned char downnow[128];   // went down during the current pump
 unsigned char heldover[128];  // came up during the pump it went down in
 
-// An indexed PNG: the frame's bytes with the palette expanded to 8 bits.
-int writepngfile(FILE *f, const unsigned char *frame, const unsigned char *pal)
-{
-    unsigned char rgb[768];
-    expandpal(pal, rgb);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 320;
-    image.height = 200;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 256;
-    int ok = png_image_write_to_stdio(&image, f, 0, frame, 320, rgb);
-    png_image_free(&image);
-    return ok != 0;
-}
-
 }  // namespace
-
-void expandpal(const unsigned char *pal, unsigned char *rgb)
-{
-    for (int i = 0; i < 768; i++) {
-        unsigned v = pal[i] & 63u;
-        rgb[i] = (unsigned char)((v << 2) | (v >> 4));
-    }
-}
-
-int writepng(const char *name, const unsigned char *frame, const unsigned char *pal)
-{
-    FILE *f = std::fopen(name, "wb");
-    if (f == nullptr)
-        return 0;
-    int ok = writepngfile(f, frame, pal);
-    if (std::fclose(f) != 0)
-        ok = 0;
-    return ok;
-}
 
 int screenshot(const unsigned char *frame, const unsigned char *pal)
 {
@@ -82,7 +46,7 @@ int screenshot(const unsigned char *frame, const unsigned char *pal)
             unlink(name);
             return 0;
         }
-        int ok = writepngfile(f, frame, pal);
+        int ok = writepngfile(f, frame, 320, 200, pal);
         if (std::fclose(f) != 0)
             ok = 0;
         if (!ok) {

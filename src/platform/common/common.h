@@ -1,13 +1,9 @@
-// What both platforms share: the globals of vga and ints, palette expansion,
-// PNG pictures, the refresh clock and the key table with its tap rule.
+// What both platforms share: the globals of vga and ints, screenshots, the
+// refresh clock and the key table with its tap rule.
 #pragma once
 
 namespace bombmaze {
 
-// 768 palette bytes of 6 bits to 8 bits each, (v << 2) | (v >> 4), so 63 gives 255.
-void expandpal(const unsigned char *pal, unsigned char *rgb);
-// A 320 x 200 frame seen through a 6-bit palette as an RGB PNG; 1 written, 0 failed.
-int writepng(const char *name, const unsigned char *frame, const unsigned char *pal);
 // Writes the frame as bombmaze-NNNN.png in the current directory under the first
 // number from 0001 not yet taken, never overwriting; the number, 0 on failure.
 int screenshot(const unsigned char *frame, const unsigned char *pal);

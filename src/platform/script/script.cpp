@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
@@ -225,7 +226,7 @@ bool clockon(void)
 
 int savepng(const char *name, const Frame &f)
 {
-    return writepng(name, f.pix, f.pal);
+    return writepng(name, f.pix, 320, 200, f.pal);
 }
 
 }  // namespace script

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/vga.h"

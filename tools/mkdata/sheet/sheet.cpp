@@ -1,7 +1,6 @@
 // bombmaze-sheet DIR OUT.png: a contact sheet of the run directory DIR. Every
 // picture as the game loads it, through its palette (colour 0 of the sprites
 // shows as dull violet), then views of each level.
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/cel.h"
+#include "assets/menulayout.h"
 #include "assets/pictures.h"
+#include "assets/png.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -32,12 +34,13 @@ std::vector<Tile> cel(const char *name, const std::vector<std::pair<int, int>> &
     FILE *f = std::fopen(name, "rb");
     if (f == nullptr)
         return out;
-    std::vector<unsigned char> pal(768);
+    std::vector<unsigned char> pal(CEL_PALETTE);
     for (size_t k = 0; k < sizes.size(); k++) {
         Tile t{sizes[k].first, sizes[k].second, {}, {}, sprite};
         t.pix.assign((size_t)t.w * t.h, 0);
-        std::fseek(f, 32, SEEK_CUR);
-        if (std::fread(pal.data(), 1, 768, f) != 768 || std::fread(t.pix.data(), 1, t.pix.size(), f) != t.pix.size())
+        std::fseek(f, CEL_HEADER, SEEK_CUR);
+        if (std::fread(pal.data(), 1, pal.size(), f) != pal.size() ||
+            std::fread(t.pix.data(), 1, t.pix.size(), f) != t.pix.size())
             break;
         t.pal = pal;
         out.push_back(t);
@@ -92,28 +95,6 @@ void views(const char *name, std::vector<Tile> *tiles)
     free_map();
 }
 
-bool write_rgb_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
-{
-    FILE *f = std::fopen(path, "wb");
-    if (f == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h; y++)
-            png_write_row(png, rgb.data() + (size_t)y * w * 3);
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -143,13 +124,16 @@ int main(int argc, char **argv)
             tiles.push_back(gfx(set[k]));
     tiles.push_back(gfx(bonus1));
     tiles.push_back(gfx(bonus2));
-    for (const char *name : {"menu.cel", "intro.cel"})
+    for (const char *name : {MENU_CEL, INTRO_CEL})
         for (Tile &t : cel(name, {{320, 200}}, false))
             tiles.push_back(t);
     // The pointer and the boxes are shown in the menu's palette.
-    std::vector<Tile> menu = cel("menu.cel", {{320, 200}}, false);
-    std::vector<Tile> small = cel("ptr.cel", {{21, 13}}, true);
-    for (Tile &t : cel("mboxes.cel", {{122, 14}, {216, 16}, {276, 16}}, true))
+    std::vector<Tile> menu = cel(MENU_CEL, {{320, 200}}, false);
+    std::vector<Tile> small = cel(PTR_CEL, {{PTR_W, PTR_H}}, true);
+    std::vector<std::pair<int, int>> boxes;
+    for (const auto &size : mboxsize)
+        boxes.push_back({size[0], size[1]});
+    for (Tile &t : cel(MBOXES_CEL, boxes, true))
         small.push_back(t);
     for (Tile &t : small) {
         if (!menu.empty())
@@ -183,7 +167,9 @@ int main(int argc, char **argv)
     }
     int H = y + rowh + pad;
     std::vector<unsigned char> rgb((size_t)W * H * 3, 40);
-    for (const Place &p : places)
+    for (const Place &p : places) {
+        unsigned char pal[768];
+        expandpal(p.t->pal.data(), pal);
         for (int py = 0; py < p.t->h * p.scale; py++)
             for (int px = 0; px < p.t->w * p.scale; px++) {
                 int c = p.t->pix[(size_t)(py / p.scale) * p.t->w + px / p.scale];
@@ -193,10 +179,11 @@ int main(int argc, char **argv)
                     continue;
                 }
                 for (int k = 0; k < 3; k++)
-                    o[k] = (unsigned char)(p.t->pal[c * 3 + k] * 255 / 63);
+                    o[k] = pal[c * 3 + k];
             }
+    }
     free_sprites();
-    if (!write_rgb_png(out.c_str(), W, H, rgb)) {
+    if (!writergbpng(out.c_str(), rgb.data(), W, H)) {
         std::fprintf(stderr, "bombmaze-sheet: cannot write %s\n", out.c_str());
         return 1;
     }

@@ -1,5 +1,5 @@
-// A small world for the tests of the game tick and the enemies: a level made
-// from a few lines of text, its per-cell maps, a player, and a clean end.
+// The world fixture, for the tests of the game tick and the enemies: a level
+// made from a few lines of text, its per-cell maps, a player, and a clean end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,14 +17,12 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/grid.h"
 
-namespace world_support {
+namespace kit {
 
 using namespace bombmaze;
-
-// 16.16 centre of a cell.
-inline int centre(int cell) { return cell * 0x10000 + 0x8000; }
 
 class World : public ::testing::Test {
 protected:
@@ -52,7 +50,7 @@ protected:
         std::string text;
         for (size_t i = 0; i < rows.size(); i++)
             text += (i ? "\n" : "") + rows[i];
-        testing_support::write_file("lvl", text);
+        write_file("lvl", text);
         ASSERT_EQ(load_map("lvl", 1), 1);
         init_game();
         pl = Player{centre(plx), centre(ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
@@ -110,11 +108,11 @@ protected:
 
     static int cell(int x, int y) { return x + y * mapxsize; }
 
-    testing_support::TempDir dir;
+    TempDir dir;
     int base = 0;
     Player pl{};
     int dt = 0;  // the elapsed time the last tick was given
     int clear = 0;
 };
 
-}  // namespace world_support
+}  // namespace kit

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "base/myalloc.h"
+#include "assets/cel.h"
 #include "assets/pictures.h"
+#include "base/keys.h"
+#include "base/myalloc.h"
 #include "frame/main.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
@@ -26,13 +28,13 @@
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "support.h"
+#include "kit/files.h"
+#include "kit/grid.h"
 
-namespace session {
+namespace kit {
 
 using namespace bombmaze;
 
-enum { ESC = 1, ENTER = 28, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, SPACE = 57 };
 
 // A key script written as a player's session, from a start time on.
 struct Keys {
@@ -57,37 +59,24 @@ struct Keys {
 // Pictures of the run directory, for telling frames apart.
 struct Pictures {
     std::string menu, intro, ptr, boxes, txt;
-    const unsigned char *menupal() const { return (const unsigned char *)menu.data() + 32; }
-    const unsigned char *menupix() const { return (const unsigned char *)menu.data() + 800; }
-    const unsigned char *intropal() const { return (const unsigned char *)intro.data() + 32; }
-    const unsigned char *intropix() const { return (const unsigned char *)intro.data() + 800; }
-    const unsigned char *gamepal() const { return (const unsigned char *)txt.data() + 32; }
-    const unsigned char *pointer() const { return (const unsigned char *)ptr.data() + 800; }
+    static const unsigned char *at(const std::string &file, int offset)
+    {
+        return (const unsigned char *)file.data() + offset;
+    }
+    const unsigned char *menupal() const { return at(menu, CEL_HEADER); }
+    const unsigned char *menupix() const { return at(menu, CEL_PIXELS); }
+    const unsigned char *intropal() const { return at(intro, CEL_HEADER); }
+    const unsigned char *intropix() const { return at(intro, CEL_PIXELS); }
+    const unsigned char *gamepal() const { return at(txt, CEL_HEADER); }
+    const unsigned char *pointer() const { return at(ptr, CEL_PIXELS); }
+    // Each box's pixels follow the whole pictures of the boxes before it.
     const unsigned char *box(int i) const
     {
-        static const int at[3] = {800, 3308, 7564};
-        return (const unsigned char *)boxes.data() + at[i];
+        static const int start[3] = {CEL_PIXELS, 2 * CEL_PIXELS + 122 * 14,
+                                     3 * CEL_PIXELS + 122 * 14 + 216 * 16};
+        return at(boxes, start[i]);
     }
 };
-
-// The 16.16 centre of a cell.
-inline int centre(int cell) { return cell * 0x10000 + 0x8000; }
-
-// A 32-bit little-endian field of the save file, written and read.
-inline std::string le(int v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; i++)
-        s[i] = (char)((unsigned)v >> (8 * i));
-    return s;
-}
-inline int field(const std::string &bytes, size_t at)
-{
-    unsigned v = 0;
-    for (int i = 3; i >= 0; i--)
-        v = v << 8 | (unsigned char)bytes[at + i];
-    return (int)v;
-}
 
 inline bool haspal(const script::Frame &f, const unsigned char *pal)
 {
@@ -108,15 +97,15 @@ protected:
     void SetUp() override
     {
         srand(1);
-        dir = std::make_unique<testing_support::TempDir>();
+        dir = std::make_unique<TempDir>();
         for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
             if (e.path().extension() == ".cel")
                 std::filesystem::copy_file(e.path(), e.path().filename());
-        pics.menu = testing_support::read_file("menu.cel");
-        pics.intro = testing_support::read_file("intro.cel");
-        pics.ptr = testing_support::read_file("ptr.cel");
-        pics.boxes = testing_support::read_file("mboxes.cel");
-        pics.txt = testing_support::read_file("txt1sm.cel");
+        pics.menu = read_file("menu.cel");
+        pics.intro = read_file("intro.cel");
+        pics.ptr = read_file("ptr.cel");
+        pics.boxes = read_file("mboxes.cel");
+        pics.txt = read_file("txt1sm.cel");
         ASSERT_EQ(pics.menu.size(), 64800u) << "the run directory's pictures";
         script::reset();
         actpos = 0;  // the menu's place is kept for the whole run, and tests share a process
@@ -205,7 +194,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<testing_support::TempDir> dir;
+    std::unique_ptr<TempDir> dir;
     Pictures pics;
     bool started = false;
     size_t first = 0;
@@ -214,4 +203,4 @@ protected:
 // The intro: 63 fade-in refreshes, up to 3000 ms, 63 fade-out refreshes.
 const long long INTRO = 5000;
 
-}  // namespace session
+}  // namespace kit

@@ -1,16 +1,12 @@
-// One saved game put through the game as the Load item does, then played for a
-// while: shared by the save fuzz target and the regression tests of its finds.
-// Every broken promise is returned in words; an empty answer means sound.
-#pragma once
+#include "kit/saveplay.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/myalloc.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/session.h"
+#include "kit/files.h"
 #include "platform/ints.h"
 #include "player/player.h"
 #include "render/engine.h"
@@ -18,41 +14,14 @@
 #include "world/map.h"
 #include "world/objects.h"
 
-namespace save_play {
+namespace kit {
 
 using namespace bombmaze;
 
-// What one run gave: load_game's answer and the first fault found, if any.
-struct Outcome {
-    int loaded = 0;
-    std::string fault;
-};
-
-inline std::string slurp(const char *name)
-{
-    std::string s;
-    FILE *f = std::fopen(name, "rb");
-    if (f == nullptr)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-inline void spill(const char *name, const std::string &bytes)
-{
-    FILE *f = std::fopen(name, "wb");
-    if (f == nullptr)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+namespace {
 
 // Every object on the grid: the tick indexes the per-cell maps by their cells.
-inline const char *misplaced(void)
+const char *misplaced(void)
 {
     for (Spritelist *n = head->next; n != head; n = n->next) {
         if (n->typ < TYP_BOMB || n->typ > TYP_MUFLON)
@@ -67,15 +36,14 @@ inline const char *misplaced(void)
 }
 
 // The file as save_game writes it: the address fields are always 0 there.
-inline std::string addresses_cleared(std::string s)
+std::string addresses_cleared(std::string s)
 {
     static const int recsize[7] = {0, 28, 8, 0, 0, 32, 56};
     size_t at = 48;
     while (at + 48 <= s.size()) {
         for (int f : {0, 8, 16, 20, 36})
             std::memset(&s[at + f], 0, 4);
-        int typ = (int)((unsigned char)s[at + 12] | (unsigned char)s[at + 13] << 8 |
-                        (unsigned char)s[at + 14] << 16 | (unsigned)(unsigned char)s[at + 15] << 24);
+        int typ = field(s, at + 12);
         if (typ < 1 || typ > 6)
             break;
         if (typ == TYP_BOMB && at + 48 + 24 <= s.size())
@@ -85,23 +53,19 @@ inline std::string addresses_cleared(std::string s)
     return s;
 }
 
-// Writes the level and the save into the current directory, loads the save as
-// the game's Load item does, and on success plays ticks frames of 14 ms, the
-// player laying a bomb now and then; draws a view first and last when draw is
-// set (the sprite pictures must then be loaded). A game saved after the play
-// must load again. Needs the object list empty and no grid held.
-inline Outcome run(const std::string &level, const std::string &save, int ticks, bool draw)
+}  // namespace
+
+SaveRun run_save(const std::string &level, const std::string &save, int ticks, bool draw)
 {
-    Outcome out;
+    SaveRun out;
     const int base = memcnt;
     const int oldlevel = actlevel;
     const Player oldp1 = p1;
-    spill("save", save);
+    write_file("save", save);
     if (save.size() >= 4) {
-        unsigned k = (unsigned char)save[0] | (unsigned)(unsigned char)save[1] << 8 |
-                     (unsigned)(unsigned char)save[2] << 16 | (unsigned)(unsigned char)save[3] << 24;
+        unsigned k = (unsigned)field(save, 0);
         if (k <= 4)
-            spill(levnam[k], level);
+            write_file(levnam[k], level);
     }
     out.loaded = load_game();
     if (out.loaded != 1) {
@@ -127,7 +91,7 @@ inline Outcome run(const std::string &level, const std::string &save, int ticks,
     // Saving what was just loaded gives the same bytes, addresses aside.
     if (save_game() != 1)
         out.fault = "a loaded game could not be saved again";
-    else if (slurp("save") != addresses_cleared(save))
+    else if (read_file("save") != addresses_cleared(save))
         out.fault = "saved again, the game's bytes differ";
     if (!out.fault.empty())
         return out;
@@ -165,4 +129,18 @@ inline Outcome run(const std::string &level, const std::string &save, int ticks,
     return out;
 }
 
-}  // namespace save_play
+bool split_save_input(const std::string &in, std::string *level, std::string *save)
+{
+    static const std::string SEP = "\n#save#\n";
+    size_t at = in.find(SEP);
+    if (at == std::string::npos) {
+        level->clear();
+        *save = in;
+        return false;
+    }
+    *level = in.substr(0, at);
+    *save = in.substr(at + SEP.size());
+    return true;
+}
+
+}  // namespace kit

@@ -1,17 +1,17 @@
-// What a level load must leave, shared by the level fuzz target and the
-// regression tests: a sound grid and objects on it, or nothing at all.
-#pragma once
+#include "kit/levelcheck.h"
 
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
 
-namespace level_check {
+namespace kit {
 
 using namespace bombmaze;
 
+namespace {
+
 // After a successful load with flag: the broken promise in words, or null.
-inline const char *loaded_fault(int flag)
+const char *loaded_fault(int flag)
 {
     if (map == nullptr)
         return "success without a grid";
@@ -41,10 +41,9 @@ inline const char *loaded_fault(int flag)
     return nullptr;
 }
 
-// Loads the file fresh and grid-only in turn, each time checking what is left
-// and releasing it; *loaded gets the fresh load's answer. Needs the object
-// list empty and no grid held.
-inline const char *load_fault(const char *path, int *loaded)
+}  // namespace
+
+const char *load_fault(const char *path, int *loaded)
 {
     for (int flag = 1; flag >= 0; flag--) {
         int base = memcnt;
@@ -68,4 +67,4 @@ inline const char *load_fault(const char *path, int *loaded)
     return nullptr;
 }
 
-}  // namespace level_check
+}  // namespace kit
