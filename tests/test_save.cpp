@@ -51,6 +51,7 @@ protected:
             removeobj(head->next);
         free_map();
         freehead(head);
+        head = nullptr;  // the next test in this process must not find it
         free_sprites();
         dir.reset();
     }
