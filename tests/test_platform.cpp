@@ -331,6 +331,15 @@ TEST(Script, RunPastTheBoundEndsWithAClearMessage)
     EXPECT_EQ(script::now(), 501);
     EXPECT_NE(script::why().find("bound of 500 ms"), std::string::npos) << script::why();
     EXPECT_NE(script::why().find("script ends at 100 ms"), std::string::npos) << script::why();
+    EXPECT_NE(script::why().find("the last key event taken was 1 of 1, code 28 down at 100 ms"),
+              std::string::npos)
+        << script::why();
+    // With no script at all, the message says so.
+    script::keys({});
+    script::limit(800);
+    EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
+    EXPECT_NE(script::why().find("script ends at 0 ms; no key event taken yet"), std::string::npos)
+        << script::why();
     // Outside run the same ending fails the test that called.
     EXPECT_THROW(waitretrace(), std::runtime_error);
 }
