@@ -516,6 +516,17 @@ protected:
         play(216);  // the first bomb has just gone off
         p1.bomb = p1.bomb > 0 ? p1.bomb : 1;
         play(3);    // and a second one burns beside its flames
+        // and one of the muflon's, which names it by its place in the list.
+        Spritelist *n = head->next;
+        while (n != head && n->typ != TYP_MUFLON)
+            n = n->next;
+        EXPECT_NE(n, head) << "the level's muflon";
+        if (n != head) {
+            Muflon *m = (Muflon *)n->obj;
+            m->maxbomb += 1;  // it lacks one more in hand
+            addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
+            bmb->timer = 2000;
+        }
         EXPECT_EQ(save_game(), 1);
         std::string s = read_file("save");
         close_game();
@@ -565,7 +576,10 @@ protected:
     {
         return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 49, 50, 51, 63, 64, 69, 70,
                 71, 100, 169, 170, 171, 199, 200, 201, 999, 1000, 1001, 2999, 3000, 3001, 0x7FFF, 0x8000,
-                0xFFFF, 0x10000, 0x1680000 - 1, 0x1680000, 0x1680001, format::MAXRANGE - 1, format::MAXRANGE,
+                0xFFFF, 0x10000,
+                // the grid's far edges (10 x 5 cells), for positions
+                5 * 0x10000 - 1, 5 * 0x10000, 10 * 0x10000 - 1, 10 * 0x10000,
+                0x1680000 - 1, 0x1680000, 0x1680001, format::MAXRANGE - 1, format::MAXRANGE,
                 format::MAXRANGE + 1, INT_MAX - 1, INT_MAX};
     }
 
@@ -692,8 +706,17 @@ TEST_F(BadSaves, EveryByteFlippedAndEntriesReordered)
         std::string rest = good.substr(0, at[e]) + good.substr(at[e + 1]);
         std::string n = std::to_string(e + 1);
         cases.push_back({"entry " + n + " dropped", rest});
-        cases.push_back({"entry " + n + " moved to the front", rest.substr(0, 48) + entry + rest.substr(48)});
+        std::string front = rest.substr(0, 48) + entry + rest.substr(48);
+        cases.push_back({"entry " + n + " moved to the front", front});
         cases.push_back({"entry " + n + " doubled at the end", good + entry});
+        // The same move with the muflons' bombs naming their owners' new places: a sound game.
+        for (size_t b : entries(front))
+            if (kit::field(front, b + 12) == TYP_BOMB && kit::field(front, b + 64) == TYP_MUFLON) {
+                size_t owner = (size_t)kit::field(front, b + 72);
+                owner = owner == e + 1 ? 1 : owner <= e ? owner + 1 : owner;
+                front = with(front, b + 72, (int)owner);
+            }
+        cases.push_back({"entry " + n + " moved to the front, owners renumbered", front});
     }
     sweep("every byte flipped, every entry dropped, moved or doubled", cases);
 }
