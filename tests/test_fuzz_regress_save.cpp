@@ -54,6 +54,8 @@ struct Faults {
     long budget = -1;   // bytes the writes may still put down; -1 no limit
     int chunk = 0;      // most bytes one write takes (a short write); 0 all
     int clean = 0;      // saves that go through untouched before the faults start
+    int interrupted = 0;  // writes, every other one from the first, that a signal interrupts
+    int writes = 0;       // write calls so far
     bool open = false, fsync = false, close = false, rename = false, diropen = false, dirfsync = false;
     int dirfd = -1;
     std::string written;  // bytes of the save being written
@@ -84,6 +86,11 @@ int fake_open(const char *path, int flags, mode_t mode)
 
 ssize_t fake_write(int fd, const void *buf, size_t n)
 {
+    if (faulty() && faults.interrupted > 0 && faults.writes++ % 2 == 0) {
+        faults.interrupted--;
+        errno = EINTR;
+        return -1;
+    }
     if (faulty()) {
         if (faults.chunk > 0)
             n = std::min(n, (size_t)faults.chunk);
@@ -284,6 +291,20 @@ TEST_F(SaveSafety, ShortWritesStillSaveTheWholeGame)
     const std::string whole = read_file("save");
     faults.chunk = 3;
     ASSERT_EQ(save_game(), 1);
+    EXPECT_EQ(read_file("save"), whole);
+}
+
+// A write that a signal interrupts is tried again, however often it happens;
+// an interruption is no error, and the save is whole.
+TEST_F(SaveSafety, InterruptedWritesAreTriedAgain)
+{
+    play(150);
+    ASSERT_EQ(save_game(), 1);
+    const std::string whole = read_file("save");
+    faults.interrupted = 5;
+    faults.chunk = 100;  // interruptions between short writes as well as before the first
+    ASSERT_EQ(save_game(), 1);
+    EXPECT_EQ(faults.interrupted, 0);
     EXPECT_EQ(read_file("save"), whole);
 }
 
