@@ -158,12 +158,19 @@ TEST(DrawTslice, LeavesColourZeroAndBadArgumentsAlone)
     drawTslice(1, 0, 63, pic.data(), s, s, 1, buf.data(), W, H);
     for (int y = 0; y < 64; y++)
         EXPECT_EQ(buf[(size_t)(y * W + 1)], y % 2 ? 9 : UNTOUCHED) << y;
+    // Bad columns of a picture with no transparent texel, so that any drawing
+    // would show: u == s would read on into the next row.
+    std::vector<unsigned char> opaque((size_t)(s * s), 9);
     std::vector<unsigned char> before = buf;
     for (int x : {-1, W})
-        drawTslice(x, 0, 63, pic.data(), s, s, 1, buf.data(), W, H);
+        drawTslice(x, 0, 63, opaque.data(), s, s, 1, buf.data(), W, H);
     for (int u : {-1, s})
-        drawTslice(2, 0, 63, pic.data(), s, s, u, buf.data(), W, H);
+        drawTslice(2, 0, 63, opaque.data(), s, s, u, buf.data(), W, H);
     EXPECT_EQ(buf, before);
+    // and the opaque picture in a good column draws all of it.
+    drawTslice(2, 0, 63, opaque.data(), s, s, s - 1, buf.data(), W, H);
+    for (int y = 0; y < 64; y++)
+        EXPECT_EQ(buf[(size_t)(y * W + 2)], 9) << y;
 }
 
 // ---------------------------------------------------------------------------

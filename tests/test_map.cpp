@@ -169,17 +169,24 @@ TEST_F(MapFile, FailedLoadTakesBackItsObjectsAndKeepsEarlierOnes)
 TEST_F(MapFile, OutsideTheGridIsSolidAndUnwritable)
 {
     ASSERT_EQ(load("P   \n    "), 1);
-    int cells[4] = {0, 0, 0, 0};
+    // The 2 x 2 cells with guard cells on both sides, where a write one row
+    // or one cell off the grid would land.
+    int guarded[12] = {};
+    int *cells = guarded + 4;
     struct {
         int x, y;
-    } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-100000, 5}};
+    } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-1, 1}, {2, 1}, {1, 2}, {1, -1}, {-100000, 5}};
     for (auto o : outside) {
         EXPECT_EQ(getmap(o.x, o.y), 1);
         ormap(cells, o.x, o.y, 7);
     }
-    EXPECT_EQ(cells[0] | cells[1] | cells[2] | cells[3], 0);
+    for (int i = 0; i < 12; i++)
+        EXPECT_EQ(guarded[i], 0) << "cell " << i - 4;
     ormap(cells, 1, 1, 4);
+    ormap(cells, 0, 0, 1);
+    ormap(cells, 0, 0, 2);
     EXPECT_EQ(cells[3], 4);
+    EXPECT_EQ(cells[0], 3) << "ormap adds bits";
 }
 
 TEST_F(MapFile, PrintmapShowsWallsAndValues)
