@@ -195,6 +195,11 @@ TEST(Getalfa, HeadingsOfUnitStepsAndTheFullTurn)
         {384, 128, 128, 640, 7639207},
         {10.5f, 3.25f, -7.75f, 2.0f, 12053267},
         {5, 5, 5, 5, 0},  // no direction
+        // An infinite coordinate makes the cosine NaN, taken as straight ahead:
+        // 0, or the full turn when the target lies below.
+        {0, 0, INFINITY, 0, 0},
+        {0, 0, INFINITY, -1, 23592960},
+        {0, 0, -INFINITY, INFINITY, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(getalfa(c.x1, c.y1, c.x2, c.y2), c.alfa)
