@@ -306,6 +306,50 @@ TEST_F(Search, WorksInStorageTakenWithTheGame)
     EXPECT_EQ(memcnt, before);
 }
 
+// Storage kept from one grid serves the next only if it has the same size: a
+// grid of the same width and another height gets storage of its own, and the
+// searches on it answer as on fresh storage.
+TEST_F(Search, StorageOfAnotherGridIsTakenAgain)
+{
+    const std::vector<std::string> a = {"Z Z Z Z Z Z ", "Z P       Z ", "Z   Z     Z ", "Z Z Z Z Z Z "};
+    for (int rows : {7, 3}) {
+        SCOPED_TRACE(rows);
+        grid(a);  // storage taken for 6 x 4
+        // Another grid under the storage still held: walls, open cells, a pick-up far up.
+        std::vector<std::string> b(rows, "Z         Z ");
+        b.front() = b.back() = "Z Z Z Z Z Z ";
+        b[1] = "Z P     1 Z ";
+        freemaps();
+        free_map();
+        kit::write_file("b", [&] {
+            std::string t;
+            for (size_t i = 0; i < b.size(); i++)
+                t += (i ? "\n" : "") + b[i];
+            return t;
+        }());
+        ASSERT_EQ(load_map("b", 0), 1);
+        takemaps();
+        initmaps();
+        bonusy[cell(4, rows - 2)] = head;
+        for (int mode = 1; mode <= 4; mode++)
+            for (int x = 1; x <= 4; x++)
+                for (int y = 1; y <= rows - 2; y++) {
+                    int rlen = 0;
+                    int want = reference(&m, centre(x), centre(y), mode, &rlen);
+                    ASSERT_EQ(search(centre(x), centre(y), mode), want) << mode << " " << x << " " << y;
+                    ASSERT_EQ(len, rlen);
+                }
+        // What is held is what this grid takes from nothing.
+        int held = memcnt;
+        mufsearch_free();
+        int kept = held - memcnt;
+        mufsearch_init();
+        EXPECT_EQ(memcnt - (held - kept), kept) << "storage for " << mapxsize << " x " << mapysize;
+        close_game();
+        free_map();
+    }
+}
+
 TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
 {
     // Random mazes and marks, every mode, against the plain algorithm: dense
