@@ -159,6 +159,7 @@ TEST_F(Muflons, SlidesAlongAWallOneDegreeATick)
         int x, y;  // near a wall of the room of cells 1 to 5
         int after;
         int ms;
+        int speed = 100;
     };
     const int nearright = 6 * 0x10000 - 0x3200 - 100, nearleft = 0x10000 + 0x3200 + 100;
     const int neartop = nearright, nearbottom = nearleft;
@@ -176,12 +177,25 @@ TEST_F(Muflons, SlidesAlongAWallOneDegreeATick)
         {"wraps down", DEG / 2, centre(3), closetop, 0x1680000 - DEG / 2, 14},
         // dx = dy = 49497: their product is beyond the int range, its sign is not.
         {"x blocked, a long step", 45 * DEG, nearright, 0x20000 + 0x3200 + 10, 46 * DEG, 700},
+        // Along an axis the step has no part across it: the product is 0, and
+        // a blocked move turns it clockwise.
+        {"x blocked, heading along +x", 0, nearright, centre(3), 0x1680000 - DEG, 14},
+        {"x blocked, heading along -x", 180 * DEG, nearleft, centre(3), 179 * DEG, 14},
+        {"y blocked, heading along +y", 90 * DEG, centre(3), neartop, 89 * DEG, 14},
+        {"y blocked, heading along -y", 270 * DEG, centre(3), nearbottom, 269 * DEG, 14},
+        // Turned down to 0 exactly, it stays 0, not a full turn.
+        {"y blocked, down to 0", DEG, centre(3), closetop, 0, 14},
+        {"y blocked, down past 0 by one", DEG - 1, centre(3), closetop, 0x1680000 - 1, 14},
+        // Steps of one unit on each axis, at a speed of 2 for 1 ms: products of +1 and -1.
+        {"x blocked by one unit, heading up-right", 45 * DEG, 6 * 0x10000 - 0x3200 - 1, centre(3), 46 * DEG, 1, 2},
+        {"y blocked by one unit, heading up-left", 135 * DEG, centre(3), 6 * 0x10000 - 0x3200 - 1, 136 * DEG, 1, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         setup({"Z Z Z Z Z Z Z ", "Z           Z ", "Z           Z ", "Z     M     Z ", "Z           Z ",
                "Z P         Z ", "Z Z Z Z Z Z Z "});
         walkto(c.x, c.y, c.alfa);
+        m->rychlost = c.speed;
         initmaps();
         step(c.ms);
         EXPECT_EQ(m->alfa, c.after);
@@ -208,9 +222,9 @@ TEST_F(Muflons, StuckInACornerStopsAndPlansAtOnce)
     EXPECT_EQ(node->s->g, &muf[0]);
     // Idle now, so it planned in the same tick: off to the pick-up.
     EXPECT_EQ(m->stav, STAV_BONUS);
-    int len, alfa = m->alfa;
-    EXPECT_EQ(mufsearch(m, x, y, SEARCH_BONUS, &len), alfa);
-    EXPECT_NE(alfa, 45 * DEG);
+    // Straight at the pick-up's centre (2, 1), in sight across the open room,
+    // from its position in renderer units.
+    EXPECT_EQ(m->alfa, getalfa((float)(x / 256), (float)(y / 256), 2 * 256 + 128, 1 * 256 + 128));
 }
 
 TEST_F(Muflons, ALongTickDoesNotCarryItThroughAWall)
