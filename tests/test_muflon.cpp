@@ -100,18 +100,69 @@ TEST_F(Muflons, LaysABombOnlyWhenItCanRunFromItInTime)
     }
 }
 
+// The bomb is weighed once the time to the next decision has run below zero:
+// not at zero itself.
+TEST_F(Muflons, WeighsABombOnlyOnceItsTimeHasRunOut)
+{
+    setup({"Z Z Z Z Z Z Z Z Z Z ", corridor(5, "z Z Z "), "Z Z Z Z Z Z Z Z Z Z ", "Z Z Z Z Z Z Z Z P Z ",
+           "Z Z Z Z Z Z Z Z Z Z "});
+    m->dosah = 2;
+    m->bomb = m->maxbomb = 1;
+    m->refresh = 14;
+    initmaps();
+    step(14);
+    EXPECT_EQ(m->refresh, 0);
+    EXPECT_EQ(first(TYP_BOMB), nullptr);
+    initmaps();
+    step(1);
+    EXPECT_EQ(m->refresh, 200);
+    EXPECT_NE(first(TYP_BOMB), nullptr);
+}
+
+// Walking over pick-ups, a muflon takes them as the player does: one more
+// bomb in hand and at most, or one more cell of range.
+TEST_F(Muflons, TakesThePickUpsItWalksOver)
+{
+    setup({"Z Z Z Z Z Z Z ", "Z M         Z ", "Z Z Z Z Z Z Z ", "Z P Z Z Z Z Z ", "Z Z Z Z Z Z Z "});
+    m->bomb = 1;
+    m->maxbomb = 2;
+    m->dosah = 3;
+    addbonus(2, 3, TYP_BONUS_BOMB);
+    addbonus(3, 3, TYP_BONUS_RANGE);
+    walkto(centre(1), centre(3), 0);
+    for (int t = 0; t < 300 && (first(TYP_BONUS_BOMB) != nullptr || first(TYP_BONUS_RANGE) != nullptr); t++)
+        tick(14);
+    EXPECT_EQ(m->bomb, 2);
+    EXPECT_EQ(m->maxbomb, 3);
+    EXPECT_EQ(m->dosah, 4);
+    EXPECT_EQ(first(TYP_BONUS_BOMB), nullptr);
+    EXPECT_EQ(first(TYP_BONUS_RANGE), nullptr);
+}
+
+// On a hazard with no safe cell to reach, it stands and waits.
+TEST_F(Muflons, StandsWhenNoSafeCellIsInReach)
+{
+    setup({"Z Z Z Z Z ", "Z M Z P Z ", "Z Z Z Z Z "});
+    walkto(centre(1), centre(1), 0);
+    addbum(centre(1), centre(1));  // the tick is not run, so the flame does not kill it
+    initmaps();
+    step(14);
+    EXPECT_EQ(m->stav, STAV_IDLE);
+}
+
 TEST_F(Muflons, WhatABombWouldCatch)
 {
     struct Case {
         const char *what;
         std::string right;  // the cells right of the muflon
         bool pickup;        // a pick-up to walk to: STAV_BONUS
-        int target;         // a target this many cells to the right, 0 none
+        int target;         // a target this many cells to the right (0 its own cell), -1 none
         bool lays;
     };
     const Case cases[] = {
-        {"breakable wall, idle", "z Z Z ", false, 0, true},
-        {"breakable wall, after a pick-up", "z Z Z ", true, 0, false},
+        {"breakable wall, idle", "z Z Z ", false, -1, true},
+        {"breakable wall, after a pick-up", "z Z Z ", true, -1, false},
+        {"target in its own cell, after a pick-up", "    Z ", true, 0, true},
         {"target, after a pick-up", "    Z ", true, 1, true},
         {"target behind a breakable wall", "z   Z ", true, 2, true},
         {"target behind a solid wall", "Z   Z ", true, 2, false},
@@ -126,10 +177,10 @@ TEST_F(Muflons, WhatABombWouldCatch)
         m->dosah = 3;
         m->refresh = 0;
         initmaps();
-        if (c.target > 0)
+        if (c.target >= 0)
             nepritel[cell(5 + c.target, 2)] = NEP_PLAYER;
         step(14);
-        EXPECT_EQ(m->stav, c.pickup ? STAV_BONUS : c.target ? STAV_HUNT : STAV_IDLE);
+        EXPECT_EQ(m->stav, c.pickup ? STAV_BONUS : c.target >= 0 ? STAV_HUNT : STAV_IDLE);
         EXPECT_EQ(first(TYP_BOMB) != nullptr, c.lays);
         close_game();
         free_map();
@@ -241,34 +292,55 @@ TEST_F(Muflons, ALongTickDoesNotCarryItThroughAWall)
     EXPECT_GT(node->s->xpos, centre(2));
 }
 
+// A tick too short to carry it across a cell and its body (911 ms at a speed
+// of 100) is one step: 90000 units at 35 degrees are 73723.68 and 51621.88.
+TEST_F(Muflons, ATickShorterThanACellIsOneStep)
+{
+    setup({"Z Z Z Z Z Z ", "Z         Z ", "Z         Z ", "Z         Z ", "Z M     P Z ", "Z Z Z Z Z Z "});
+    walkto(centre(1), centre(1), 35 * DEG);
+    initmaps();
+    step(900);
+    EXPECT_EQ(node->s->xpos, centre(1) + 73723);
+    EXPECT_EQ(node->s->ypos, centre(1) + 51621);
+}
+
 TEST_F(Muflons, DyingWhileIdleInAClosedCellRunsItsWholeSequence)
 {
-    setup({"Z Z Z Z Z ",
-           "Z M Z P Z ",
-           "Z Z Z Z Z "});
-    // One of its bombs still burns far away: once dead, it waits hidden.
-    m->bomb = 0;
-    m->maxbomb = 1;
-    bombat(3, 1, 1, TYP_MUFLON, m, 1500);
-    addbum(centre(1), centre(1));
-    std::vector<Gfx *> shown;
-    int hiddenat = -1, goneat = -1;
-    for (int t = 14; t <= 3000; t += 14) {
-        tick(14);
-        Spritelist *n = first(TYP_MUFLON);
-        if (n == nullptr) {
-            goneat = t;
-            break;
+    // Ticks of 14 ms as in play, and of 1 ms, where each picture's time shows to the millisecond.
+    struct Case {
+        int ms, hiddenat, goneat;
+    };
+    for (Case c : {Case{14, 448, 1526}, Case{1, 400, 1501}}) {
+        SCOPED_TRACE(c.ms);
+        setup({"Z Z Z Z Z ",
+               "Z M Z P Z ",
+               "Z Z Z Z Z "});
+        // One of its bombs still burns far away: once dead, it waits hidden.
+        m->bomb = 0;
+        m->maxbomb = 1;
+        bombat(3, 1, 1, TYP_MUFLON, m, 1500);
+        addbum(centre(1), centre(1));
+        std::vector<Gfx *> shown;
+        int hiddenat = -1, goneat = -1;
+        for (int t = c.ms; t <= 3000; t += c.ms) {
+            tick(c.ms);
+            Spritelist *n = first(TYP_MUFLON);
+            if (n == nullptr) {
+                goneat = t;
+                break;
+            }
+            if (shown.empty() || shown.back() != n->s->g)
+                shown.push_back(n->s->g);
+            if (n->draw == 0 && hiddenat < 0)
+                hiddenat = t;
+            EXPECT_EQ(m->stav, STAV_IDLE);
         }
-        if (shown.empty() || shown.back() != n->s->g)
-            shown.push_back(n->s->g);
-        if (n->draw == 0 && hiddenat < 0)
-            hiddenat = t;
-        EXPECT_EQ(m->stav, STAV_IDLE);
+        // Its picture for rychlost ms, then 5, 6, 7 for 100 ms each, then hidden.
+        EXPECT_EQ(shown, (std::vector<Gfx *>{&muf[0], &muf[5], &muf[6], &muf[7], &muf[4]}));
+        EXPECT_EQ(hiddenat, c.hiddenat);
+        // Removed in the tick after its bomb went off.
+        EXPECT_EQ(goneat, c.goneat);
+        close_game();
+        free_map();
     }
-    // Its picture for rychlost ms, then 5, 6, 7 for 100 ms each, then hidden.
-    EXPECT_EQ(shown, (std::vector<Gfx *>{&muf[0], &muf[5], &muf[6], &muf[7], &muf[4]}));
-    EXPECT_EQ(hiddenat, 448);
-    // Removed in the tick after its bomb went off.
-    EXPECT_EQ(goneat, 1526);
 }
