@@ -140,6 +140,13 @@ TEST_F(Search, NothingToFind)
     m.alfa = 0x123456;
     EXPECT_EQ(search(centre(2), centre(1), SEARCH_SAFE), 0x123456);
     EXPECT_EQ(len, 1);
+    // From off the grid, on any side, nothing is found, though every cell is safe.
+    struct { int x, y; } off[] = {{-1, centre(1)}, {centre(2), -1}, {5 << 16, centre(1)}, {centre(2), 3 << 16}};
+    for (auto o : off) {
+        len = 0;
+        EXPECT_EQ(search(o.x, o.y, SEARCH_SAFE), -1) << o.x << " " << o.y;
+        EXPECT_EQ(len, 1000);
+    }
 }
 
 TEST_F(Search, AGoalOneCellAwayInLine)
