@@ -357,6 +357,50 @@ TEST_F(Search, StorageOfAnotherGridIsTakenAgain)
     }
 }
 
+// The same on small grids, down to a single row or column and without a
+// border of walls, from cells on the grid's edges, where the rewritten part
+// of the grid is cut at the edges and grows path cell by path cell; few walls
+// and many marks that stop the sight but not every search, so that long paths
+// run past cells the sight test must see as solid.
+TEST_F(Search, SmallGridsToo)
+{
+    std::srand(7);
+    for (int round = 0; round < 1500; round++) {
+        int w = 1 + std::rand() % 7, h = 1 + std::rand() % 7;
+        std::vector<std::string> rows(h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                int r = std::rand() % 20;
+                rows[y] += r < 1 ? "Z " : r < 3 ? "z " : "  ";
+            }
+        rows[0][0] = 'P';
+        grid(rows);
+        const int bits[] = {0, 0, VYB_TUTON_PATH, VYB_TUTON_PATH, VYB_BLAST, VYB_BOMB, VYB_EXPLOSION, VYB_TUTON};
+        for (int c = 0; c < w * h; c++) {
+            vybuchy[c] = bits[std::rand() % 8];
+            nepritel[c] = std::rand() % 8 == 0;
+            bonusy[c] = std::rand() % 8 == 0 ? head : nullptr;
+        }
+        std::vector<int> before(map, map + w * h);
+        for (int k = 0; k < 10; k++) {
+            int x = std::rand() % (w << 16), y = std::rand() % (h << 16);
+            if (k % 3 == 1)
+                x &= 0xFFFF;  // in column 0
+            if (k % 3 == 2)
+                y = (h - 1) << 16 | (y & 0xFFFF);  // in the top row
+            int mode = 1 + std::rand() % 4;
+            m.alfa = std::rand() % 0x1680000;
+            int rlen = 0;
+            int want = reference(&m, x, y, mode, &rlen);
+            ASSERT_EQ(search(x, y, mode), want) << round << " " << k;
+            ASSERT_EQ(len, rlen);
+            ASSERT_EQ(std::vector<int>(map, map + w * h), before) << round << " " << k;
+        }
+        close_game();
+        free_map();
+    }
+}
+
 TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
 {
     // Random mazes and marks, every mode, against the plain algorithm: dense
