@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "kit/grid.h"
 #include "kit/world.h"
@@ -161,6 +163,40 @@ TEST_F(Tutons, FreeTurnIsDrawnOncePerNewCell)
         EXPECT_EQ(drawnsince1(200), cells * c.drawspercell + (c.turns ? 0 : walls));
         EXPECT_EQ(turned, c.turns);
     }
+}
+
+// The free turn draws the chance, then the way from those open, listed
+// straight on, right, left, back: at a crossing all four, at a T the three.
+TEST_F(Tutons, FreeTurnChoosesAmongTheOpenWaysInTheirOrder)
+{
+    std::string wall = "Z Z Z Z Z Z Z ", open = "Z           Z ";
+    struct Case {
+        const char *what;
+        std::vector<std::string> rows;
+        std::vector<int> ways;  // turns from the heading (0 north), in the order the choice reads them
+    } cases[] = {
+        {"a crossing", {wall, open, open, "Z     T     Z ", open, "Z P         Z ", wall}, {0, 1, 3, 2}},
+        {"a T without a right", {wall, open, open, "Z     T Z   Z ", open, "Z P         Z ", wall}, {0, 3, 2}},
+    };
+    for (const Case &c : cases)
+        for (unsigned seed = 1; seed <= 12; seed++) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            level(c.rows);
+            Spritelist *n = tuton(0, 99);
+            // Heading north, a unit past the centre of (3, 3), just come from (3, 2).
+            n->s->xpos = centre(3);
+            n->s->ypos = centre(3) + 1;
+            rec(n)->oxp = 3;
+            rec(n)->oyp = 2;
+            std::srand(seed);
+            std::rand();  // the chance, always passed at 99
+            int way = c.ways[(size_t)(std::rand() % (int)c.ways.size())];
+            std::srand(seed);
+            tuton_play(n, 1);
+            EXPECT_EQ(rec(n)->smer, way);
+            close_game();
+            free_map();
+        }
 }
 
 TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
