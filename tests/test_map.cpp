@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "kit/files.h"
+#include "kit/heap.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -144,6 +146,32 @@ TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
     EXPECT_EQ(v[3]->s->g, &bonus1);
     EXPECT_EQ(getmap(2, 0), CELL_BREAKABLE);
     EXPECT_EQ(v[5]->s->xpos, 0x28000);
+}
+
+// Every field of the records a level creates is set, whatever the heap held.
+TEST_F(MapFile, NewRecordsHaveEveryFieldSet)
+{
+    kit::dirty_heap({sizeof(Spritelist), sizeof(Sprite), sizeof(Tuton), sizeof(Muflon)});
+    srand(1);
+    ASSERT_EQ(load("T M  1\nP     "), 1);
+    std::vector<Spritelist *> v = objects();
+    ASSERT_EQ(v.size(), 3u);
+    for (Spritelist *n : v) {
+        EXPECT_EQ(n->draw, 1) << n->typ;
+        EXPECT_EQ(n->s->zpos, 0) << n->typ;
+    }
+    const Tuton *t = (const Tuton *)v[0]->obj;
+    EXPECT_EQ(t->rychlost, 50);
+    EXPECT_EQ(t->nahoda, 0);
+    EXPECT_EQ(t->ani, 0);
+    EXPECT_EQ(t->anit, 100);
+    EXPECT_TRUE(t->smer >= 0 && t->smer < 4) << t->smer;
+    EXPECT_EQ(t->oxp, 0);
+    EXPECT_EQ(t->oyp, 1);
+    EXPECT_EQ(t->chcip, 0);
+    const Muflon *m = (const Muflon *)v[1]->obj;
+    const Muflon want{100, 0, 100, 0, 0x18000, 0x18000, 1, 1, 0, 1, 1, 2, STAV_IDLE, 200};
+    EXPECT_EQ(std::memcmp(m, &want, sizeof want), 0);
 }
 
 TEST_F(MapFile, GridOnlyLoadCreatesNothing)
