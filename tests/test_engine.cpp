@@ -456,6 +456,99 @@ TEST_F(Scene, WallRowsAtDepth256And512)
     EXPECT_TRUE(is_surface(at(f, 160, 137)));
 }
 
+// An open room of 20 x 20 cells inside a ring of walls.
+std::vector<std::string> room20()
+{
+    std::vector<std::string> rows(20, "#" + std::string(18, '.') + "#");
+    rows.front() = rows.back() = std::string(20, '#');
+    return rows;
+}
+
+// Which texture column each screen column shows of a wall face 384 units
+// ahead: the ray through column c meets it 1.5 * (160 - c) units left of the
+// middle, and the column is a quarter of the coordinate along the face.
+TEST_F(Scene, WallColumnsComeFromWhereTheRayMeetsTheWall)
+{
+    use(room20());
+    for (int v = 0; v < 64; v++)
+        for (int u = 0; u < 64; u++)
+            txt1[v * 64 + u] = (unsigned char)(u + 1);
+    struct Case {
+        const char *what;
+        double x, y, deg;
+        int sign;  // the coordinate along the face grows with the column (+1) or against it
+    } cases[] = {
+        {"the east wall, looking along +x", 17.5, 10.5, 0, -1},
+        {"the north wall, looking along +y", 10.5, 17.5, 90, +1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> f = view(c.x, c.y, c.deg);
+        int checked = 0;
+        for (int col = 0; col < FW; col++) {
+            double along = 10.5 * 256 + c.sign * 1.5 * (col - 160);
+            double q = along / 4;
+            if (q - std::floor(q) < 0.05 || q - std::floor(q) > 0.95)
+                continue;  // too near a texel's edge to call
+            int u = (int)std::floor(q) & 63;
+            for (int row = 10; row <= 140; row += 10)
+                ASSERT_EQ(at(f, col, row), u + 1) << "column " << col << " row " << row;
+            checked++;
+        }
+        EXPECT_GT(checked, 200);
+    }
+}
+
+// Which texel each floor and ceiling pixel shows, with walls that let all of
+// it through: the pixel of row r and column c lies dd ahead and
+// dd * (160 - c) / 256 to the left, dd being 256 + 256 up / (128 - up) below
+// the horizon and 256 * 128 / (up - 128) above it (up = 200 - r); the texel is
+// a quarter of the whole units of each coordinate, divided toward zero, so
+// behind the grid's origin the texture does not repeat evenly.
+TEST_F(Scene, FloorAndCeilingTexelsLieWhereTheGeometrySays)
+{
+    use(room20());
+    std::memset(txt1, 0, sizeof txt1);
+    struct Case {
+        const char *what;
+        double x, y, deg;
+    } cases[] = {
+        {"in the middle, looking along +x", 10.5, 10.5, 0},
+        {"beside the origin, looking along -x, past it", 1.5, 10.5, 180},
+    };
+    for (const Case &c : cases)
+        for (int axis = 0; axis < 2; axis++) {
+            SCOPED_TRACE(std::string(c.what) + (axis ? ", v" : ", u"));
+            for (int v = 0; v < 64; v++)
+                for (int u = 0; u < 64; u++)
+                    txt2[v * 64 + u] = (unsigned char)((axis ? v : u) + 1);
+            std::vector<unsigned char> f = view(c.x, c.y, c.deg);
+            double a = c.deg * 3.14159265358979 / 180, fx = std::cos(a), fy = std::sin(a);
+            int checked = 0, behind = 0;
+            for (int row = 0; row < FH; row++) {
+                double up = 200 - row;
+                if (std::fabs(up - 128) < 12)
+                    continue;  // near the horizon the depth is too large to call
+                double dd = up < 128 ? 256 + 256 * up / (128 - up) : 256 * 128 / (up - 128);
+                for (int col = 0; col < FW; col += 7) {
+                    double side = dd * (160 - col) / 256;
+                    double x = c.x * 256 + dd * fx - side * fy, y = c.y * 256 + dd * fy + side * fx;
+                    double at_axis = axis ? y : x;
+                    if (at_axis - std::floor(at_axis) < 0.05 || at_axis - std::floor(at_axis) > 0.95)
+                        continue;
+                    int t = ((int)std::floor(at_axis) / 4) & 63;
+                    ASSERT_EQ(at(f, col, row), t + 1) << "row " << row << " column " << col;
+                    checked++;
+                    behind += at_axis < 0;
+                }
+            }
+            EXPECT_GT(checked, 5000);
+            if (c.deg == 180 && axis == 0) {
+                EXPECT_GT(behind, 1000) << "points behind the origin";
+            }
+        }
+}
+
 TEST_F(Scene, HiddenObjectsAndTheNearCut)
 {
     std::vector<unsigned char> empty = view(1.5, 6.5, 0);
