@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "base/myalloc.h"
 
@@ -34,12 +37,16 @@ TEST(MyallocDeathTest, ExhaustedHeapEndsWithStatus1)
 #ifdef BOMBMAZE_ASAN
     GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
 #else
+    // The message goes to standard output, here joined to the error output the
+    // death test reads, after the display is closed.
     auto exhaust = [] {
         struct rlimit lim;
         lim.rlim_cur = lim.rlim_max = 256 << 20;
         setrlimit(RLIMIT_AS, &lim);
+        dup2(2, 1);
+        onexhaust = [] { std::fputs("display closed\n", stderr); };
         mymalloc(512 << 20);
     };
-    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "^display closed\nError: Not enough memory.\n$");
 #endif
 }
