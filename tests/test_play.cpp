@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "player/player.h"
 #include "world/map.h"
 #include "kit/files.h"
@@ -29,6 +31,7 @@ TEST(Player, InitPutsThePlayerOnTheStartCell)
     TempDir dir;
     write_file("room", ROOM);
     ASSERT_EQ(load_map("room", 0), 1);
+    std::memset(&p1, 0xA5, sizeof p1);  // whatever the last game left
     p1.vict = 9;
     init_player();
     EXPECT_EQ(p1.xp, centre(2));
@@ -51,6 +54,8 @@ TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
     TempDir dir;
     write_file("room", ROOM);
     write_file("strip", "P     ");  // one row: the map's edge is right above and below
+    // The room with a wall at (1, 3): what is free at (x, y) is not at (y, x).
+    write_file("nook", "Z Z Z Z Z \nZ Z     Z \nZ       Z \nZ P     Z \nZ Z Z Z Z ");
     struct Case {
         const char *what;
         const char *map;
@@ -74,6 +79,9 @@ TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
         // cos 90 degrees is a hair below zero here too: one unit west.
         {"off the edge of the map", "strip", centre(1), centre(0), 90 * DEG, 16, 0, 63, 1, -1, 0},
         {"through a wall without clip", "room", centre(3) + 0x4D00, centre(2), 0, 16, 0, 10, 0, 3200, 0},
+        {"up through a wall without clip", "room", centre(2), centre(3) + 0x4D00, 90 * DEG, 16, 0, 10, 0, -1, 3200},
+        {"up past a wall that lies across the diagonal", "nook", centre(3), centre(1), 90 * DEG, 16, 0, 10, 1, -1,
+         3200},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(load_map(c.map, 0), 1);
@@ -125,6 +133,7 @@ TEST(Player, TurningWrapsIntoAFullCircle)
         {0x1680000 - 16384, 2, 1, 0x1680000},     // 360 itself stays
         {0, 2, 10, 2 * 8192 * 10},                // a quarter degree per ms at full rate
         {16384, -2, 1, 0},                        // down to 0 exactly stays 0
+        {16383, -2, 1, 0x1680000 - 1},            // one below 0 wraps
         {0, -2, 0, 0},                            // no time, no turn
     };
     for (const Case &c : cases) {

@@ -164,6 +164,46 @@ TEST_F(Tick, ATutonKillsAMuflonInItsCell)
     }
 }
 
+// Flames kill an enemy in any cell of the grid, the first one too.
+TEST_F(Tick, FlamesKillEnemiesInTheGridsFirstCell)
+{
+    for (const char *enemy : {"T ", "M "}) {
+        SCOPED_TRACE(enemy);
+        level({std::string(enemy) + "    ", "    P "});
+        Spritelist *n = objects(-1)[0];
+        addbum(centre(0), centre(1));  // the first line is the top row: (0, 1)
+        n->s->ypos = centre(1);
+        n->s->xpos = centre(0);
+        tick(14);
+        EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1);
+        close_game();
+        free_map();
+        level({"    P ", std::string(enemy) + "    "});  // now in cell 0 itself
+        n = objects(-1)[0];
+        addbum(centre(0), centre(0));
+        tick(14);
+        EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1) << "cell 0";
+        close_game();
+        free_map();
+    }
+}
+
+// The player and a muflon in one cell with a pick-up: the player, first in
+// the tick, takes it, and it is gone for the muflon.
+TEST_F(Tick, APickUpTakenByThePlayerIsGoneForAMuflonInTheSameCell)
+{
+    level({"Z Z Z Z Z ", "Z P M  1Z ", "Z Z Z Z Z "});
+    Spritelist *mn = first(TYP_MUFLON);
+    Muflon *m = (Muflon *)mn->obj;
+    m->refresh = 100000;
+    pl.xp = mn->s->xpos = centre(3);
+    EXPECT_EQ(tick(14), 2);
+    EXPECT_EQ(pl.bomb, 2);
+    EXPECT_EQ(m->bomb, 1);
+    EXPECT_EQ(m->maxbomb, 1);
+    EXPECT_EQ(first(TYP_BONUS_BOMB), nullptr);
+}
+
 // A blast opens a breakable wall that hides a pick-up; the player then walks
 // in and takes it.
 TEST_F(Tick, APickUpHiddenInABrokenWallCanBeTaken)
