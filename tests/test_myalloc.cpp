@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +23,15 @@ TEST(Myalloc, CountsFollowTheStatedSizes)
     EXPECT_EQ(memcnt - base, 30);
     EXPECT_EQ(maxmem - base, 150);
     memcnt = base;
+}
+
+// Given back means given back to the system's heap, not only out of the count.
+TEST(Myalloc, FreedBlocksGoBackToTheHeap)
+{
+    long long before = (long long)mallinfo2().uordblks;
+    for (int i = 0; i < 100; i++)
+        myfree(mymalloc(1 << 16), 1 << 16);
+    EXPECT_LT((long long)mallinfo2().uordblks - before, 1 << 16);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -148,7 +148,7 @@ TEST_F(Tick, ATutonKillsAMuflonInItsCell)
         SCOPED_TRACE(same);
         level({"Z Z Z Z Z Z ", "Z T M     Z ", "Z Z Z Z Z Z ", "Z P Z Z Z Z ", "Z Z Z Z Z Z "});
         Spritelist *t = first(TYP_TUTON), *m = first(TYP_MUFLON);
-        ((Tuton *)t->obj)->rychlost = 0;  // both stand still
+        ((Tuton *)t->obj)->rychlost = 1;  // it barely moves
         ((Muflon *)m->obj)->refresh = 100000;
         if (same)
             m->s->xpos = t->s->xpos;

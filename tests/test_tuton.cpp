@@ -111,10 +111,12 @@ TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
            "Z Z Z Z Z "});
     // Speed 50 as in play, and speed 1 with a tick of 40 s, still walked in
     // steps under half a cell. It has just come in: a free turn finds no way.
+    // At speed 1 the last step of the long tick is what is left after one of
+    // 0x7FFF; a tick of exactly one step (655 ms at 50) is one move.
     struct Case {
         int speed;
-        std::vector<int> ms;
-    } cases[] = {{50, {14, 14, 300, 14, 10000, 14}}, {1, {40000, 14}}};
+        std::vector<int> ms, along;  // the ticks, and where each leaves it (none: anywhere short)
+    } cases[] = {{50, {14, 14, 300, 14, 10000, 14, 655}, {}}, {1, {40000, 14}, {40000 - 0x7FFF, 14}}};
     for (const Case &c : cases) {
         for (int smer = 0; smer < 4; smer++) {
             SCOPED_TRACE(std::to_string(c.speed) + " " + std::to_string(smer));
@@ -123,8 +125,8 @@ TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
             rec(n)->oxp = 1;
             n->s->xpos = centre(2);
             n->s->ypos = centre(1);
-            for (int ms : c.ms) {
-                tuton_play(n, ms);
+            for (size_t k = 0; k < c.ms.size(); k++) {
+                tuton_play(n, c.ms[k]);
                 EXPECT_EQ(rec(n)->smer, smer);
                 // Pulled back to the centre, then less than half a cell along smer.
                 int dx = n->s->xpos - centre(2), dy = n->s->ypos - centre(1);
@@ -133,6 +135,9 @@ TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
                 EXPECT_GT(along, 0);
                 EXPECT_LT(along, 0x8000);
                 EXPECT_EQ(across, 0);
+                if (!c.along.empty()) {
+                    EXPECT_EQ(along, c.along[k]);
+                }
             }
         }
     }
