@@ -199,6 +199,8 @@ TEST(Getalfa, HeadingsOfUnitStepsAndTheFullTurn)
         {96.125f, 737.375f, 967.25f, 1.125f, 20958181},
         {394.375f, 196.625f, 986.5f, 731.25f, 2757664},
         {85.125f, 486.25f, 305, 978.5f, 4320850},
+        {49.5f, 738.25f, 972.25f, 105.375f, 21335601},
+        {68.375f, 241, 980.125f, 863.125f, 2248365},
         {5, 5, 5, 5, 0},  // no direction
         // An infinite coordinate makes the cosine NaN, taken as straight ahead:
         // 0, or the full turn when the target lies below.

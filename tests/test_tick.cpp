@@ -150,6 +150,7 @@ TEST_F(Tick, ATutonKillsAMuflonInItsCell)
         Spritelist *t = first(TYP_TUTON), *m = first(TYP_MUFLON);
         ((Tuton *)t->obj)->rychlost = 1;  // it barely moves
         ((Muflon *)m->obj)->refresh = 100000;
+        ((Muflon *)m->obj)->anit = 37;  // its dying picture's time is its speed, whatever this was
         if (same)
             m->s->xpos = t->s->xpos;
         tick(14);
