@@ -312,7 +312,10 @@ TEST(Keys, NothingFollowsTheKeysWhileTheyAreOff)
 TEST(Keys, FocusLossLetsGoOfEveryKey)
 {
     startup();
-    script::keys({{1, 72, 1}, {1, 56, 1}, {2, 1, 1}, {2, 1, 0}});
+    std::vector<script::Keyev> ev = {{1, 72, 1}, {1, 56, 1}, {2, 1, 1}, {2, 1, 0}};
+    for (int c = 1; c < 128; c++)
+        ev.push_back({2, c, 1});  // every entry down
+    script::keys(ev);
     poll_events();
     poll_events();
     keys_clear();
