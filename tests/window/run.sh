@@ -93,8 +93,9 @@ up 56"
 
 # F12: a picture of the frame as shown; F11 (fullscreen, twice); neither reaches the key table.
 xdotool key F11 F11 F12
-waitfor test -s bombmaze-0001.png || fail "no screenshot"
-sleep 0.1
+# Read only once written whole: a PNG ends with its IEND chunk.
+whole() { [ "$(tail -c 8 "$1" 2>/dev/null | od -An -c | tr -d ' ')" = 'IEND256B`202' ]; }
+waitfor whole bombmaze-0001.png || fail "no whole screenshot"
 [ "$(convert bombmaze-0001.png -format '%w %h %[pixel:p{160,100}]' info:)" = "320 200 srgb(255,130,4)" ] ||
     fail "screenshot is $(convert bombmaze-0001.png -format '%w %h %[pixel:p{160,100}]' info:)"
 grep -qE " (87|88)$" out.txt && fail "F11 or F12 reached the key table"

@@ -34,38 +34,53 @@ xdotool windowfocus --sync "$wid"
 
 # import waits for a click when its window is gone: look first, and never for long.
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
-shot() { alive; timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
+look() { alive; timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
 colours() { convert "$1" -format '%k' info:; }
-lit() {  # the window is no longer black: the intro is fading in
-    alive
-    timeout 10 import -window "$wid" lit.png 2>/dev/null &&
-        [ "$(convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
+bright() { [ "$(convert "$1" -format "%[fx:mean>$2]" info:)" = 1 ]; }
+differ() { compare -metric AE "$1" "$2" null: 2>&1 | sed 's/ .*//'; }
+# The intro is fading in: the window is no longer black.
+lit() { look now.png && bright now.png 0.05; }
+# A lit picture that holds still: two looks a few refreshes apart agree.
+still() { look a.png && sleep 0.05 && look now.png && [ "$(differ a.png now.png)" = 0 ] && bright now.png 0.05; }
+# A still picture other than $1.
+stillbut() { still && [ "$(differ "$1" now.png)" != 0 ]; }
+# The picture $1 itself.
+showing() { look now.png && [ "$(differ "$1" now.png)" = 0 ]; }
+# The menu has faded out: far darker than the menu picture $1.
+mean() { convert "$1" -format '%[fx:mean]' info:; }
+dimmed() { look now.png && awk -v a="$(mean now.png)" -v b="$(mean "$1")" 'BEGIN { exit !(a < b / 3) }'; }
+# A view of the level: many colours, lit, most of it unlike the menu $1.
+view() {
+    look now.png && bright now.png 0.05 && [ "$(colours now.png)" -gt 8 ] &&
+        [ "$(differ "$1" now.png)" -gt 100000 ] 2>/dev/null
 }
 
-# The intro fades in (about 0.9 s), then a key cuts its hold short and it fades out.
+# The intro fades in, holds still, and a key cuts its hold short: it fades
+# out and the menu shows, still.
 waitfor lit || fail "the intro never showed"
-sleep 1.2
+waitfor still || fail "the intro never held still"
+cp now.png intro.png
 xdotool key space
-sleep 1.3
-shot menu.png
+waitfor stillbut intro.png || fail "no menu after the intro"
+cp now.png menu.png
 [ "$(colours menu.png)" -gt 8 ] || fail "the menu is $(colours menu.png) colours"
 
-# New game: the menu fades out and level 1 comes in.
+# New game: the menu fades out and level 1 comes in; Up walks, and the view moves.
 xdotool key Return
-sleep 1.3
-xdotool keydown Up; sleep 0.4; xdotool keyup Up
+waitfor dimmed menu.png || fail "the menu did not fade out"
+waitfor view menu.png || fail "no view of level 1 after the menu: $(colours now.png) colours, $(differ menu.png now.png) pixels unlike the menu"
+cp now.png start.png
+xdotool keydown Up
+sleep 0.4  # how long the key is held: a walk of about two cells
+xdotool keyup Up
+waitfor stillbut start.png || fail "the view did not move on Up"
 xdotool key Return
-sleep 0.3
-shot play.png
-[ "$(colours play.png)" -gt 8 ] || fail "the view is $(colours play.png) colours"
-differ=$(compare -metric AE menu.png play.png null: 2>&1)
-[ "${differ%% *}" -gt 100000 ] 2>/dev/null || fail "the view looks like the menu ($differ pixels differ)"
 
 # Back to the menu, up from New game to Quit, and the program ends with status 0.
 xdotool key Escape
-sleep 0.5
+waitfor showing menu.png || fail "Escape did not bring back the menu, the pointer on New game"
 xdotool key Up
-sleep 0.2
+waitfor stillbut menu.png || fail "Up did not move the pointer"
 xdotool key Return
 i=0
 while kill -0 "$pid" 2>/dev/null; do
