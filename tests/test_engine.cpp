@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -382,6 +383,36 @@ TEST_F(Scene, GoldenFrames)
         {"corridor-back", 14.3, 1.6, 172.5, 128, 0x8f94240483ccb421ULL},
     };
     goldens(cases);
+}
+
+// Two hundred views of the room and corridor from random floor places,
+// headings and eye heights, with the objects of the golden frames: every
+// pixel of them goes into one digest, so that no change of the renderer's
+// arithmetic, however rare the pixel it moves, goes unseen.
+TEST_F(Scene, TwoHundredViewsGiveAFixedDigest)
+{
+    add(6.5, 4.0, &g_round);
+    add(9.5, 6.5, &g_round);
+    add(11.5, 1.5, &g_round);
+    add(7.5, 3.5, &g_diamond);
+    add(5.5, 7.2, &g_diamond, 64);
+    std::mt19937 gen(21);  // its numbers are the same everywhere
+    const int heights[] = {64, 100, 128, 150, 170};
+    std::vector<unsigned char> all;
+    int views = 0;
+    while (views < 200) {
+        int cx = (int)(gen() % 16), cy = (int)(gen() % 10);
+        double fx = 0.05 + (gen() % 900) / 1000.0, fy = 0.05 + (gen() % 900) / 1000.0;
+        int alfa = (int)(gen() % 0x1680000);
+        int height = heights[gen() % 5];
+        if (LEVEL[9 - cy][cx] != '.')
+            continue;
+        std::vector<unsigned char> f(FW * FH, 77);
+        drawscene((int)((cx + fx) * 65536), (int)((cy + fy) * 65536), height * 65536, alfa, FW, FH, f.data());
+        all.insert(all.end(), f.begin(), f.end());
+        views++;
+    }
+    EXPECT_EQ(fnv1a(all), 0x9697955a735c540bULL) << std::hex << "0x" << fnv1a(all);
 }
 
 TEST_F(Scene, FarFloorSeenThroughWallHoles)
