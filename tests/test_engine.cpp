@@ -61,7 +61,10 @@ TEST(Drawslice, SpreadsTheTextureOverTheSpanAndClips)
         {"below the frame's foot", 100, 300, 100, 199, 20971},
         {"the whole int range", INT_MIN, INT_MAX, 0, 199, 0},
         {"wholly below", 200, 300, 1, 0, 0},
+        {"wholly below, from rows below the frame", 250, 300, 1, 0, 0},
         {"wholly above", -300, -1, 1, 0, 0},
+        {"wholly above, to rows above the frame", -300, -5, 1, 0, 0},
+        {"ending on the first row", -10, 0, 0, 0, 419430},
         {"empty", 10, 10, 1, 0, 0},
         {"inverted", 10, 5, 1, 0, 0},
     };
@@ -121,7 +124,10 @@ TEST(DrawTslice, SpreadsThePictureOverEveryRowOfTheSpan)
         {"one to one", 10, 137, 10, 137, 0x10000},
         {"above the frame", -100, 27, 0, 27, 0x10000},
         {"wholly below", 200, 300, 1, 0, 0},
+        {"wholly below, from rows below the frame", 250, 300, 1, 0, 0},
         {"wholly above", -300, -1, 1, 0, 0},
+        {"wholly above, to rows above the frame", -300, -5, 1, 0, 0},
+        {"ending on the first row", -127, 0, 0, 0, 0x10000},
         {"inverted", 10, 9, 1, 0, 0},
         {"the whole int range", INT_MIN, INT_MAX, 0, 199, 0},
     };
@@ -168,10 +174,13 @@ TEST(DrawTslice, LeavesColourZeroAndBadArgumentsAlone)
     for (int u : {-1, s})
         drawTslice(2, 0, 63, opaque.data(), s, s, u, buf.data(), W, H);
     EXPECT_EQ(buf, before);
-    // and the opaque picture in a good column draws all of it.
-    drawTslice(2, 0, 63, opaque.data(), s, s, s - 1, buf.data(), W, H);
-    for (int y = 0; y < 64; y++)
-        EXPECT_EQ(buf[(size_t)(y * W + 2)], 9) << y;
+    // and the opaque picture in its first and last columns draws all of them.
+    for (int u : {0, s - 1}) {
+        std::vector<unsigned char> b(W * H, UNTOUCHED);
+        drawTslice(2, 0, 63, opaque.data(), s, s, u, b.data(), W, H);
+        for (int y = 0; y < 64; y++)
+            EXPECT_EQ(b[(size_t)(y * W + 2)], 9) << "column " << u << " row " << y;
+    }
 }
 
 // ---------------------------------------------------------------------------
