@@ -160,6 +160,38 @@ TEST_F(Maps, CloseGameGivesBackEveryObjectAndTheArrays)
     // The fixture checks that nothing else is held.
 }
 
+// A bomb off the grid (a player without walls can lay one there) marks only
+// the part of its cross that lies on it: no row wraps into the next.
+TEST_F(Maps, ABombOffTheGridMarksOnlyWhatLiesOnIt)
+{
+    struct Case {
+        int x, y;
+        std::vector<std::string> blast;
+    } cases[] = {
+        {-1, 2, {".....", ".....", "##...", ".....", "....."}},
+        {5, 2, {".....", ".....", "...##", ".....", "....."}},
+        {2, -1, {".....", ".....", ".....", "..#..", "..#.."}},
+        {2, 5, {"..#..", "..#..", ".....", ".....", "....."}},
+    };
+    level({"P         ", "          ", "          ", "          ", "          "});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        bombat(c.x, c.y, 3, TYP_PLAYER, &pl);
+        initmaps();
+        EXPECT_EQ(picture(vybuchy, VYB_BLAST), c.blast);
+        removeobj(first(TYP_BOMB));
+    }
+}
+
+// On a grid higher than it is wide, a pick-up far up is in the pick-up map.
+TEST_F(Maps, PickUpsAreMappedOnATallGrid)
+{
+    level({"Z Z Z ", "Z  1Z ", "Z   Z ", "Z   Z ", "Z   Z ", "Z P Z ", "Z Z Z "});
+    initmaps();
+    ASSERT_NE(first(TYP_BONUS_BOMB), nullptr);
+    EXPECT_EQ(bonusy[cell(1, 5)], first(TYP_BONUS_BOMB));
+}
+
 TEST_F(Maps, LargeRangesStayInsideTheGrid)
 {
     level({"Z Z Z ",
