@@ -391,7 +391,9 @@ const int MAXRANGE = 1 << 30, MAXBOMBS = 1 << 30, MAXSPEED = 1000;
 const int HEAD = 48, ENTRY = 48;
 const int RECORD[7] = {0, 28, 8, 0, 0, 32, 56};  // record bytes by type
 const int FRAMES[7] = {0, 4, 4, 1, 1, 8, 8};     // pictures of the type's kind
-const int KIND[7] = {0, PIC_BOMB, PIC_EXPLOSION, PIC_BONUS_BOMB, PIC_BONUS_RANGE, PIC_TUTON, PIC_MUFLON};
+// The picture kind the file names for each type: 1 tuton, 2 muflon, 3 bomb,
+// 4 flame, 5 bomb pick-up, 6 range pick-up.
+const int KIND[7] = {0, 3, 4, 5, 6, 1, 2};
 // Half-width of the square an object fills, which may cover no solid wall
 // and leave no cell off the grid; -1: only its point need be on the grid.
 const int BODY[7] = {0, 0, 0, -1, -1, 0, BODY_HALF};

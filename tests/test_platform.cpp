@@ -183,14 +183,21 @@ TEST(Display, NothingIsPresentedWhileTheDisplayIsClosed)
 
 TEST(Display, ExpansionMapsSixBitsOntoTheFullRange)
 {
+    // Every entry, with bits above the six set in every other copy: they are ignored.
     unsigned char pal[768], rgb[768];
     for (int i = 0; i < 768; i++)
-        pal[i] = (unsigned char)(i % 64);
+        pal[i] = (unsigned char)(i % 64 + (i / 64 % 2 ? 0xC0 : 0));
     expandpal(pal, rgb);
-    for (int v = 0; v < 64; v++)
-        EXPECT_EQ(rgb[v], (v << 2) | (v >> 4)) << v;
-    EXPECT_EQ(rgb[0], 0);
-    EXPECT_EQ(rgb[63], 255);
+    for (int i = 64; i < 768; i++)
+        ASSERT_EQ(rgb[i], rgb[i % 64]) << i;
+    // The six bits and their top two again: 0 and 63 reach 0 and 255, the
+    // steps between are 4 or 5.
+    const int known[][2] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130},
+                            {47, 190}, {48, 195}, {62, 251}, {63, 255}};
+    for (const auto &k : known)
+        EXPECT_EQ(rgb[k[0]], k[1]) << k[0];
+    for (int v = 1; v < 64; v++)
+        EXPECT_TRUE(rgb[v] - rgb[v - 1] == 4 || rgb[v] - rgb[v - 1] == 5) << v;
 }
 
 TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
