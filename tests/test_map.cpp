@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,25 @@ TEST_F(MapFile, PrintmapShowsWallsAndValues)
     testing::internal::CaptureStdout();
     printmap(cells);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Z5 z\n 3 0\n");
+}
+
+// Every load closes its file, whatever it finds.
+TEST_F(MapFile, EveryLoadClosesItsFile)
+{
+    auto open_files = [] {
+        int n = 0;
+        for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd"))
+            n += e.path().filename() != "." ? 1 : 0;
+        return n;
+    };
+    int before = open_files();
+    for (const char *bytes : {"P   \n    ", "Z Z \nZ Z ", "P P ", "Z Z \nZ ", "\nP ", "P T M 1 2 "}) {
+        load(bytes);
+        while (head->next != head)
+            removeobj(head->next);
+        free_map();
+        EXPECT_EQ(open_files(), before) << bytes;
+    }
 }
 
 TEST_F(MapFile, MissingFileFails)
