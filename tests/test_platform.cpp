@@ -1,8 +1,14 @@
 // The scripted platform and what it shares with the real one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,10 +219,38 @@ TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
     EXPECT_EQ(readpng("bombmaze-0002.png").size(), 192000u);
 }
 
+// The numbers start at 1 and end at 9999; the files are the user's to read
+// and write, everyone's to read; where the directory is gone, nothing is made.
+TEST(Display, ScreenshotsFromOneTo9999)
+{
+    kit::TempDir dir;
+    unsigned char frame[64000] = {}, pal[768] = {};
+    mode_t old = umask(022);
+    EXPECT_EQ(screenshot(frame, pal), 1);
+    struct stat st;
+    ASSERT_EQ(stat("bombmaze-0001.png", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(old);
+    char name[32];
+    for (int n = 2; n <= 9998; n++) {
+        std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
+        close(open(name, O_WRONLY | O_CREAT, 0644));
+    }
+    EXPECT_EQ(screenshot(frame, pal), 9999);
+    EXPECT_EQ(screenshot(frame, pal), 0) << "every number taken";
+    EXPECT_FALSE(std::filesystem::exists("bombmaze-10000.png"));
+
+    std::filesystem::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    EXPECT_EQ(screenshot(frame, pal), 0);
+    ASSERT_EQ(chdir(".."), 0);
+}
+
 TEST(Clock, SettimerSetsTheDivisorAndClearsTime)
 {
     struct Case { int rate; int timrate; };
-    const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}};
+    const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}, {1, 1193180}};
     script::reset();
     timer_init(1);
     for (const Case &c : cases) {
@@ -260,6 +294,8 @@ TEST(Keys, EachPollSeesTheTableOfItsPump)
         {{{2, 30, 1}, {4, 30, 1}, {5, 30, 1}, {7, 30, 0}}, "011111000000"},
         // Two taps in one poll: one sighting.
         {{{4, 30, 1}, {4, 30, 0}, {4, 30, 1}, {4, 30, 0}}, "000100000000"},
+        // Down, up and down again within one poll: held.
+        {{{5, 30, 1}, {5, 30, 0}, {5, 30, 1}, {9, 30, 0}}, "000011110000"},
     };
     for (const Case &c : cases) {
         startup();
@@ -271,6 +307,19 @@ TEST(Keys, EachPollSeesTheTableOfItsPump)
         }
         EXPECT_EQ(seen, c.seen);
     }
+}
+
+// The last entry is kept like the others: a tap within one poll is seen once.
+TEST(Keys, TheLastEntryToo)
+{
+    startup();
+    script::keys({{3, 127, 1}, {3, 127, 0}});
+    std::string seen;
+    for (int i = 0; i < 6; i++) {
+        poll_events();
+        seen += (char)('0' + keypressed[127]);
+    }
+    EXPECT_EQ(seen, "001000");
 }
 
 TEST(Keys, WaitretraceTakesEveryEventItJumpsOver)
@@ -314,6 +363,11 @@ TEST(Keys, NothingFollowsTheKeysWhileTheyAreOff)
     poll_events();
     EXPECT_EQ(keypressed[72], 0);
     EXPECT_EQ(keypressed[80], 1);  // the table keeps its last values
+    // On again: the held key's coming up shows at once.
+    kbd_init(1);
+    script::keys({{script::now() + 1, 80, 0}});
+    poll_events();
+    EXPECT_EQ(keypressed[80], 0);
 }
 
 TEST(Keys, FocusLossLetsGoOfEveryKey)
@@ -368,6 +422,7 @@ TEST(Script, ClosingTheWindowShutsDownAsQuitDoes)
     EXPECT_FALSE(script::keyson());
     EXPECT_FALSE(script::clockon());
     EXPECT_EQ(timrate, 0);
+    EXPECT_EQ(script::why(), "the window was closed at 50 ms");
 }
 
 TEST(Script, ReturningFunctionGivesReturned)
@@ -375,6 +430,74 @@ TEST(Script, ReturningFunctionGivesReturned)
     startup();
     EXPECT_EQ(script::run([] { waitretrace(); }), script::RETURNED);
     EXPECT_EQ(script::now(), 14);
+    EXPECT_EQ(script::why(), "returned at 14 ms");
+}
+
+// reset() makes the fresh program its header promises, whatever the last left.
+TEST(Script, ResetStartsAFreshProgram)
+{
+    startup();
+    onquit = [] {};
+    script::keys({{5, 30, 1}});
+    script::limit(123);
+    script::keep(2);
+    poll_events();
+    bombmaze::time = 77;
+    unsigned char pal[768];
+    std::memset(pal, 9, sizeof pal);
+    SETPAL(pal);
+    std::memset(vmem, 4, sizeof vmem);
+    waitretrace();
+    for (int i = 0; i < 5; i++)
+        poll_events();
+    keypressed[30] = 1;
+
+    script::reset();
+    EXPECT_EQ(script::now(), 0);
+    EXPECT_FALSE(script::displayopen());
+    EXPECT_FALSE(script::keyson());
+    EXPECT_FALSE(script::clockon());
+    EXPECT_EQ(keypressed[30], 0);
+    EXPECT_EQ(bombmaze::time, 0);
+    EXPECT_EQ(timrate, 0);
+    EXPECT_EQ(std::count(vmem, vmem + 64000, 0), 64000);
+    EXPECT_EQ(std::count(script::palette(), script::palette() + 768, 0), 768);
+    EXPECT_EQ(onquit, nullptr);
+    EXPECT_EQ(script::scriptend(), 0);
+    EXPECT_TRUE(script::frames().empty());
+    EXPECT_EQ(script::presents(), 0);
+    // The bound is 60000 ms and every frame is kept again.
+    initvga();
+    script::keys({{10, 30, 1}});
+    EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
+    EXPECT_EQ(script::now(), 60001);
+    EXPECT_EQ(keypressed[30], 0) << "keys off: the first event was not taken as another";
+    script::reset();
+    initvga();
+    for (int i = 0; i < 4; i++) {
+        vmem[0] = (unsigned char)i;
+        waitretrace();
+    }
+    EXPECT_EQ(script::frames().size(), 4u);
+}
+
+// A presentation adds a frame only when its picture or palette differs from
+// the last, even in one pixel or one palette byte.
+TEST(Script, AFrameDifferingInItsLastByteIsAnotherFrame)
+{
+    startup();
+    waitretrace();
+    vmem[63999] = 1;
+    waitretrace();
+    unsigned char pal[768] = {};
+    pal[767] = 1;
+    SETPAL(pal);
+    waitretrace();
+    waitretrace();
+    ASSERT_EQ(script::frames().size(), 3u);
+    EXPECT_EQ(script::frames()[2].shown, 2);
+    EXPECT_EQ(script::frames()[1].pix[63999], 1);
+    EXPECT_EQ(script::frames()[2].pal[767], 1);
 }
 
 TEST(Script, KeepHoldsOnlyTheNewestFrames)
@@ -389,4 +512,15 @@ TEST(Script, KeepHoldsOnlyTheNewestFrames)
     EXPECT_EQ(script::frames()[0].pix[0], 7);
     EXPECT_EQ(script::frames()[2].pix[0], 9);
     EXPECT_EQ(script::frames()[2].t, refreshat(10));
+    // Fewer kept from now on: the oldest go at once.
+    script::keep(1);
+    ASSERT_EQ(script::frames().size(), 1u);
+    EXPECT_EQ(script::frames()[0].pix[0], 9);
+    // All kept again: nothing more goes.
+    script::keep(0);
+    for (int i = 10; i < 14; i++) {
+        vmem[0] = (unsigned char)i;
+        waitretrace();
+    }
+    EXPECT_EQ(script::frames().size(), 5u);
 }
