@@ -50,6 +50,22 @@ TEST_F(Maps, BlastCrossIsClippedToTheGridButNotStoppedByWalls)
                    "....#....",
                    ".........",
                    "........."}},
+        // The bottom row, and arms that end just at the grid's first column and row.
+        {4, 0, 2, {".........",
+                   ".........",
+                   ".........",
+                   "....#....",
+                   "...###..."}},
+        {1, 2, 3, {".#.......",
+                   ".#.......",
+                   "####.....",
+                   ".#.......",
+                   ".#......."}},
+        {4, 1, 3, {".........",
+                   "....#....",
+                   "....#....",
+                   "..#####..",
+                   "....#...."}},
     };
     // Walls, solid and breakable, everywhere around the bomb cells.
     level({"Z Z Z Z Z Z Z Z   ",
@@ -85,6 +101,10 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
         {"cell start facing +x", "Z T                 Z ", 0, 1, "##########.", 3},
         // 3000 - 0 / 50 = 3000: three steps.
         {"cell end facing +x", "Z T                 Z ", 0xFFFF, 1, "##########.", 4},
+        // 3000 - 19000 / 50 = 2620: exactly 0 after the second step, not below it.
+        {"time runs out at a step's end", "Z T                 Z ", 0xFFFF - 19000, 1, "##########.", 4},
+        // 3000 - 19050 / 50 = 2619: -1 after the second step.
+        {"time runs out a millisecond before", "Z T                 Z ", 0xFFFF - 19050, 1, "##########.", 3},
         {"wall right ahead", "Z T Z               Z ", 0x8000, 1, "###........", -1},
         // Time runs out on the step that reaches the wall: the mark lies on the wall.
         {"wall two cells ahead", "Z T   Z             Z ", 0x8000, 1, "###........", 3},
