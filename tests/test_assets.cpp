@@ -98,11 +98,29 @@ TEST(Assets, CelStripPutsEachPictureWhereTheReadersLook)
     EXPECT_EQ(listing(), std::vector<std::string>{"s.cel"});  // no temporary left
 }
 
+// The smallest and the largest sides a header holds are written.
+TEST(Assets, CelSidesFromOneTo65535)
+{
+    TempDir dir;
+    unsigned char pal[768] = {};
+    std::vector<unsigned char> pix(0xFFFF, 3);
+    const CelPicture pics[] = {{1, 1, pix.data()}, {0xFFFF, 1, pix.data()}, {1, 0xFFFF, pix.data()}};
+    for (const CelPicture &p : pics) {
+        SCOPED_TRACE(testing::Message() << p.w << " x " << p.h);
+        ASSERT_EQ(writecel("c.cel", pal, &p, 1), 1);
+        std::string f = read_file("c.cel");
+        EXPECT_EQ(f.size(), (size_t)(CEL_PIXELS + p.w * p.h));
+        EXPECT_EQ((unsigned char)f[2] | (unsigned char)f[3] << 8, p.w);
+        EXPECT_EQ((unsigned char)f[4] | (unsigned char)f[5] << 8, p.h);
+    }
+}
+
 TEST(Assets, FailedWriteLeavesTheOldFileAndNoTemporary)
 {
     TempDir dir;
     unsigned char pal[768] = {}, pix[16] = {};
-    const CelPicture wide[1] = {{70000, 1, pix}}, empty[1] = {{0, 4, pix}};
+    const CelPicture wide[1] = {{70000, 1, pix}}, empty[1] = {{0, 4, pix}}, flat[1] = {{4, 0, pix}};
+    const CelPicture tall[1] = {{1, 0x10000, pix}};
     const CelPicture sound[1] = {{4, 4, pix}};
     struct Case {
         const char *what;
@@ -112,6 +130,8 @@ TEST(Assets, FailedWriteLeavesTheOldFileAndNoTemporary)
         {"rgb png of no height", [&](const char *n) { return writergbpng(n, pix, 4, 0); }},
         {"cel too wide for its header", [&](const char *n) { return writecel(n, pal, wide, 1); }},
         {"cel of no width", [&](const char *n) { return writecel(n, pal, empty, 1); }},
+        {"cel of no height", [&](const char *n) { return writecel(n, pal, flat, 1); }},
+        {"cel too tall for its header", [&](const char *n) { return writecel(n, pal, tall, 1); }},
         {"cel of no pictures", [&](const char *n) { return writecel(n, pal, sound, 0); }},
     };
     for (const Case &c : cases) {
@@ -121,6 +141,13 @@ TEST(Assets, FailedWriteLeavesTheOldFileAndNoTemporary)
         EXPECT_EQ(read_file("out"), "mine");
         EXPECT_EQ(listing(), std::vector<std::string>{"out"});
     }
+    // A stream that takes no writes: the writer says so.
+    write_file("ro", "");
+    FILE *ro = std::fopen("ro", "rb");
+    ASSERT_NE(ro, nullptr);
+    EXPECT_EQ(writepngfile(ro, pix, 4, 4, pal), 0);
+    std::fclose(ro);
+    std::remove("ro");
     // Sound pictures into a directory that does not exist: nothing anywhere.
     EXPECT_EQ(writecel("nodir/out", pal, sound, 1), 0);
     EXPECT_EQ(writepng("nodir/out", pix, 4, 4, pal), 0);

@@ -45,6 +45,7 @@ TEST(Checker, NamesTheByteOfEveryProblem)
         {"line feed after the last cell", "Z Z \nP   \nZ Z \n",
          "mapa:4:1: line feed after the last cell (level files end right after their last cell)\n"},
         {"empty first row", "\nP ", "mapa:1:1: the first row has no cell\n"},
+        {"one byte, no cell, in the first row", "Z\nP ", "mapa:1:2: the first row has no cell\n"},
         {"empty file", "", "mapa:1:1: the first row has no cell\n"},
         {"second start cell", "Z Z Z \nP   Z \nZ P Z ", "mapa:3:3: second start cell; the first is at 2:1\n"},
         {"no start cell", "Z Z \nT   \nZ Z ", "mapa: no start cell (P)\n"},
@@ -58,6 +59,19 @@ TEST(Checker, NamesTheByteOfEveryProblem)
         EXPECT_EQ(memcnt, base) << c.what;
         EXPECT_EQ(head, nullptr) << c.what;
     }
+}
+
+// A first row past the limit is refused where it ends.
+TEST(Checker, NamesTheEndOfAFirstRowPastTheLimit)
+{
+    TempDir dir;
+    int ok = -1;
+    std::string row;
+    for (int i = 0; i < 32768; i++)
+        row += i == 0 ? "P " : "  ";
+    // Reading stops at the cell past the limit, never at the row's end.
+    EXPECT_EQ(check(row, &ok), "mapa:1:259: the level is too large (more than 128 cells in a row)\n");
+    EXPECT_EQ(ok, 0);
 }
 
 TEST(Checker, MissingFile)

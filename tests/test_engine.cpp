@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -60,7 +61,10 @@ TEST(Drawslice, SpreadsTheTextureOverTheSpanAndClips)
         {"below the frame's foot", 100, 300, 100, 199, 20971},
         {"the whole int range", INT_MIN, INT_MAX, 0, 199, 0},
         {"wholly below", 200, 300, 1, 0, 0},
+        {"wholly below, from rows below the frame", 250, 300, 1, 0, 0},
         {"wholly above", -300, -1, 1, 0, 0},
+        {"wholly above, to rows above the frame", -300, -5, 1, 0, 0},
+        {"ending on the first row", -10, 0, 0, 0, 419430},
         {"empty", 10, 10, 1, 0, 0},
         {"inverted", 10, 5, 1, 0, 0},
     };
@@ -120,7 +124,10 @@ TEST(DrawTslice, SpreadsThePictureOverEveryRowOfTheSpan)
         {"one to one", 10, 137, 10, 137, 0x10000},
         {"above the frame", -100, 27, 0, 27, 0x10000},
         {"wholly below", 200, 300, 1, 0, 0},
+        {"wholly below, from rows below the frame", 250, 300, 1, 0, 0},
         {"wholly above", -300, -1, 1, 0, 0},
+        {"wholly above, to rows above the frame", -300, -5, 1, 0, 0},
+        {"ending on the first row", -127, 0, 0, 0, 0x10000},
         {"inverted", 10, 9, 1, 0, 0},
         {"the whole int range", INT_MIN, INT_MAX, 0, 199, 0},
     };
@@ -158,12 +165,22 @@ TEST(DrawTslice, LeavesColourZeroAndBadArgumentsAlone)
     drawTslice(1, 0, 63, pic.data(), s, s, 1, buf.data(), W, H);
     for (int y = 0; y < 64; y++)
         EXPECT_EQ(buf[(size_t)(y * W + 1)], y % 2 ? 9 : UNTOUCHED) << y;
+    // Bad columns of a picture with no transparent texel, so that any drawing
+    // would show: u == s would read on into the next row.
+    std::vector<unsigned char> opaque((size_t)(s * s), 9);
     std::vector<unsigned char> before = buf;
     for (int x : {-1, W})
-        drawTslice(x, 0, 63, pic.data(), s, s, 1, buf.data(), W, H);
+        drawTslice(x, 0, 63, opaque.data(), s, s, 1, buf.data(), W, H);
     for (int u : {-1, s})
-        drawTslice(2, 0, 63, pic.data(), s, s, u, buf.data(), W, H);
+        drawTslice(2, 0, 63, opaque.data(), s, s, u, buf.data(), W, H);
     EXPECT_EQ(buf, before);
+    // and the opaque picture in its first and last columns draws all of them.
+    for (int u : {0, s - 1}) {
+        std::vector<unsigned char> b(W * H, UNTOUCHED);
+        drawTslice(2, 0, 63, opaque.data(), s, s, u, b.data(), W, H);
+        for (int y = 0; y < 64; y++)
+            EXPECT_EQ(b[(size_t)(y * W + 2)], 9) << "column " << u << " row " << y;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -377,6 +394,36 @@ TEST_F(Scene, GoldenFrames)
     goldens(cases);
 }
 
+// Two hundred views of the room and corridor from random floor places,
+// headings and eye heights, with the objects of the golden frames: every
+// pixel of them goes into one digest, so that no change of the renderer's
+// arithmetic, however rare the pixel it moves, goes unseen.
+TEST_F(Scene, TwoHundredViewsGiveAFixedDigest)
+{
+    add(6.5, 4.0, &g_round);
+    add(9.5, 6.5, &g_round);
+    add(11.5, 1.5, &g_round);
+    add(7.5, 3.5, &g_diamond);
+    add(5.5, 7.2, &g_diamond, 64);
+    std::mt19937 gen(21);  // its numbers are the same everywhere
+    const int heights[] = {64, 100, 128, 150, 170};
+    std::vector<unsigned char> all;
+    int views = 0;
+    while (views < 200) {
+        int cx = (int)(gen() % 16), cy = (int)(gen() % 10);
+        double fx = 0.05 + (gen() % 900) / 1000.0, fy = 0.05 + (gen() % 900) / 1000.0;
+        int alfa = (int)(gen() % 0x1680000);
+        int height = heights[gen() % 5];
+        if (LEVEL[9 - cy][cx] != '.')
+            continue;
+        std::vector<unsigned char> f(FW * FH, 77);
+        drawscene((int)((cx + fx) * 65536), (int)((cy + fy) * 65536), height * 65536, alfa, FW, FH, f.data());
+        all.insert(all.end(), f.begin(), f.end());
+        views++;
+    }
+    EXPECT_EQ(fnv1a(all), 0x9697955a735c540bULL) << std::hex << "0x" << fnv1a(all);
+}
+
 TEST_F(Scene, FarFloorSeenThroughWallHoles)
 {
     // A hall 150 cells long: near the horizon the floor and ceiling coordinates
@@ -447,6 +494,99 @@ TEST_F(Scene, WallRowsAtDepth256And512)
     EXPECT_TRUE(is_wall(at(f, 160, 8)));
     EXPECT_TRUE(is_wall(at(f, 160, 136)));
     EXPECT_TRUE(is_surface(at(f, 160, 137)));
+}
+
+// An open room of 20 x 20 cells inside a ring of walls.
+std::vector<std::string> room20()
+{
+    std::vector<std::string> rows(20, "#" + std::string(18, '.') + "#");
+    rows.front() = rows.back() = std::string(20, '#');
+    return rows;
+}
+
+// Which texture column each screen column shows of a wall face 384 units
+// ahead: the ray through column c meets it 1.5 * (160 - c) units left of the
+// middle, and the column is a quarter of the coordinate along the face.
+TEST_F(Scene, WallColumnsComeFromWhereTheRayMeetsTheWall)
+{
+    use(room20());
+    for (int v = 0; v < 64; v++)
+        for (int u = 0; u < 64; u++)
+            txt1[v * 64 + u] = (unsigned char)(u + 1);
+    struct Case {
+        const char *what;
+        double x, y, deg;
+        int sign;  // the coordinate along the face grows with the column (+1) or against it
+    } cases[] = {
+        {"the east wall, looking along +x", 17.5, 10.5, 0, -1},
+        {"the north wall, looking along +y", 10.5, 17.5, 90, +1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> f = view(c.x, c.y, c.deg);
+        int checked = 0;
+        for (int col = 0; col < FW; col++) {
+            double along = 10.5 * 256 + c.sign * 1.5 * (col - 160);
+            double q = along / 4;
+            if (q - std::floor(q) < 0.05 || q - std::floor(q) > 0.95)
+                continue;  // too near a texel's edge to call
+            int u = (int)std::floor(q) & 63;
+            for (int row = 10; row <= 140; row += 10)
+                ASSERT_EQ(at(f, col, row), u + 1) << "column " << col << " row " << row;
+            checked++;
+        }
+        EXPECT_GT(checked, 200);
+    }
+}
+
+// Which texel each floor and ceiling pixel shows, with walls that let all of
+// it through: the pixel of row r and column c lies dd ahead and
+// dd * (160 - c) / 256 to the left, dd being 256 + 256 up / (128 - up) below
+// the horizon and 256 * 128 / (up - 128) above it (up = 200 - r); the texel is
+// a quarter of the whole units of each coordinate, divided toward zero, so
+// behind the grid's origin the texture does not repeat evenly.
+TEST_F(Scene, FloorAndCeilingTexelsLieWhereTheGeometrySays)
+{
+    use(room20());
+    std::memset(txt1, 0, sizeof txt1);
+    struct Case {
+        const char *what;
+        double x, y, deg;
+    } cases[] = {
+        {"in the middle, looking along +x", 10.5, 10.5, 0},
+        {"beside the origin, looking along -x, past it", 1.5, 10.5, 180},
+    };
+    for (const Case &c : cases)
+        for (int axis = 0; axis < 2; axis++) {
+            SCOPED_TRACE(std::string(c.what) + (axis ? ", v" : ", u"));
+            for (int v = 0; v < 64; v++)
+                for (int u = 0; u < 64; u++)
+                    txt2[v * 64 + u] = (unsigned char)((axis ? v : u) + 1);
+            std::vector<unsigned char> f = view(c.x, c.y, c.deg);
+            double a = c.deg * 3.14159265358979 / 180, fx = std::cos(a), fy = std::sin(a);
+            int checked = 0, behind = 0;
+            for (int row = 0; row < FH; row++) {
+                double up = 200 - row;
+                if (std::fabs(up - 128) < 12)
+                    continue;  // near the horizon the depth is too large to call
+                double dd = up < 128 ? 256 + 256 * up / (128 - up) : 256 * 128 / (up - 128);
+                for (int col = 0; col < FW; col += 7) {
+                    double side = dd * (160 - col) / 256;
+                    double x = c.x * 256 + dd * fx - side * fy, y = c.y * 256 + dd * fy + side * fx;
+                    double at_axis = axis ? y : x;
+                    if (at_axis - std::floor(at_axis) < 0.05 || at_axis - std::floor(at_axis) > 0.95)
+                        continue;
+                    int t = ((int)std::floor(at_axis) / 4) & 63;
+                    ASSERT_EQ(at(f, col, row), t + 1) << "row " << row << " column " << col;
+                    checked++;
+                    behind += at_axis < 0;
+                }
+            }
+            EXPECT_GT(checked, 5000);
+            if (c.deg == 180 && axis == 0) {
+                EXPECT_GT(behind, 1000) << "points behind the origin";
+            }
+        }
 }
 
 TEST_F(Scene, HiddenObjectsAndTheNearCut)

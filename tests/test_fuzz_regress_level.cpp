@@ -21,6 +21,32 @@ using kit::write_file;
 
 namespace {
 
+// The level format's rules as a reader of the file states them: rows end at
+// a line feed or at the end of the file, two bytes a cell, a cut pair no
+// cell; the first row holds a cell, every row as many as the first, at most
+// 128 of them and 128 rows; exactly one start, the letter P.
+bool loads(const std::string &bytes)
+{
+    std::vector<std::string> rows(1);
+    for (char c : bytes) {
+        if (c == '\n')
+            rows.emplace_back();
+        else
+            rows.back() += c;
+    }
+    size_t w = rows[0].size() / 2;
+    if (w == 0 || w > 128 || rows.size() > 128)
+        return false;
+    int starts = 0;
+    for (const std::string &r : rows) {
+        if (r.size() / 2 != w)
+            return false;
+        for (size_t k = 0; k < w; k++)
+            starts += r[2 * k] == 'P';
+    }
+    return starts == 1;
+}
+
 class BadLevels : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,17 +66,23 @@ protected:
         std::string bytes;
     };
 
-    // Loads each case fresh and grid-only; a fault fails the test. Prints the tally.
+    // Loads each case fresh and grid-only: a fault, or an outcome other than
+    // the rules', fails the test. Both outcomes must occur. Prints the tally.
     void sweep(const char *what, const std::vector<Case> &cases)
     {
-        int loaded = 0;
+        int loaded = 0, wrong = 0;
         for (const Case &c : cases) {
             write_file("lvl", c.bytes);
             int ok = 0;
             const char *fault = kit::load_fault("lvl", &ok);
             ASSERT_EQ(fault, nullptr) << what << ": " << c.what << ": " << fault;
+            if (ok != (loads(c.bytes) ? 1 : 0) && ++wrong <= 10)
+                ADD_FAILURE() << what << ": " << c.what << (ok ? " loaded" : " was refused");
             loaded += ok;
         }
+        EXPECT_EQ(wrong, 0) << what << ": cases with another outcome than the rules'";
+        EXPECT_GT(loaded, 0) << what << ": nothing loaded";
+        EXPECT_LT(loaded, (int)cases.size()) << what << ": nothing refused";
         std::printf("%s: %zu cases, %zu refused, %d loaded\n", what, cases.size(), cases.size() - loaded, loaded);
     }
 

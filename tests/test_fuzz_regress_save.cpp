@@ -55,6 +55,8 @@ struct Faults {
     long budget = -1;   // bytes the writes may still put down; -1 no limit
     int chunk = 0;      // most bytes one write takes (a short write); 0 all
     int clean = 0;      // saves that go through untouched before the faults start
+    int interrupted = 0;  // writes, every other one from the first, that a signal interrupts
+    int writes = 0;       // write calls so far
     bool open = false, fsync = false, close = false, rename = false, diropen = false, dirfsync = false;
     int dirfd = -1;
     std::string written;  // bytes of the save being written
@@ -96,6 +98,11 @@ int fake_open(const char *path, int flags, mode_t mode)
 
 ssize_t fake_write(int fd, const void *buf, size_t n)
 {
+    if (faulty() && faults.interrupted > 0 && faults.writes++ % 2 == 0) {
+        faults.interrupted--;
+        errno = EINTR;
+        return -1;
+    }
     if (faulty()) {
         if (faults.chunk > 0)
             n = std::min(n, (size_t)faults.chunk);
@@ -305,6 +312,20 @@ TEST_F(SaveSafety, ShortWritesStillSaveTheWholeGame)
     EXPECT_EQ(read_file("save"), whole);
 }
 
+// A write that a signal interrupts is tried again, however often it happens;
+// an interruption is no error, and the save is whole.
+TEST_F(SaveSafety, InterruptedWritesAreTriedAgain)
+{
+    play(150);
+    ASSERT_EQ(save_game(), 1);
+    const std::string whole = read_file("save");
+    faults.interrupted = 5;
+    faults.chunk = 100;  // interruptions between short writes as well as before the first
+    ASSERT_EQ(save_game(), 1);
+    EXPECT_EQ(faults.interrupted, 0);
+    EXPECT_EQ(read_file("save"), whole);
+}
+
 // Once the file is renamed into place, a failing flush of the directory makes
 // save_game report failure; the save in place is then the whole new game,
 // never a mixture.
@@ -379,9 +400,149 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
                          });
 
 
+// The save file's rules as a reader of the format states them: which files a
+// game may load. Each broken save of the sweeps below has its outcome from
+// here, and the loader must agree case by case.
+namespace format {
+
+const int MAXRANGE = 1 << 30, MAXBOMBS = 1 << 30, MAXSPEED = 1000;
+const int HEAD = 48, ENTRY = 48;
+const int RECORD[7] = {0, 28, 8, 0, 0, 32, 56};  // record bytes by type
+const int FRAMES[7] = {0, 4, 4, 1, 1, 8, 8};     // pictures of the type's kind
+// The picture kind the file names for each type: 1 tuton, 2 muflon, 3 bomb,
+// 4 flame, 5 bomb pick-up, 6 range pick-up.
+const int KIND[7] = {0, 3, 4, 5, 6, 1, 2};
+// Half-width of the square an object fills, which may cover no solid wall
+// and leave no cell off the grid; -1: only its point need be on the grid.
+const int BODY[7] = {0, 0, 0, -1, -1, 0, BODY_HALF};
+
+bool in(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
+
+// The rows of LEVEL, top first, two bytes a cell.
+const std::vector<std::string> &rows()
+{
+    static const std::vector<std::string> r = [] {
+        std::vector<std::string> v;
+        std::string text = LEVEL;
+        for (size_t a = 0;;) {
+            size_t b = text.find('\n', a);
+            v.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos)
+                return v;
+            a = b + 1;
+        }
+    }();
+    return r;
+}
+
+bool ongrid(long long cx, long long cy)
+{
+    return cx >= 0 && cy >= 0 && cx < (long long)rows()[0].size() / 2 && cy < (long long)rows().size();
+}
+
+// A solid wall, or off the grid.
+bool solid(long long cx, long long cy)
+{
+    return !ongrid(cx, cy) || rows()[rows().size() - 1 - (size_t)cy][(size_t)(2 * cx)] == 'Z';
+}
+
+// Whether an object of half-width half may stand at the 16.16 (x, y).
+bool place(int x, int y, int half)
+{
+    if (half < 0)
+        return ongrid(x >> 16, y >> 16);
+    for (long long cy = ((long long)y - half) >> 16; cy <= ((long long)y + half) >> 16; cy++)
+        for (long long cx = ((long long)x - half) >> 16; cx <= ((long long)x + half) >> 16; cx++)
+            if (solid(cx, cy))
+                return false;
+    return true;
+}
+
+int at(const std::string &s, size_t off) { return kit::field(s, off); }
+
+// Whether the loader may accept the file s.
+bool loads(const std::string &s)
+{
+    if (s.size() < (size_t)HEAD)
+        return false;
+    int pada = at(s, 40);
+    if (!in(at(s, 0), 0, LEVELS) || (long long)at(s, 12) != (long long)pada * 65536 ||
+        !in(at(s, 16), 0, FULL_TURN) || !in(at(s, 20), 1, MAXRANGE) || !in(at(s, 24), 0, MAXBOMBS) ||
+        !in(at(s, 28), 0, 1) || !in(at(s, 32), 0, 1) || !in(at(s, 36), 0, 1) || !in(pada, 64, 170) ||
+        !in(at(s, 44), 0, 1) || !place(at(s, 4), at(s, 8), at(s, 28) != 0 ? BODY_HALF : -1))
+        return false;
+    // The entries, each whole, ending exactly at the end of the file.
+    std::vector<size_t> entry;
+    for (size_t e = HEAD; e < s.size();) {
+        if (s.size() - e < (size_t)ENTRY)
+            return false;
+        int typ = at(s, e + 12);
+        if (!in(typ, TYP_BOMB, TYP_MUFLON) || s.size() - e - ENTRY < (size_t)RECORD[typ])
+            return false;
+        entry.push_back(e);
+        e += ENTRY + RECORD[typ];
+    }
+    std::vector<int> typ;
+    for (size_t e : entry)
+        typ.push_back(at(s, e + 12));
+    std::vector<long long> owned(entry.size() + 1, 0);
+    for (size_t k = 0; k < entry.size(); k++) {
+        size_t e = entry[k], r = e + ENTRY;
+        int t = typ[k];
+        if (!in(at(s, e + 4), 0, 1) || at(s, e + 32) != (t == TYP_EXPLOSION ? 64 : 0) || at(s, e + 40) != KIND[t] ||
+            !in(at(s, e + 44), 0, FRAMES[t] - 1) || !place(at(s, e + 24), at(s, e + 28), BODY[t]))
+            return false;
+        switch (t) {
+        case TYP_BOMB: {
+            int owner = at(s, r + 16), idx = at(s, r + 24);
+            if (!in(at(s, r), 1, 3000) || !in(at(s, r + 4), 0, 3) || !in(at(s, r + 8), 1, 70) ||
+                !in(at(s, r + 12), 1, MAXRANGE))
+                return false;
+            if (owner == TYP_PLAYER) {
+                if (idx != -1)
+                    return false;
+            } else if (owner == TYP_MUFLON) {
+                if (!in(idx, 1, (long long)entry.size()) || typ[(size_t)idx - 1] != TYP_MUFLON)
+                    return false;
+                owned[(size_t)idx]++;
+            } else {
+                return false;
+            }
+            break;
+        }
+        case TYP_EXPLOSION:
+            if (!in(at(s, r), 1, 50) || !in(at(s, r + 4), 0, 3))
+                return false;
+            break;
+        case TYP_TUTON:
+            if (!in(at(s, r), 1, MAXSPEED) || !in(at(s, r + 8), 0, 7) || !in(at(s, r + 12), 1, MAXSPEED) ||
+                !in(at(s, r + 16), 0, 3))
+                return false;
+            break;
+        case TYP_MUFLON:
+            if (!in(at(s, r), 1, MAXSPEED) || !in(at(s, r + 4), 0, 7) || !in(at(s, r + 8), 1, MAXSPEED) ||
+                !in(at(s, r + 12), 0, FULL_TURN) || !in(at(s, r + 32), 0, 2) || !in(at(s, r + 36), 0, at(s, r + 40)) ||
+                !in(at(s, r + 40), 0, MAXBOMBS) || !in(at(s, r + 44), 1, MAXRANGE) ||
+                !in(at(s, r + 48), STAV_IDLE, STAV_HUNT) || !in(at(s, r + 52), 0, 200))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    // Every muflon has burning on the list the bombs it lacks in hand.
+    for (size_t k = 0; k < entry.size(); k++)
+        if (typ[k] == TYP_MUFLON &&
+            owned[k + 1] != (long long)at(s, entry[k] + ENTRY + 40) - at(s, entry[k] + ENTRY + 36))
+            return false;
+    return true;
+}
+
+}  // namespace format
+
 // Saves broken on purpose, each put through Load and, when accepted, 200
 // ticks of play and a second save and load (kit::run_save). Every case must
-// end in a clean refusal or a sound game; the tally says which.
+// end as the format's rules say, refused or loaded, with no fault either way.
 class BadSaves : public SaveSafety {
 protected:
     struct Case {
@@ -396,24 +557,45 @@ protected:
         play(216);  // the first bomb has just gone off
         p1.bomb = p1.bomb > 0 ? p1.bomb : 1;
         play(3);    // and a second one burns beside its flames
+        // and one of the muflon's, which names it by its place in the list.
+        Spritelist *n = head->next;
+        while (n != head && n->typ != TYP_MUFLON)
+            n = n->next;
+        EXPECT_NE(n, head) << "the level's muflon";
+        if (n != head) {
+            Muflon *m = (Muflon *)n->obj;
+            m->maxbomb += 1;  // it lacks one more in hand
+            addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
+            bmb->timer = 2000;
+        }
         EXPECT_EQ(save_game(), 1);
         std::string s = read_file("save");
         close_game();
         free_map();
+        EXPECT_TRUE(format::loads(s)) << "the rules take the game's own save";
         return s;
     }
 
-    // Puts each case through the game; a fault fails the test.
+    // Puts each case through the game: a fault, or an outcome other than the
+    // rules', fails the test. Both outcomes must occur, or the sweep shows
+    // nothing of the bounds.
     void sweep(const char *what, const std::vector<Case> &cases)
     {
         std::map<int, int> tally;
+        int wrong = 0;
         for (const Case &c : cases) {
             kit::SaveRun o = kit::run_save(LEVEL, c.bytes, 200, false);
             tally[o.loaded]++;
             ASSERT_EQ(o.fault, "") << what << ": " << c.what;
+            int want = format::loads(c.bytes) ? 1 : 0;
+            if (o.loaded != want && ++wrong <= 10)
+                ADD_FAILURE() << what << ": " << c.what << (want ? " is a sound game" : " breaks a rule")
+                              << ", but load_game answered " << o.loaded;
         }
-        std::printf("%s: %zu cases, %d refused, %d loaded and played, %d with a level that failed\n", what,
-                    cases.size(), tally[0], tally[1], tally[-1]);
+        EXPECT_EQ(wrong, 0) << what << ": cases with another outcome than the rules'";
+        EXPECT_GT(tally[0], 0) << what << ": nothing refused";
+        EXPECT_GT(tally[1], 0) << what << ": nothing loaded";
+        std::printf("%s: %zu cases, %d refused, %d loaded and played\n", what, cases.size(), tally[0], tally[1]);
     }
 
     static std::string with(const std::string &s, size_t at, int v)
@@ -424,9 +606,8 @@ protected:
     // Offsets of every entry of a save.
     static std::vector<size_t> entries(const std::string &s)
     {
-        static const int size[7] = {0, 76, 56, 48, 48, 80, 104};
         std::vector<size_t> v;
-        for (size_t at = 48; at + 48 <= s.size(); at += size[kit::field(s, at + 12)])
+        for (size_t at = 48; at + 48 <= s.size(); at += 48 + format::RECORD[kit::field(s, at + 12)])
             v.push_back(at);
         return v;
     }
@@ -434,9 +615,13 @@ protected:
     // Values at the edges of every field's range and past them.
     static std::vector<int> extremes()
     {
-        return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 50, 64, 70, 100, 170,
-                200, 1000, 1001, 3000, 3001, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x1680000, 0x1680001,
-                INT_MAX - 1, INT_MAX};
+        return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 49, 50, 51, 63, 64, 69, 70,
+                71, 100, 169, 170, 171, 199, 200, 201, 999, 1000, 1001, 2999, 3000, 3001, 0x7FFF, 0x8000,
+                0xFFFF, 0x10000,
+                // the grid's far edges (10 x 5 cells), for positions
+                5 * 0x10000 - 1, 5 * 0x10000, 10 * 0x10000 - 1, 10 * 0x10000,
+                0x1680000 - 1, 0x1680000, 0x1680001, format::MAXRANGE - 1, format::MAXRANGE,
+                format::MAXRANGE + 1, INT_MAX - 1, INT_MAX};
     }
 
     void SetUp() override
@@ -464,6 +649,10 @@ TEST_F(BadSaves, EveryHeadFieldOutOfRange)
     for (size_t at = 0; at < 48; at += 4)
         for (int v : extremes())
             cases.push_back({"head offset " + std::to_string(at) + " = " + std::to_string(v), with(good, at, v)});
+    // The camera height and its position move together, or no pada could load.
+    for (int v : extremes())
+        cases.push_back({"pada " + std::to_string(v) + " with its camera",
+                         with(with(good, 40, v), 12, (int)((unsigned)v << 16))});
     sweep("every head field out of range", cases);
 }
 
@@ -522,6 +711,16 @@ TEST_P(BadEntries, EveryFieldOutOfRange)
                                      std::to_string(v),
                                  with(good, f, v)});
         }
+        // A muflon's bombs in hand and its most move together, so that the
+        // bombs it has burning still count right.
+        if (typ == TYP_MUFLON) {
+            size_t r = at[e] + 48;
+            unsigned burning = (unsigned)kit::field(good, r + 40) - (unsigned)kit::field(good, r + 36);
+            const int most = format::MAXBOMBS - (int)burning;
+            for (int v : {INT_MIN, -1, 0, 1, 2, most, most + 1, INT_MAX})
+                cases.push_back({"entry " + std::to_string(e + 1) + ", bombs " + std::to_string(v) + " with its most",
+                                 with(with(good, r + 36, v), r + 40, (int)((unsigned)v + burning))});
+        }
     }
     ASSERT_FALSE(cases.empty()) << "the save holds no entry of type " << typ;
     std::string what = "every field of a type " + std::to_string(typ) + " entry out of range";
@@ -557,8 +756,17 @@ TEST_F(BadSaves, EveryByteFlippedAndEntriesReordered)
         std::string rest = good.substr(0, at[e]) + good.substr(at[e + 1]);
         std::string n = std::to_string(e + 1);
         cases.push_back({"entry " + n + " dropped", rest});
-        cases.push_back({"entry " + n + " moved to the front", rest.substr(0, 48) + entry + rest.substr(48)});
+        std::string front = rest.substr(0, 48) + entry + rest.substr(48);
+        cases.push_back({"entry " + n + " moved to the front", front});
         cases.push_back({"entry " + n + " doubled at the end", good + entry});
+        // The same move with the muflons' bombs naming their owners' new places: a sound game.
+        for (size_t b : entries(front))
+            if (kit::field(front, b + 12) == TYP_BOMB && kit::field(front, b + 64) == TYP_MUFLON) {
+                size_t owner = (size_t)kit::field(front, b + 72);
+                owner = owner == e + 1 ? 1 : owner <= e ? owner + 1 : owner;
+                front = with(front, b + 72, (int)owner);
+            }
+        cases.push_back({"entry " + n + " moved to the front, owners renumbered", front});
     }
     sweep("every byte flipped, every entry dropped, moved or doubled", cases);
 }

@@ -194,7 +194,19 @@ TEST(Getalfa, HeadingsOfUnitStepsAndTheFullTurn)
         {0, 0, 1, -1e-5f, 23592960},  // the cosine rounds to 1: a full turn, not 0
         {384, 128, 128, 640, 7639207},
         {10.5f, 3.25f, -7.75f, 2.0f, 12053267},
+        // In single precision, as the game has it: each difference and square
+        // in double would give one more or one less.
+        {96.125f, 737.375f, 967.25f, 1.125f, 20958181},
+        {394.375f, 196.625f, 986.5f, 731.25f, 2757664},
+        {85.125f, 486.25f, 305, 978.5f, 4320850},
+        {49.5f, 738.25f, 972.25f, 105.375f, 21335601},
+        {68.375f, 241, 980.125f, 863.125f, 2248365},
         {5, 5, 5, 5, 0},  // no direction
+        // An infinite coordinate makes the cosine NaN, taken as straight ahead:
+        // 0, or the full turn when the target lies below.
+        {0, 0, INFINITY, 0, 0},
+        {0, 0, INFINITY, -1, 23592960},
+        {0, 0, -INFINITY, INFINITY, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(getalfa(c.x1, c.y1, c.x2, c.y2), c.alfa)
@@ -218,7 +230,7 @@ TEST(Ftoi, TruncatesTowardZeroWithinTheIntRange)
     } cases[] = {
         {1.9f, 1}, {-1.9f, -1}, {-0.5f, 0}, {3e9f, INT_MAX}, {-3e9f, INT_MIN},
         {inf, INT_MAX}, {-inf, INT_MIN}, {std::nanf(""), INT_MIN}, {-2147483648.0f, INT_MIN},
-        {2147483520.0f, 2147483520},
+        {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ftoi(c.v), c.i) << c.v;

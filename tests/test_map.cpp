@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "world/map.h"
 #include "world/objects.h"
 #include "kit/files.h"
+#include "kit/heap.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -146,6 +149,32 @@ TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
     EXPECT_EQ(v[5]->s->xpos, 0x28000);
 }
 
+// Every field of the records a level creates is set, whatever the heap held.
+TEST_F(MapFile, NewRecordsHaveEveryFieldSet)
+{
+    kit::dirty_heap({sizeof(Spritelist), sizeof(Sprite), sizeof(Tuton), sizeof(Muflon)});
+    srand(1);
+    ASSERT_EQ(load("T M  1\nP     "), 1);
+    std::vector<Spritelist *> v = objects();
+    ASSERT_EQ(v.size(), 3u);
+    for (Spritelist *n : v) {
+        EXPECT_EQ(n->draw, 1) << n->typ;
+        EXPECT_EQ(n->s->zpos, 0) << n->typ;
+    }
+    const Tuton *t = (const Tuton *)v[0]->obj;
+    EXPECT_EQ(t->rychlost, 50);
+    EXPECT_EQ(t->nahoda, 0);
+    EXPECT_EQ(t->ani, 0);
+    EXPECT_EQ(t->anit, 100);
+    EXPECT_TRUE(t->smer >= 0 && t->smer < 4) << t->smer;
+    EXPECT_EQ(t->oxp, 0);
+    EXPECT_EQ(t->oyp, 1);
+    EXPECT_EQ(t->chcip, 0);
+    const Muflon *m = (const Muflon *)v[1]->obj;
+    const Muflon want{100, 0, 100, 0, 0x18000, 0x18000, 1, 1, 0, 1, 1, 2, STAV_IDLE, 200};
+    EXPECT_EQ(std::memcmp(m, &want, sizeof want), 0);
+}
+
 TEST_F(MapFile, GridOnlyLoadCreatesNothing)
 {
     ASSERT_EQ(load("T2M   \nP1T z2", 0), 1);
@@ -169,17 +198,24 @@ TEST_F(MapFile, FailedLoadTakesBackItsObjectsAndKeepsEarlierOnes)
 TEST_F(MapFile, OutsideTheGridIsSolidAndUnwritable)
 {
     ASSERT_EQ(load("P   \n    "), 1);
-    int cells[4] = {0, 0, 0, 0};
+    // The 2 x 2 cells with guard cells on both sides, where a write one row
+    // or one cell off the grid would land.
+    int guarded[12] = {};
+    int *cells = guarded + 4;
     struct {
         int x, y;
-    } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-100000, 5}};
+    } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-1, 1}, {2, 1}, {1, 2}, {1, -1}, {-100000, 5}};
     for (auto o : outside) {
         EXPECT_EQ(getmap(o.x, o.y), 1);
         ormap(cells, o.x, o.y, 7);
     }
-    EXPECT_EQ(cells[0] | cells[1] | cells[2] | cells[3], 0);
+    for (int i = 0; i < 12; i++)
+        EXPECT_EQ(guarded[i], 0) << "cell " << i - 4;
     ormap(cells, 1, 1, 4);
+    ormap(cells, 0, 0, 1);
+    ormap(cells, 0, 0, 2);
     EXPECT_EQ(cells[3], 4);
+    EXPECT_EQ(cells[0], 3) << "ormap adds bits";
 }
 
 TEST_F(MapFile, PrintmapShowsWallsAndValues)
@@ -189,6 +225,25 @@ TEST_F(MapFile, PrintmapShowsWallsAndValues)
     testing::internal::CaptureStdout();
     printmap(cells);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Z5 z\n 3 0\n");
+}
+
+// Every load closes its file, whatever it finds.
+TEST_F(MapFile, EveryLoadClosesItsFile)
+{
+    auto open_files = [] {
+        int n = 0;
+        for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd"))
+            n += e.path().filename() != "." ? 1 : 0;
+        return n;
+    };
+    int before = open_files();
+    for (const char *bytes : {"P   \n    ", "Z Z \nZ Z ", "P P ", "Z Z \nZ ", "\nP ", "P T M 1 2 "}) {
+        load(bytes);
+        while (head->next != head)
+            removeobj(head->next);
+        free_map();
+        EXPECT_EQ(open_files(), before) << bytes;
+    }
 }
 
 TEST_F(MapFile, MissingFileFails)

@@ -50,6 +50,22 @@ TEST_F(Maps, BlastCrossIsClippedToTheGridButNotStoppedByWalls)
                    "....#....",
                    ".........",
                    "........."}},
+        // The bottom row, and arms that end just at the grid's first column and row.
+        {4, 0, 2, {".........",
+                   ".........",
+                   ".........",
+                   "....#....",
+                   "...###..."}},
+        {1, 2, 3, {".#.......",
+                   ".#.......",
+                   "####.....",
+                   ".#.......",
+                   ".#......."}},
+        {4, 1, 3, {".........",
+                   "....#....",
+                   "....#....",
+                   "..#####..",
+                   "....#...."}},
     };
     // Walls, solid and breakable, everywhere around the bomb cells.
     level({"Z Z Z Z Z Z Z Z   ",
@@ -85,6 +101,10 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
         {"cell start facing +x", "Z T                 Z ", 0, 1, "##########.", 3},
         // 3000 - 0 / 50 = 3000: three steps.
         {"cell end facing +x", "Z T                 Z ", 0xFFFF, 1, "##########.", 4},
+        // 3000 - 19000 / 50 = 2620: exactly 0 after the second step, not below it.
+        {"time runs out at a step's end", "Z T                 Z ", 0xFFFF - 19000, 1, "##########.", 4},
+        // 3000 - 19050 / 50 = 2619: -1 after the second step.
+        {"time runs out a millisecond before", "Z T                 Z ", 0xFFFF - 19050, 1, "##########.", 3},
         {"wall right ahead", "Z T Z               Z ", 0x8000, 1, "###........", -1},
         // Time runs out on the step that reaches the wall: the mark lies on the wall.
         {"wall two cells ahead", "Z T   Z             Z ", 0x8000, 1, "###........", 3},
@@ -158,6 +178,38 @@ TEST_F(Maps, CloseGameGivesBackEveryObjectAndTheArrays)
     EXPECT_EQ(head->prev, head);
     free_map();
     // The fixture checks that nothing else is held.
+}
+
+// A bomb off the grid (a player without walls can lay one there) marks only
+// the part of its cross that lies on it: no row wraps into the next.
+TEST_F(Maps, ABombOffTheGridMarksOnlyWhatLiesOnIt)
+{
+    struct Case {
+        int x, y;
+        std::vector<std::string> blast;
+    } cases[] = {
+        {-1, 2, {".....", ".....", "##...", ".....", "....."}},
+        {5, 2, {".....", ".....", "...##", ".....", "....."}},
+        {2, -1, {".....", ".....", ".....", "..#..", "..#.."}},
+        {2, 5, {"..#..", "..#..", ".....", ".....", "....."}},
+    };
+    level({"P         ", "          ", "          ", "          ", "          "});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        bombat(c.x, c.y, 3, TYP_PLAYER, &pl);
+        initmaps();
+        EXPECT_EQ(picture(vybuchy, VYB_BLAST), c.blast);
+        removeobj(first(TYP_BOMB));
+    }
+}
+
+// On a grid higher than it is wide, a pick-up far up is in the pick-up map.
+TEST_F(Maps, PickUpsAreMappedOnATallGrid)
+{
+    level({"Z Z Z ", "Z  1Z ", "Z   Z ", "Z   Z ", "Z   Z ", "Z P Z ", "Z Z Z "});
+    initmaps();
+    ASSERT_NE(first(TYP_BONUS_BOMB), nullptr);
+    EXPECT_EQ(bonusy[cell(1, 5)], first(TYP_BONUS_BOMB));
 }
 
 TEST_F(Maps, LargeRangesStayInsideTheGrid)

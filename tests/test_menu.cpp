@@ -128,6 +128,7 @@ TEST(MenuScreen, FadesTakeSixtyThreeRefreshesOneStepEach)
 {
     for (int j = 0; j < 768; j++)
         target[j] = (unsigned char)(j % 64);
+    target[0] = 40;  // the first entry fades too
     open_platform({});
     SETPAL(target);
     ASSERT_EQ(script::run([] { fadepal(target, 0); }), script::RETURNED) << script::why();
@@ -135,7 +136,8 @@ TEST(MenuScreen, FadesTakeSixtyThreeRefreshesOneStepEach)
     const auto &f = script::frames();
     ASSERT_EQ(f.size(), 63u);
     EXPECT_EQ(f[1].pal[63], 62) << "one step down after the first refresh";
-    EXPECT_EQ(f[1].pal[0], 0);
+    EXPECT_EQ(f[1].pal[0], 39);
+    EXPECT_EQ(f[1].pal[64], 0) << "and no lower than 0";
     for (int j = 0; j < 768; j++)
         ASSERT_EQ(script::palette()[j], 0) << "all black at the end";
 
@@ -145,6 +147,7 @@ TEST(MenuScreen, FadesTakeSixtyThreeRefreshesOneStepEach)
     EXPECT_EQ(std::memcmp(script::palette(), target, 768), 0);
     EXPECT_EQ(script::frames()[1].pal[63], 1);
     EXPECT_EQ(script::frames()[1].pal[1], 1);
+    EXPECT_EQ(script::frames()[1].pal[0], 1);
 
     // Fading into black still takes the whole 63 refreshes.
     open_platform({});

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "base/myalloc.h"
 
@@ -19,6 +23,15 @@ TEST(Myalloc, CountsFollowTheStatedSizes)
     EXPECT_EQ(memcnt - base, 30);
     EXPECT_EQ(maxmem - base, 150);
     memcnt = base;
+}
+
+// Given back means given back to the system's heap, not only out of the count.
+TEST(Myalloc, FreedBlocksGoBackToTheHeap)
+{
+    long long before = (long long)mallinfo2().uordblks;
+    for (int i = 0; i < 100; i++)
+        myfree(mymalloc(1 << 16), 1 << 16);
+    EXPECT_LT((long long)mallinfo2().uordblks - before, 1 << 16);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,12 +68,16 @@ TEST(MyallocDeathTest, ExhaustedHeapEndsWithStatus1)
 #ifdef BOMBMAZE_ASAN
     GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
 #else
+    // The message goes to standard output, here joined to the error output the
+    // death test reads, after the display is closed.
     auto exhaust = [] {
         struct rlimit lim;
         lim.rlim_cur = lim.rlim_max = 256 << 20;
         setrlimit(RLIMIT_AS, &lim);
+        dup2(2, 1);
+        onexhaust = [] { std::fputs("display closed\n", stderr); };
         mymalloc(512 << 20);
     };
-    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "^display closed\nError: Not enough memory.\n$");
 #endif
 }

@@ -59,6 +59,17 @@ TEST(Pictures, ShortFileReadsAsZeroAndMissingFileFails)
     EXPECT_EQ(bum[0].d[100], 0);
     EXPECT_EQ(bum[3].d[0], 0);
     free_sprites();
+    int base = memcnt;
     std::remove("bonus2.cel");
     EXPECT_EQ(load_sprites(), 0);
+    // The game ends when a picture is missing; here what was read before it
+    // goes back by hand, so that the rest of a one-process run starts clean.
+    for (Gfx *strip : {tut, muf})
+        for (int k = 0; k < 8; k++)
+            free_gfx(strip[k]);
+    for (Gfx *strip : {bomba, bum})
+        for (int k = 0; k < 4; k++)
+            free_gfx(strip[k]);
+    free_gfx(bonus1);
+    EXPECT_EQ(memcnt, base) << "everything but the missing picture was read";
 }

@@ -1,8 +1,14 @@
 // The scripted platform and what it shares with the real one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,14 +189,21 @@ TEST(Display, NothingIsPresentedWhileTheDisplayIsClosed)
 
 TEST(Display, ExpansionMapsSixBitsOntoTheFullRange)
 {
+    // Every entry, with bits above the six set in every other copy: they are ignored.
     unsigned char pal[768], rgb[768];
     for (int i = 0; i < 768; i++)
-        pal[i] = (unsigned char)(i % 64);
+        pal[i] = (unsigned char)(i % 64 + (i / 64 % 2 ? 0xC0 : 0));
     expandpal(pal, rgb);
-    for (int v = 0; v < 64; v++)
-        EXPECT_EQ(rgb[v], (v << 2) | (v >> 4)) << v;
-    EXPECT_EQ(rgb[0], 0);
-    EXPECT_EQ(rgb[63], 255);
+    for (int i = 64; i < 768; i++)
+        ASSERT_EQ(rgb[i], rgb[i % 64]) << i;
+    // The six bits and their top two again: 0 and 63 reach 0 and 255, the
+    // steps between are 4 or 5.
+    const int known[][2] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130},
+                            {47, 190}, {48, 195}, {62, 251}, {63, 255}};
+    for (const auto &k : known)
+        EXPECT_EQ(rgb[k[0]], k[1]) << k[0];
+    for (int v = 1; v < 64; v++)
+        EXPECT_TRUE(rgb[v] - rgb[v - 1] == 4 || rgb[v] - rgb[v - 1] == 5) << v;
 }
 
 TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
@@ -206,10 +219,38 @@ TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
     EXPECT_EQ(readpng("bombmaze-0002.png").size(), 192000u);
 }
 
+// The numbers start at 1 and end at 9999; the files are the user's to read
+// and write, everyone's to read; where the directory is gone, nothing is made.
+TEST(Display, ScreenshotsFromOneTo9999)
+{
+    kit::TempDir dir;
+    unsigned char frame[64000] = {}, pal[768] = {};
+    mode_t old = umask(022);
+    EXPECT_EQ(screenshot(frame, pal), 1);
+    struct stat st;
+    ASSERT_EQ(stat("bombmaze-0001.png", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(old);
+    char name[32];
+    for (int n = 2; n <= 9998; n++) {
+        std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
+        close(open(name, O_WRONLY | O_CREAT, 0644));
+    }
+    EXPECT_EQ(screenshot(frame, pal), 9999);
+    EXPECT_EQ(screenshot(frame, pal), 0) << "every number taken";
+    EXPECT_FALSE(std::filesystem::exists("bombmaze-10000.png"));
+
+    std::filesystem::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir("../gone"), 0);
+    EXPECT_EQ(screenshot(frame, pal), 0);
+    ASSERT_EQ(chdir(".."), 0);
+}
+
 TEST(Clock, SettimerSetsTheDivisorAndClearsTime)
 {
     struct Case { int rate; int timrate; };
-    const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}};
+    const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}, {1, 1193180}};
     script::reset();
     timer_init(1);
     for (const Case &c : cases) {
@@ -253,6 +294,8 @@ TEST(Keys, EachPollSeesTheTableOfItsPump)
         {{{2, 30, 1}, {4, 30, 1}, {5, 30, 1}, {7, 30, 0}}, "011111000000"},
         // Two taps in one poll: one sighting.
         {{{4, 30, 1}, {4, 30, 0}, {4, 30, 1}, {4, 30, 0}}, "000100000000"},
+        // Down, up and down again within one poll: held.
+        {{{5, 30, 1}, {5, 30, 0}, {5, 30, 1}, {9, 30, 0}}, "000011110000"},
     };
     for (const Case &c : cases) {
         startup();
@@ -264,6 +307,19 @@ TEST(Keys, EachPollSeesTheTableOfItsPump)
         }
         EXPECT_EQ(seen, c.seen);
     }
+}
+
+// The last entry is kept like the others: a tap within one poll is seen once.
+TEST(Keys, TheLastEntryToo)
+{
+    startup();
+    script::keys({{3, 127, 1}, {3, 127, 0}});
+    std::string seen;
+    for (int i = 0; i < 6; i++) {
+        poll_events();
+        seen += (char)('0' + keypressed[127]);
+    }
+    EXPECT_EQ(seen, "001000");
 }
 
 TEST(Keys, WaitretraceTakesEveryEventItJumpsOver)
@@ -307,12 +363,20 @@ TEST(Keys, NothingFollowsTheKeysWhileTheyAreOff)
     poll_events();
     EXPECT_EQ(keypressed[72], 0);
     EXPECT_EQ(keypressed[80], 1);  // the table keeps its last values
+    // On again: the held key's coming up shows at once.
+    kbd_init(1);
+    script::keys({{script::now() + 1, 80, 0}});
+    poll_events();
+    EXPECT_EQ(keypressed[80], 0);
 }
 
 TEST(Keys, FocusLossLetsGoOfEveryKey)
 {
     startup();
-    script::keys({{1, 72, 1}, {1, 56, 1}, {2, 1, 1}, {2, 1, 0}});
+    std::vector<script::Keyev> ev = {{1, 72, 1}, {1, 56, 1}, {2, 1, 1}, {2, 1, 0}};
+    for (int c = 1; c < 128; c++)
+        ev.push_back({2, c, 1});  // every entry down
+    script::keys(ev);
     poll_events();
     poll_events();
     keys_clear();
@@ -331,6 +395,15 @@ TEST(Script, RunPastTheBoundEndsWithAClearMessage)
     EXPECT_EQ(script::now(), 501);
     EXPECT_NE(script::why().find("bound of 500 ms"), std::string::npos) << script::why();
     EXPECT_NE(script::why().find("script ends at 100 ms"), std::string::npos) << script::why();
+    EXPECT_NE(script::why().find("the last key event taken was 1 of 1, code 28 down at 100 ms"),
+              std::string::npos)
+        << script::why();
+    // With no script at all, the message says so.
+    script::keys({});
+    script::limit(800);
+    EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
+    EXPECT_NE(script::why().find("script ends at 0 ms; no key event taken yet"), std::string::npos)
+        << script::why();
     // Outside run the same ending fails the test that called.
     EXPECT_THROW(waitretrace(), std::runtime_error);
 }
@@ -349,6 +422,7 @@ TEST(Script, ClosingTheWindowShutsDownAsQuitDoes)
     EXPECT_FALSE(script::keyson());
     EXPECT_FALSE(script::clockon());
     EXPECT_EQ(timrate, 0);
+    EXPECT_EQ(script::why(), "the window was closed at 50 ms");
 }
 
 TEST(Script, ReturningFunctionGivesReturned)
@@ -356,6 +430,74 @@ TEST(Script, ReturningFunctionGivesReturned)
     startup();
     EXPECT_EQ(script::run([] { waitretrace(); }), script::RETURNED);
     EXPECT_EQ(script::now(), 14);
+    EXPECT_EQ(script::why(), "returned at 14 ms");
+}
+
+// reset() makes the fresh program its header promises, whatever the last left.
+TEST(Script, ResetStartsAFreshProgram)
+{
+    startup();
+    onquit = [] {};
+    script::keys({{5, 30, 1}});
+    script::limit(123);
+    script::keep(2);
+    poll_events();
+    bombmaze::time = 77;
+    unsigned char pal[768];
+    std::memset(pal, 9, sizeof pal);
+    SETPAL(pal);
+    std::memset(vmem, 4, sizeof vmem);
+    waitretrace();
+    for (int i = 0; i < 5; i++)
+        poll_events();
+    keypressed[30] = 1;
+
+    script::reset();
+    EXPECT_EQ(script::now(), 0);
+    EXPECT_FALSE(script::displayopen());
+    EXPECT_FALSE(script::keyson());
+    EXPECT_FALSE(script::clockon());
+    EXPECT_EQ(keypressed[30], 0);
+    EXPECT_EQ(bombmaze::time, 0);
+    EXPECT_EQ(timrate, 0);
+    EXPECT_EQ(std::count(vmem, vmem + 64000, 0), 64000);
+    EXPECT_EQ(std::count(script::palette(), script::palette() + 768, 0), 768);
+    EXPECT_EQ(onquit, nullptr);
+    EXPECT_EQ(script::scriptend(), 0);
+    EXPECT_TRUE(script::frames().empty());
+    EXPECT_EQ(script::presents(), 0);
+    // The bound is 60000 ms and every frame is kept again.
+    initvga();
+    script::keys({{10, 30, 1}});
+    EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
+    EXPECT_EQ(script::now(), 60001);
+    EXPECT_EQ(keypressed[30], 0) << "keys off: the first event was not taken as another";
+    script::reset();
+    initvga();
+    for (int i = 0; i < 4; i++) {
+        vmem[0] = (unsigned char)i;
+        waitretrace();
+    }
+    EXPECT_EQ(script::frames().size(), 4u);
+}
+
+// A presentation adds a frame only when its picture or palette differs from
+// the last, even in one pixel or one palette byte.
+TEST(Script, AFrameDifferingInItsLastByteIsAnotherFrame)
+{
+    startup();
+    waitretrace();
+    vmem[63999] = 1;
+    waitretrace();
+    unsigned char pal[768] = {};
+    pal[767] = 1;
+    SETPAL(pal);
+    waitretrace();
+    waitretrace();
+    ASSERT_EQ(script::frames().size(), 3u);
+    EXPECT_EQ(script::frames()[2].shown, 2);
+    EXPECT_EQ(script::frames()[1].pix[63999], 1);
+    EXPECT_EQ(script::frames()[2].pal[767], 1);
 }
 
 TEST(Script, KeepHoldsOnlyTheNewestFrames)
@@ -370,4 +512,15 @@ TEST(Script, KeepHoldsOnlyTheNewestFrames)
     EXPECT_EQ(script::frames()[0].pix[0], 7);
     EXPECT_EQ(script::frames()[2].pix[0], 9);
     EXPECT_EQ(script::frames()[2].t, refreshat(10));
+    // Fewer kept from now on: the oldest go at once.
+    script::keep(1);
+    ASSERT_EQ(script::frames().size(), 1u);
+    EXPECT_EQ(script::frames()[0].pix[0], 9);
+    // All kept again: nothing more goes.
+    script::keep(0);
+    for (int i = 10; i < 14; i++) {
+        vmem[0] = (unsigned char)i;
+        waitretrace();
+    }
+    EXPECT_EQ(script::frames().size(), 5u);
 }

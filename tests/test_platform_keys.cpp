@@ -2,6 +2,10 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "platform/common/common.h"
 #include "platform/controls.h"
 
@@ -51,6 +55,41 @@ TEST(KeyTable, LettersAndFunctionKeysFollowTheKeyboardRows)
             EXPECT_EQ(setone(SDL_SCANCODE_A + (rows[r][i] - 'a')), first[r] + i) << rows[r][i];
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(setone(SDL_SCANCODE_F1 + i), 59 + i);
+}
+
+TEST(KeyTable, TheNumberRowFollowsTheKeyboard)
+{
+    // 1 to 9, then 0, from 2 up.
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(setone(SDL_SCANCODE_1 + i), 2 + i) << i;
+}
+
+// Two keys share an entry only where one is the other's 0xE0 twin, or the
+// ISO key beside Enter; every other key has an entry of its own.
+TEST(KeyTable, NoTwoKeysShareAnEntryButTwins)
+{
+    const SDL_Scancode twins[][2] = {
+        {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},     {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL},
+        {SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_NONUSHASH}, {SDL_SCANCODE_SLASH, SDL_SCANCODE_KP_DIVIDE},
+        {SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_PRINTSCREEN}, {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT},
+        {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},           {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},
+        {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP},         {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},
+        {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},          {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},
+        {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},           {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN},
+        {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},         {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
+    };
+    std::map<int, std::vector<int>> by;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; sc++)
+        if (setone(sc) != 0)
+            by[setone(sc)].push_back(sc);
+    for (const auto &[code, keys] : by) {
+        if (keys.size() == 1)
+            continue;
+        bool twin = false;
+        for (const auto &t : twins)
+            twin = twin || (keys.size() == 2 && keys[0] == std::min(t[0], t[1]) && keys[1] == std::max(t[0], t[1]));
+        EXPECT_TRUE(twin) << "entry " << code << " has " << keys.size() << " keys, the first " << keys[0];
+    }
 }
 
 TEST(KeyTable, NoScancodeReachesTheUpperHalf)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/script/script.h"
 #include "platform/vga.h"
 #include "player/player.h"
+#include "render/engine.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -60,6 +62,7 @@ protected:
     {
         release();
         freehead(head);
+        head = nullptr;  // the next test in this process must not find it
         free_sprites();
         dir.reset();
     }
@@ -118,10 +121,51 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
     EXPECT_GT(cells, 4.4);
     EXPECT_LT(cells, 5.2);
 
+    EXPECT_EQ(p1.pada, 128) << "the camera stays at eye height while the level is not clear";
+    EXPECT_EQ(p1.zp, 128 << 16);
+
+    // Refreshes fall at 85, 100, 114, 128, 142, 157 ms. Right, seen at the
+    // refresh of 100 ms, sets the rate to 2 for the turns of the next three
+    // frames, which move by the 15, 14 and 14 ms before them; seen up at 142
+    // ms, it lets the rate fall to 1 for one more frame of 14 ms, then to 0.
     level(CORRIDOR);
     run({{100, KEY_RIGHT, 1}, {140, KEY_RIGHT, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
-    EXPECT_GT(p1.alfa, 0x1680000 - 20 * DEG);
-    EXPECT_LE(p1.alfa, 0x1680000);
+    EXPECT_EQ(p1.alfa, 0x1680000 - 8192 * (2 * (15 + 14 + 14) + 1 * 14));
+}
+
+// Every key of a move acts, its Linux console twin too; the frame left on
+// the screen is the scene at where the player ended.
+TEST_F(PlayLoop, EveryMoveKeyActs)
+{
+    enum { FORWARD, BACK, LEFT, RIGHT };
+    struct Case {
+        int code, heading, what;  // what the key must do, facing the heading
+    } cases[] = {
+        {KEY_UP, 0, FORWARD},           {KEY_LINUX_UP, 0, FORWARD},   {KEY_DOWN, 0, BACK},
+        {KEY_LINUX_DOWN, 0, BACK},      {KEY_KP5, 0, BACK},           {KEY_KP7, 90 * DEG, BACK},
+        {KEY_KP9, 90 * DEG, FORWARD},   {KEY_LEFT, 0, LEFT},          {KEY_LINUX_LEFT, 0, LEFT},
+        {KEY_RIGHT, 0, RIGHT},          {KEY_LINUX_RIGHT, 0, RIGHT},
+    };
+    std::vector<unsigned char> scene(64000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        level(CORRIDOR);
+        p1.xp = centre(6);  // room to go back along the corridor
+        p1.alfa = c.heading;
+        run({{100, c.code, 1}, {300, c.code, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
+        switch (c.what) {
+        case FORWARD: EXPECT_GT(p1.xp, centre(6)) << "east along the corridor"; break;
+        case BACK: EXPECT_LT(p1.xp, centre(6)) << "west along the corridor"; break;
+        case LEFT: EXPECT_TRUE(p1.alfa > 0 && p1.alfa < 90 * DEG) << p1.alfa; break;
+        case RIGHT: EXPECT_TRUE(p1.alfa > 270 * DEG && p1.alfa < 360 * DEG) << p1.alfa; break;
+        }
+        if (c.what == FORWARD || c.what == BACK)
+            EXPECT_EQ(p1.alfa, c.heading) << "no turn";
+        else
+            EXPECT_EQ(p1.xp, centre(6)) << "no step";
+        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, scene.data());
+        EXPECT_EQ(std::memcmp(vmem, scene.data(), 64000), 0) << "the last frame is the scene at the player";
+    }
 }
 
 TEST_F(PlayLoop, RunningIntoAWallStopsAtIt)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,7 @@ protected:
             removeobj(head->next);
         free_map();
         freehead(head);
+        head = nullptr;  // the next test in this process must not find it
         free_sprites();
         dir.reset();
     }
@@ -331,6 +333,25 @@ TEST_F(SaveTest, MissingFilesLoadNothing)
     EXPECT_EQ(map, nullptr);
     EXPECT_EQ(actlevel, 2);
     EXPECT_EQ(memcnt, base);
+}
+
+// No game comes near 64 MiB of save: a longer file is refused before any of
+// it reaches the heap, one of exactly that size is read and refused for what
+// it holds. The files are sparse, so nothing is written to the disk.
+TEST_F(SaveTest, SavesPastTheSizeLimitStayOffTheHeap)
+{
+    const long limit = 1L << 26;
+    for (long size : {limit + 1, limit}) {
+        SCOPED_TRACE(size);
+        write_file("save", "");
+        ASSERT_EQ(truncate("save", size), 0);
+        int before = memcnt;
+        maxmem = memcnt;
+        EXPECT_EQ(load_game(), 0);
+        EXPECT_EQ(maxmem - before >= limit, size == limit) << "read onto the heap";
+        EXPECT_EQ(memcnt, before);
+        EXPECT_EQ(map, nullptr);
+    }
 }
 
 // The grid comes from the level file, so walls broken before the save stand

@@ -140,6 +140,13 @@ TEST_F(Search, NothingToFind)
     m.alfa = 0x123456;
     EXPECT_EQ(search(centre(2), centre(1), SEARCH_SAFE), 0x123456);
     EXPECT_EQ(len, 1);
+    // From off the grid, on any side, nothing is found, though every cell is safe.
+    struct { int x, y; } off[] = {{-1, centre(1)}, {centre(2), -1}, {5 << 16, centre(1)}, {centre(2), 3 << 16}};
+    for (auto o : off) {
+        len = 0;
+        EXPECT_EQ(search(o.x, o.y, SEARCH_SAFE), -1) << o.x << " " << o.y;
+        EXPECT_EQ(len, 1000);
+    }
 }
 
 TEST_F(Search, AGoalOneCellAwayInLine)
@@ -304,6 +311,94 @@ TEST_F(Search, WorksInStorageTakenWithTheGame)
     close_game();
     free_map();
     EXPECT_EQ(memcnt, before);
+}
+
+// Storage kept from one grid serves the next only if it has the same size: a
+// grid of the same width and another height gets storage of its own, and the
+// searches on it answer as on fresh storage.
+TEST_F(Search, StorageOfAnotherGridIsTakenAgain)
+{
+    const std::vector<std::string> a = {"Z Z Z Z Z Z ", "Z P       Z ", "Z   Z     Z ", "Z Z Z Z Z Z "};
+    for (int rows : {7, 3}) {
+        SCOPED_TRACE(rows);
+        grid(a);  // storage taken for 6 x 4
+        // Another grid under the storage still held: walls, open cells, a pick-up far up.
+        std::vector<std::string> b(rows, "Z         Z ");
+        b.front() = b.back() = "Z Z Z Z Z Z ";
+        b[1] = "Z P     1 Z ";
+        freemaps();
+        free_map();
+        kit::write_file("b", [&] {
+            std::string t;
+            for (size_t i = 0; i < b.size(); i++)
+                t += (i ? "\n" : "") + b[i];
+            return t;
+        }());
+        ASSERT_EQ(load_map("b", 0), 1);
+        takemaps();
+        initmaps();
+        bonusy[cell(4, rows - 2)] = head;
+        for (int mode = 1; mode <= 4; mode++)
+            for (int x = 1; x <= 4; x++)
+                for (int y = 1; y <= rows - 2; y++) {
+                    int rlen = 0;
+                    int want = reference(&m, centre(x), centre(y), mode, &rlen);
+                    ASSERT_EQ(search(centre(x), centre(y), mode), want) << mode << " " << x << " " << y;
+                    ASSERT_EQ(len, rlen);
+                }
+        // What is held is what this grid takes from nothing.
+        int held = memcnt;
+        mufsearch_free();
+        int kept = held - memcnt;
+        mufsearch_init();
+        EXPECT_EQ(memcnt - (held - kept), kept) << "storage for " << mapxsize << " x " << mapysize;
+        close_game();
+        free_map();
+    }
+}
+
+// The same on small grids, down to a single row or column and without a
+// border of walls, from cells on the grid's edges, where the rewritten part
+// of the grid is cut at the edges and grows path cell by path cell; few walls
+// and many marks that stop the sight but not every search, so that long paths
+// run past cells the sight test must see as solid.
+TEST_F(Search, SmallGridsToo)
+{
+    std::srand(7);
+    for (int round = 0; round < 1500; round++) {
+        int w = 1 + std::rand() % 7, h = 1 + std::rand() % 7;
+        std::vector<std::string> rows(h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                int r = std::rand() % 20;
+                rows[y] += r < 1 ? "Z " : r < 3 ? "z " : "  ";
+            }
+        rows[0][0] = 'P';
+        grid(rows);
+        const int bits[] = {0, 0, VYB_TUTON_PATH, VYB_TUTON_PATH, VYB_BLAST, VYB_BOMB, VYB_EXPLOSION, VYB_TUTON};
+        for (int c = 0; c < w * h; c++) {
+            vybuchy[c] = bits[std::rand() % 8];
+            nepritel[c] = std::rand() % 8 == 0;
+            bonusy[c] = std::rand() % 8 == 0 ? head : nullptr;
+        }
+        std::vector<int> before(map, map + w * h);
+        for (int k = 0; k < 10; k++) {
+            int x = std::rand() % (w << 16), y = std::rand() % (h << 16);
+            if (k % 3 == 1)
+                x &= 0xFFFF;  // in column 0
+            if (k % 3 == 2)
+                y = (h - 1) << 16 | (y & 0xFFFF);  // in the top row
+            int mode = 1 + std::rand() % 4;
+            m.alfa = std::rand() % 0x1680000;
+            int rlen = 0;
+            int want = reference(&m, x, y, mode, &rlen);
+            ASSERT_EQ(search(x, y, mode), want) << round << " " << k;
+            ASSERT_EQ(len, rlen);
+            ASSERT_EQ(std::vector<int>(map, map + w * h), before) << round << " " << k;
+        }
+        close_game();
+        free_map();
+    }
 }
 
 TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)

@@ -319,6 +319,71 @@ TEST_F(Session, CustomMap)
     EXPECT_TRUE(game_again);
 }
 
+// The custom map after a game of the sequence is the custom map's own: won,
+// it goes back to the menu with the game still held, and a resume plays it
+// again rather than going on to the sequence's next level.
+TEST_F(Session, CustomMapAfterANewGame)
+{
+    write_file("level1", LEVEL1);
+    write_file("mapa", "Z Z Z Z \nZ P 1 Z \nZ Z Z Z ");
+    startup();
+    Keys k(INTRO + 200);
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC);                                       // a new game, left
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500).tap(KEY_ENTER);  // the custom map, won
+    long long won = k.t;
+    k.wait(300).tap(KEY_ESC);  // resumed
+    long long again = k.t;
+    k.wait(500).tap(KEY_ENTER);  // won again
+    k.wait(300).tap(KEY_DOWN).tap(KEY_ENTER);  // from the custom map's item to Quit
+    menu(k);
+    EXPECT_EQ(actlevel, 0);
+    EXPECT_EQ(actgame, 1);
+    bool menu_after_win = false, game_again = false;
+    for (const script::Frame *f : frames_from(won - 150)) {
+        if (f->t < again - 150)
+            menu_after_win = menu_after_win || is_menu(*f);
+        else if (f->t < again + 400)
+            game_again = game_again || is_game(*f);
+    }
+    EXPECT_TRUE(menu_after_win);
+    EXPECT_TRUE(game_again);
+}
+
+// Escape held in the menu resumes the game once, when it is let go.
+TEST_F(Session, EscapeHeldInTheMenuResumesWhenLetGo)
+{
+    write_file("level1", LEVEL1);
+    startup();
+    Keys k(INTRO + 200);
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).wait(300);  // a new game, left
+    long long pressed = k.t;
+    k.down(KEY_ESC).wait(700).up(KEY_ESC);
+    long long released = k.t;
+    k.wait(500).tap(KEY_ESC).wait(300).tap(KEY_UP).tap(KEY_ENTER);  // back to the menu, then Quit
+    menu(k);
+    long long back = -1;
+    for (const script::Frame *f : frames_from(pressed))
+        if (is_game(*f)) {
+            back = f->t;
+            break;
+        }
+    EXPECT_GE(back, released) << "no game frame while Escape is held";
+    EXPECT_LE(back, released + 100);
+    EXPECT_EQ(actgame, 1);
+}
+
+// A short or missing intro picture is a start-up failure of its own (status
+// 6), in both looks: the program shows nothing rather than half a picture.
+TEST_F(Session, ShortOrMissingIntro)
+{
+    std::string intro = read_file("intro.cel");
+    write_file("intro.cel", intro.substr(0, CEL_PIXELS + 32000));
+    EXPECT_EQ(bombmaze::startup(), 6) << "a short intro";
+    std::remove("intro.cel");
+    EXPECT_EQ(bombmaze::startup(), 6) << "no intro";
+    EXPECT_TRUE(script::frames().empty()) << "nothing shown";
+}
+
 // Starting, saving, loading and abandoning several games, then Quit: every
 // byte taken is given back.
 TEST_F(Session, EveryGameIsGivenBackByQuit)

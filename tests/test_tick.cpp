@@ -126,6 +126,101 @@ TEST_F(Tick, FlamesAnimateEveryFiftyMillisecondsAndThenGo)
     EXPECT_EQ(clear, 1);
 }
 
+TEST_F(Tick, BombsAnimateEverySeventyMilliseconds)
+{
+    level(open9);
+    pl.xp = centre(1);
+    bombat(5, 5, 2, TYP_PLAYER, &pl);
+    Spritelist *b = first(TYP_BOMB);
+    tick(69);
+    EXPECT_EQ(b->s->g, &bomba[0]);
+    for (int k = 1; k <= 4; k++) {
+        tick(k == 1 ? 1 : 70 + k);  // the overshoot is not carried over
+        EXPECT_EQ(b->s->g, &bomba[k % 4]);
+        EXPECT_EQ(((Bomba *)b->obj)->anit, 70);
+    }
+}
+
+// A tuton kills a muflon by touch: in its cell, not in the cells about it.
+TEST_F(Tick, ATutonKillsAMuflonInItsCell)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same);
+        level({"Z Z Z Z Z Z ", "Z T M     Z ", "Z Z Z Z Z Z ", "Z P Z Z Z Z ", "Z Z Z Z Z Z "});
+        Spritelist *t = first(TYP_TUTON), *m = first(TYP_MUFLON);
+        ((Tuton *)t->obj)->rychlost = 1;  // it barely moves
+        ((Muflon *)m->obj)->refresh = 100000;
+        ((Muflon *)m->obj)->anit = 37;  // its dying picture's time is its speed, whatever this was
+        if (same)
+            m->s->xpos = t->s->xpos;
+        tick(14);
+        const Muflon *r = (const Muflon *)m->obj;
+        EXPECT_EQ(r->chcip, same ? 1 : 0);
+        if (same) {
+            EXPECT_EQ(r->ani, 4);
+            EXPECT_EQ(r->anit, r->rychlost - 14);
+        }
+        close_game();
+        free_map();
+    }
+}
+
+// Flames kill an enemy in any cell of the grid, the first one too.
+TEST_F(Tick, FlamesKillEnemiesInTheGridsFirstCell)
+{
+    for (const char *enemy : {"T ", "M "}) {
+        SCOPED_TRACE(enemy);
+        level({std::string(enemy) + "    ", "    P "});
+        Spritelist *n = objects(-1)[0];
+        addbum(centre(0), centre(1));  // the first line is the top row: (0, 1)
+        n->s->ypos = centre(1);
+        n->s->xpos = centre(0);
+        tick(14);
+        EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1);
+        close_game();
+        free_map();
+        level({"    P ", std::string(enemy) + "    "});  // now in cell 0 itself
+        n = objects(-1)[0];
+        addbum(centre(0), centre(0));
+        tick(14);
+        EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1) << "cell 0";
+        close_game();
+        free_map();
+    }
+}
+
+// The player and a muflon in one cell with a pick-up: the player, first in
+// the tick, takes it, and it is gone for the muflon.
+TEST_F(Tick, APickUpTakenByThePlayerIsGoneForAMuflonInTheSameCell)
+{
+    level({"Z Z Z Z Z ", "Z P M  1Z ", "Z Z Z Z Z "});
+    Spritelist *mn = first(TYP_MUFLON);
+    Muflon *m = (Muflon *)mn->obj;
+    m->refresh = 100000;
+    pl.xp = mn->s->xpos = centre(3);
+    EXPECT_EQ(tick(14), 2);
+    EXPECT_EQ(pl.bomb, 2);
+    EXPECT_EQ(m->bomb, 1);
+    EXPECT_EQ(m->maxbomb, 1);
+    EXPECT_EQ(first(TYP_BONUS_BOMB), nullptr);
+}
+
+// A blast opens a breakable wall that hides a pick-up; the player then walks
+// in and takes it.
+TEST_F(Tick, APickUpHiddenInABrokenWallCanBeTaken)
+{
+    level({"Z Z Z Z Z Z ", "Z P   z1  Z ", "Z Z Z Z Z Z "});
+    pl.bomb = 0;
+    exploze(centre(2), centre(1), 3);
+    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
+    while (!objects(TYP_EXPLOSION).empty())
+        tick(50);
+    pl.xp = centre(3);
+    EXPECT_EQ(tick(14), 2);
+    EXPECT_EQ(pl.bomb, 1);
+    EXPECT_EQ(first(TYP_BONUS_BOMB), nullptr);
+}
+
 TEST_F(Tick, NoChainReactionAndFlamesPassOverObjects)
 {
     level({"Z Z Z Z Z Z Z Z Z ",

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "kit/grid.h"
 #include "kit/world.h"
@@ -107,21 +109,36 @@ TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
            "Z Z Z P Z ",
            "Z Z T Z Z ",
            "Z Z Z Z Z "});
-    for (int smer = 0; smer < 4; smer++) {
-        SCOPED_TRACE(smer);
-        Spritelist *n = tuton(smer, 99);
-        n->s->xpos = centre(2);
-        n->s->ypos = centre(1);
-        for (int ms : {14, 14, 300, 14, 10000, 14}) {
-            tuton_play(n, ms);
-            EXPECT_EQ(rec(n)->smer, smer);
-            // Pulled back to the centre, then less than half a cell along smer.
-            int dx = n->s->xpos - centre(2), dy = n->s->ypos - centre(1);
-            int along = smer == 0 ? dy : smer == 1 ? dx : smer == 2 ? -dy : -dx;
-            int across = smer % 2 == 0 ? dx : dy;
-            EXPECT_GT(along, 0);
-            EXPECT_LT(along, 0x8000);
-            EXPECT_EQ(across, 0);
+    // Speed 50 as in play, and speed 1 with a tick of 40 s, still walked in
+    // steps under half a cell. It has just come in: a free turn finds no way.
+    // At speed 1 the last step of the long tick is what is left after one of
+    // 0x7FFF; a tick of exactly one step (655 ms at 50) is one move.
+    struct Case {
+        int speed;
+        std::vector<int> ms, along;  // the ticks, and where each leaves it (none: anywhere short)
+    } cases[] = {{50, {14, 14, 300, 14, 10000, 14, 655}, {}}, {1, {40000, 14}, {40000 - 0x7FFF, 14}}};
+    for (const Case &c : cases) {
+        for (int smer = 0; smer < 4; smer++) {
+            SCOPED_TRACE(std::to_string(c.speed) + " " + std::to_string(smer));
+            Spritelist *n = tuton(smer, 99);
+            rec(n)->rychlost = c.speed;
+            rec(n)->oxp = 1;
+            n->s->xpos = centre(2);
+            n->s->ypos = centre(1);
+            for (size_t k = 0; k < c.ms.size(); k++) {
+                tuton_play(n, c.ms[k]);
+                EXPECT_EQ(rec(n)->smer, smer);
+                // Pulled back to the centre, then less than half a cell along smer.
+                int dx = n->s->xpos - centre(2), dy = n->s->ypos - centre(1);
+                int along = smer == 0 ? dy : smer == 1 ? dx : smer == 2 ? -dy : -dx;
+                int across = smer % 2 == 0 ? dx : dy;
+                EXPECT_GT(along, 0);
+                EXPECT_LT(along, 0x8000);
+                EXPECT_EQ(across, 0);
+                if (!c.along.empty()) {
+                    EXPECT_EQ(along, c.along[k]);
+                }
+            }
         }
     }
 }
@@ -163,6 +180,44 @@ TEST_F(Tutons, FreeTurnIsDrawnOncePerNewCell)
     }
 }
 
+// The free turn draws the chance, then the way from those open, listed
+// straight on, right, left, back: at a crossing all four, at a T the three.
+TEST_F(Tutons, FreeTurnChoosesAmongTheOpenWaysInTheirOrder)
+{
+    std::string wall = "Z Z Z Z Z Z Z ", open = "Z           Z ";
+    struct Case {
+        const char *what;
+        std::vector<std::string> rows;
+        std::vector<int> ways;  // turns from the heading (0 north), in the order the choice reads them
+    } cases[] = {
+        {"a crossing", {wall, open, open, "Z     T     Z ", open, "Z P         Z ", wall}, {0, 1, 3, 2}},
+        {"a T without a right", {wall, open, open, "Z     T Z   Z ", open, "Z P         Z ", wall}, {0, 3, 2}},
+    };
+    for (const Case &c : cases)
+        for (unsigned seed = 1; seed <= 12; seed++) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            level(c.rows);
+            Spritelist *n = tuton(0, 99);
+            // Heading north, a unit past the centre of (3, 3), just come from (3, 2).
+            n->s->xpos = centre(3);
+            n->s->ypos = centre(3) + 1;
+            rec(n)->oxp = 3;
+            rec(n)->oyp = 2;
+            std::srand(seed);
+            std::rand();  // the chance, always passed at 99
+            int way = c.ways[(size_t)(std::rand() % (int)c.ways.size())];
+            std::srand(seed);
+            n->s->xpos = centre(3) - 1;  // odd units across: the turn puts it on the centre line
+            tuton_play(n, 1);
+            EXPECT_EQ(rec(n)->smer, way);
+            // Recentred, then one ms at 50 units along the new way.
+            EXPECT_EQ(n->s->xpos, centre(3) + 50 * DIR_DX[way]);
+            EXPECT_EQ(n->s->ypos, centre(3) + 50 * DIR_DY[way]);
+            close_game();
+            free_map();
+        }
+}
+
 TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
 {
     std::string wall = "Z Z Z Z Z Z Z Z ", room = "Z " + std::string(12, ' ') + "Z ";
@@ -185,6 +240,19 @@ TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
     }
     EXPECT_GT(turns, 20);
     EXPECT_EQ(dirs.size(), 4u);
+}
+
+// Walking, it shows its four pictures 100 ms each, to the millisecond.
+TEST_F(Tutons, WalksThroughItsPicturesEveryHundredMilliseconds)
+{
+    level({"Z Z Z Z Z Z Z ", "Z T         Z ", "Z Z Z Z Z P Z ", "Z Z Z Z Z Z Z "});
+    Spritelist *n = tuton(1);
+    rec(n)->rychlost = 0;
+    for (int t = 1; t <= 400; t++) {
+        tuton_play(n, 1);
+        EXPECT_EQ(n->s->g, &tut[t / 100 % 4]) << t;
+    }
+    EXPECT_EQ(rec(n)->anit, 100);
 }
 
 TEST_F(Tutons, DyingShowsItsLastPicturesThenAsksToBeRemoved)

@@ -85,6 +85,16 @@ void closewindow(void)
                  " ms outside script::run");
 }
 
+// Where the script has got to, for the message of a session that did not finish.
+std::string progress(void)
+{
+    if (nextev == 0)
+        return "no key event taken yet";
+    const script::Keyev &e = events[nextev - 1];
+    return "the last key event taken was " + std::to_string(nextev) + " of " + std::to_string(events.size()) +
+           ", code " + std::to_string(e.code) + (e.down ? " down" : " up") + " at " + std::to_string(e.t) + " ms";
+}
+
 // Moves the clock to t, pumps the script's events up to it and checks the bound.
 void advance(long long t)
 {
@@ -117,7 +127,8 @@ void advance(long long t)
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
                       std::to_string(bound) + " ms (the script ends at " +
-                      std::to_string(script::scriptend()) + " ms) without the program finishing");
+                      std::to_string(script::scriptend()) + " ms; " + progress() +
+                      ") without the program finishing");
 }
 
 }  // namespace
@@ -144,7 +155,13 @@ void blast(const unsigned char *buf)
 
 void waitretrace(void)
 {
-    advance(refreshat(nextrefresh(vclock)));
+    long long t = refreshat(nextrefresh(vclock));
+    // A refresh that is not ahead would keep the program at one instant for
+    // ever, below any bound on the clock: end the session here instead.
+    if (t <= vclock)
+        throw Timeout("scripted platform: the next refresh after " + std::to_string(vclock) + " ms falls at " +
+                      std::to_string(t) + " ms, so the clock stands still (" + progress() + ")");
+    advance(t);
     present();
 }
 

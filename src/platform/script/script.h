@@ -83,7 +83,8 @@ struct Played {
 enum End {
     RETURNED,  // the function returned
     CLOSED,    // a CLOSE event: onquit ran and the platform shut down, as exit(0) would follow
-    TIMEOUT,   // the virtual clock passed the bound; why() says where
+    TIMEOUT,   // the virtual clock passed the bound, or a refresh would not move it on; why() says
+               // where, and which key event of the script was the last taken
 };
 
 // A fresh program: clock at 0, display and sound closed, keys and clock off,

@@ -1,0 +1,49 @@
+#!/bin/sh
+# scripts/mutate on a project of one small file: it must name the one mutant
+# the fixture's test lets through, kill the others (a loop that never ends
+# among them, through the per-test timeout), leave out the two listed as
+# equivalent and fail a score bar above the score it reached.
+# Run from anywhere: sh tests/mutate/run.sh
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+script=$here/../../scripts/mutate
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp -r "$here/fixture" "$tmp/p"
+failures=0
+
+status=0
+python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 4 --test-timeout 1 \
+    --target fixture-tests --min-score 95 >"$tmp/out" 2>&1 </dev/null || status=$?
+
+check() {  # what, then a command that must succeed
+    what=$1
+    shift
+    if ! "$@" >/dev/null 2>&1; then
+        echo "FAIL: $what"
+        failures=$((failures + 1))
+    fi
+}
+check "exit status 1 below the score bar (got $status)" test "$status" -eq 1
+check "the untested upper bound survives" \
+    grep -qxF 'survived [drop check] clamp.cpp:7: if (v > hi) → if (false)' "$tmp/out"
+check "no other survivor" test "$(grep -c '^survived' "$tmp/out")" -eq 1
+check "the score and the equivalents left out" \
+    grep -qF 'mutate: 13 of 14 killed (92.9%), 1 survived; 0 did not compile, 2 judged equivalent' "$tmp/out"
+check "the tested lower bound is killed" \
+    grep -qxF "$(printf 'killed\tclamp.cpp:5\tdrop check\tif (v < lo)\tif (false)\tclamp.InsideAndBelow (Failed)')" \
+    "$tmp/w/results.tsv"
+check "the endless loop is killed by the timeout" \
+    grep -qxF "$(printf 'killed\tclamp.cpp:17\tdrop assignment\tn -= 2;\t;\tclamp.InsideAndBelow (Timeout)')" \
+    "$tmp/w/results.tsv"
+check "the equivalents are not run" sh -c "! grep -qF '<= lo' '$tmp/w/results.tsv'"
+for w in "$tmp"/w/w*/tree; do
+    check "the worker copy $w is left unmutated" cmp "$here/fixture/clamp.cpp" "$w/clamp.cpp"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- scripts/mutate printed:"
+    cat "$tmp/out"
+    exit 1
+fi
+echo "mutate: the known survivor and the known kills reported"
