@@ -89,7 +89,7 @@ int game(Player *pl, int lay, int d, int *clear)
         addbomb(pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
     initmaps();
     int px = pl->xp >> 16, py = pl->yp >> 16;
-    ormap(nepritel, px, py, NEP_PLAYER);
+    markmap(nepritel, px, py, NEP_PLAYER);
     if (ongrid(px, py) && bonusy[px + py * mapxsize] != nullptr) {
         Spritelist *b = bonusy[px + py * mapxsize];
         if (b->typ == TYP_BONUS_BOMB)
@@ -97,10 +97,11 @@ int game(Player *pl, int lay, int d, int *clear)
         else if (b->typ == TYP_BONUS_RANGE)
             pl->dosah += 1;
         removeobj(b);
-        bonusy[px + py * mapxsize] = nullptr;
+        dropbonus(px + py * mapxsize);
         result = 2;
     }
 
+    knownmaps = 1;
     for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {
         bool gone = false;
         switch (n->typ) {
@@ -150,6 +151,7 @@ int game(Player *pl, int lay, int d, int *clear)
             removeobj(n);
         n = next;
     }
+    knownmaps = 0;
     return result;
 }
 
