@@ -107,7 +107,11 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
             const int nx[4] = {cx + 1, cx - 1, cx, cx};
             for (int k = 0; k < 4; k++) {
                 int e = nb[k];
-                if (e < 0 || stamp[e] == gen || cells[e] != CELL_FLOOR || (hazards[e] & avoid) != 0)
+                if (e < 0)
+                    continue;
+                // One test for the three reasons to pass a cell by, which the
+                // maze makes hard to foresee (CELL_FLOOR is 0).
+                if ((cells[e] | (hazards[e] & avoid) | (stamp[e] == gen)) != 0)
                     continue;
                 stamp[e] = gen;
                 parent[e] = c;

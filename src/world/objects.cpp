@@ -181,11 +181,12 @@ void marktuton(const Sprite *s, const Tuton *t)
         marktrack(cx + a[0], cy + a[1], VYB_TUTON_PATH);
     int dx = DIR_DX[t->smer], dy = DIR_DY[t->smer];
     int px = cx, py = cy;
+    const int percell = CELL / t->rychlost;
     while (getmap(px, py) == CELL_FLOOR) {
         marktrack(px, py, VYB_TUTON_PATH);
         px += dx;
         py += dy;
-        h -= CELL / t->rychlost;
+        h -= percell;
         if (h < 0) {
             markmap(nepritel, px, py, NEP_TUTON);
             h = 1000000000;
