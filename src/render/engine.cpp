@@ -496,6 +496,26 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         // along it, written out with what does not change from column to
         // column taken out of the loop: the same operations on the same
         // values, so the same bits.
+        if (c0 > c1)
+            continue;
+        // The columns with a row of the span not yet covered by nearer
+        // sprites: the others would take no pixel, so they are not worked out.
+        std::uint64_t open[(1200 + 63) / 64];
+        const int k0 = c0 >> 6, k1 = c1 >> 6;
+        for (int k = k0; k <= k1; k++)
+            open[k] = 0;
+        for (int y = span.y; y < span.y + span.rows; y++) {
+            const std::uint64_t *cov = covered + (size_t)y * (size_t)covwords;
+            for (int k = k0; k <= k1; k++)
+                open[k] |= ~cov[k];
+        }
+        open[k0] &= ~0ULL << (c0 & 63);
+        open[k1] &= (c1 & 63) == 63 ? ~0ULL : (2ULL << (c1 & 63)) - 1;
+        bool any = false;
+        for (int k = k0; k <= k1; k++)
+            any |= open[k] != 0;
+        if (!any)
+            continue;
         const float sabx = bx - ax, saby = by - ay, spax = px - ax, spay = py - ay;
         const bool alongx = (double)std::fabs(ax - bx) >= 0.0001;
         const float width = (float)(2 * hw);
@@ -503,7 +523,7 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             // zbuf holds whole units: a sprite less than a unit in front of a
             // wall can be hidden by it.
-            if (c < 0 || c >= w || !((float)zbuf[c] > depth))
+            if (((open[c >> 6] >> (c & 63)) & 1) == 0 || !((float)zbuf[c] > depth))
                 continue;
             float hx = ax, hy = ay;
             float rdy = qy - py, rdx = px - qx;
