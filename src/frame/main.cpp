@@ -1,6 +1,8 @@
 #include "frame/main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
@@ -29,6 +31,9 @@ int startup(void)
         return 5;
     }
     newhead(&head);
+    // BOMBMAZE_VSYNC=1: frames on the display's refresh where it runs at 70 Hz.
+    const char *sync = std::getenv("BOMBMAZE_VSYNC");
+    vsync = sync != nullptr && std::strcmp(sync, "1") == 0;
     initvga();
     kbd_init(1);
     timer_init(1);

@@ -4,6 +4,9 @@
 namespace bombmaze {
 
 extern unsigned char vmem[64000];  // the visible frame, row-major; written directly by the menu
+// 1: frames go out on the display's refresh when it runs at 70 Hz, the game's
+// own rate (elsewhere the game keeps its own clock). Set before initvga.
+extern int vsync;
 
 // Opens the display; if none can be opened, "Error opening display." on standard
 // error and exit status 4.

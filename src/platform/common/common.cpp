@@ -14,6 +14,7 @@
 namespace bombmaze {
 
 unsigned char vmem[64000];
+int vsync;
 volatile unsigned char keypressed[256];
 volatile int time;
 int timrate;

@@ -11,6 +11,7 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
+#include "platform/sdl/present.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -19,10 +20,8 @@ namespace {
 
 SDL_Window *win;
 SDL_Renderer *ren;
-// The frame enlarged by whole multiples with nearest neighbour, stretched over
-// the rest of the way with linear filtering: sharp pixels at any window size.
-SDL_Texture *frametex;
-int scalex, scaley;      // the multiples frametex was made for
+Presenter shower;        // the frame's textures on ren
+bool synced;             // ren presents on the display's refresh, which runs at 70 Hz
 unsigned char curpal[768];
 Uint32 argb[256];
 // What the window shows, so that an unchanged frame is not drawn again.
@@ -65,13 +64,11 @@ void sleepuntil(long long ns)
 
 [[noreturn]] void nodisplay(void)
 {
-    if (frametex != nullptr)
-        SDL_DestroyTexture(frametex);
+    present_free(&shower);
     if (ren != nullptr)
         SDL_DestroyRenderer(ren);
     if (win != nullptr)
         SDL_DestroyWindow(win);
-    frametex = nullptr;
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
@@ -118,57 +115,23 @@ SDL_Rect outrect(void)
     return r;
 }
 
-bool maketexture(int sx, int sy)
-{
-    if (frametex != nullptr)
-        SDL_DestroyTexture(frametex);
-    frametex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 320 * sx, 200 * sy);
-    scalex = sx;
-    scaley = sy;
-    if (frametex == nullptr)
-        return false;
-    SDL_SetTextureScaleMode(frametex, SDL_ScaleModeLinear);
-    return true;
-}
-
-void present(void)
+// True when the frame went to the window; an unchanged frame is not drawn again.
+bool present(void)
 {
     if (ren == nullptr)
-        return;
+        return false;
     SDL_Rect dst = outrect();
     if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
         std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
-        return;
-    int sx = dst.w / 320 > 1 ? dst.w / 320 : 1;
-    int sy = dst.h / 200 > 1 ? dst.h / 200 : 1;
-    if ((sx != scalex || sy != scaley) && !maketexture(sx, sy) && !maketexture(1, 1))
-        return;
-    void *pixels;
-    int pitch;
-    if (SDL_LockTexture(frametex, nullptr, &pixels, &pitch) != 0)
-        return;
-    for (int y = 0; y < 200; y++) {
-        unsigned char *first = (unsigned char *)pixels + y * scaley * pitch;
-        Uint32 *out = (Uint32 *)first;
-        const unsigned char *src = vmem + y * 320;
-        for (int x = 0; x < 320; x++) {
-            Uint32 c = argb[src[x]];
-            for (int i = 0; i < scalex; i++)
-                *out++ = c;
-        }
-        for (int i = 1; i < scaley; i++)
-            std::memcpy(first + i * pitch, first, (size_t)scalex * 320 * 4);
-    }
-    SDL_UnlockTexture(frametex);
-    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderClear(ren);
-    SDL_RenderCopy(ren, frametex, nullptr, &dst);
+        return false;
+    if (!present_draw(&shower, vmem, argb, dst, nullptr))
+        return false;
     SDL_RenderPresent(ren);
     std::memcpy(shownpix, vmem, 64000);
     std::memcpy(shownpal, curpal, 768);
     showndst = dst;
     stale = false;
+    return true;
 }
 
 void togglefullscreen(void)
@@ -217,34 +180,46 @@ void advancetime(void)
     time = (int)written;
 }
 
-void pump(void)
+void handle(const SDL_Event &ev)
+{
+    switch (ev.type) {
+    case SDL_QUIT:
+        quit();
+    case SDL_KEYDOWN:
+        key(ev.key, 1);
+        break;
+    case SDL_KEYUP:
+        key(ev.key, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        stale = true;
+        // A key let go in another window would otherwise stay held for ever.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            keys_clear();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        stale = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is lost: made again at the next drawing.
+        present_free(&shower);
+        stale = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// One pump: first (an event already taken from the queue, or null), then every
+// event waiting.
+void pump(const SDL_Event *first = nullptr)
 {
     keys_pump();
+    if (first != nullptr)
+        handle(*first);
     SDL_Event ev;
-    while (ren != nullptr && SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT:
-            quit();
-        case SDL_KEYDOWN:
-            key(ev.key, 1);
-            break;
-        case SDL_KEYUP:
-            key(ev.key, 0);
-            break;
-        case SDL_WINDOWEVENT:
-            stale = true;
-            // A key let go in another window would otherwise stay held for ever.
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                keys_clear();
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            stale = true;
-            break;
-        default:
-            break;
-        }
-    }
+    while (ren != nullptr && SDL_PollEvent(&ev))
+        handle(ev);
     advancetime();
 }
 
@@ -261,13 +236,24 @@ void initvga(void)
     if (win == nullptr)
         nodisplay();
     SDL_SetWindowMinimumSize(win, 320, 240);
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    // Presenting on the display's refresh only where it runs at the game's own rate.
+    SDL_DisplayMode mode;
+    synced = vsync != 0 && SDL_GetWindowDisplayMode(win, &mode) == 0 && mode.refresh_rate == 70;
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | (synced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (ren == nullptr)
         ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (ren == nullptr)
         nodisplay();
-    if (!maketexture(1, 1))
-        nodisplay();
+    SDL_RendererInfo info;
+    synced = synced && SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    present_open(&shower, ren, enlargement(ren));
+    // A renderer that cannot draw the frame is no display.
+    SDL_Rect dst = outrect();
+    if (!present_draw(&shower, vmem, argb, dst, nullptr)) {
+        present_open(&shower, ren, ENLARGE_CPU);
+        if (!present_draw(&shower, vmem, argb, dst, nullptr))
+            nodisplay();
+    }
     stale = true;
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
@@ -279,10 +265,9 @@ void inittxt(void)
 {
     if (win == nullptr)
         return;
-    SDL_DestroyTexture(frametex);
+    present_free(&shower);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
-    frametex = nullptr;
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
@@ -304,29 +289,39 @@ void blast(const unsigned char *buf)
 
 // The frame is finished when the program waits, so it goes out at once and the
 // wait sleeps off the rest of the refresh: the picture is up by the boundary,
-// and however long drawing it takes, the returns stay on the 70 Hz grid.
+// and however long drawing it takes, the returns stay on the 70 Hz grid. On a
+// display presenting on its own 70 Hz refresh, that refresh is the wait.
 void waitretrace(void)
 {
     long long k = nextrefresh(clockms());
-    present();
-    sleepuntil(refreshat(k) * 1000000);
+    if (!(present() && synced))
+        sleepuntil(refreshat(k) * 1000000);
     pump();
     lastshown = k;
 }
 
+// Sleeps to the next refresh boundary, when the frame may have changed, or to
+// the first event before it; one pump then takes in whatever came, so a tap
+// is held for the caller as ever.
 void poll_events(void)
 {
-    pump();
     long long ns = clockns();
-    long long next = nextrefresh(ns / 1000000);
+    long long wake = refreshat(nextrefresh(ns / 1000000)) * 1000000;
+    SDL_Event ev;
+    bool got = false;
+    if (ren != nullptr) {
+        // Whole milliseconds, rounded up: no wake-up before the boundary.
+        int ms = (int)((wake - ns + 999999) / 1000000);
+        got = SDL_WaitEventTimeout(&ev, ms) != 0;
+    } else {
+        sleepuntil(wake);
+    }
+    pump(got ? &ev : nullptr);
+    long long next = nextrefresh(clockms());
     if (next - 1 > lastshown) {
         present();
         lastshown = next - 1;
     }
-    long long wake = ns + 1000000;
-    if (wake > refreshat(next) * 1000000)
-        wake = refreshat(next) * 1000000;
-    sleepuntil(wake);
 }
 
 void timer_init(char on)
