@@ -18,8 +18,11 @@ double nowms(void)
 SDL_Texture *texture(SDL_Renderer *ren, int access, int w, int h, SDL_ScaleMode mode)
 {
     SDL_Texture *t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, access, w, h);
-    if (t != nullptr)
+    if (t != nullptr) {
         SDL_SetTextureScaleMode(t, mode);
+        // Every pixel is opaque: blending would give the same picture, slower.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    }
     return t;
 }
 
@@ -103,8 +106,16 @@ bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, 
         ok = SDL_SetRenderTarget(p->ren, p->big) == 0 && SDL_RenderCopy(p->ren, p->small, nullptr, nullptr) == 0;
         SDL_SetRenderTarget(p->ren, nullptr);
     }
+    // The bars beside or above and below the picture black; the picture
+    // covers the rest, so the window need not be cleared whole first.
+    int w, h;
+    SDL_GetRendererOutputSize(p->ren, &w, &h);
+    const SDL_Rect bars[4] = {{0, 0, dst.x, h}, {dst.x + dst.w, 0, w - dst.x - dst.w, h},
+                              {dst.x, 0, dst.w, dst.y}, {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
     SDL_SetRenderDrawColor(p->ren, 0, 0, 0, 255);
-    SDL_RenderClear(p->ren);
+    for (const SDL_Rect &bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(p->ren, &bar);
     ok = ok && SDL_RenderCopy(p->ren, p->big, nullptr, &dst) == 0;
     double t3 = nowms();
     if (times != nullptr)
