@@ -1,6 +1,8 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
 // `time` and the 70 Hz refresh, SDL key events for the key table.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <time.h>
 
 #include <cerrno>
@@ -22,6 +24,7 @@ SDL_Window *win;
 SDL_Renderer *ren;
 Presenter shower;        // the frame's textures on ren
 bool synced;             // ren presents on the display's refresh, which runs at 70 Hz
+int xfd = -1;            // the X server's connection, when SDL talks to one
 unsigned char curpal[768];
 Uint32 argb[256];
 // What the window shows, so that an unchanged frame is not drawn again.
@@ -210,15 +213,15 @@ void handle(const SDL_Event &ev)
     }
 }
 
-// One pump: first (an event already taken from the queue, or null), then every
-// event waiting.
-void pump(const SDL_Event *first = nullptr)
+// One pump: every event waiting. After a wait, first is the event that ended
+// it, or null when the wait found none, having just looked.
+void pump(const SDL_Event *first = nullptr, bool looked = false)
 {
     keys_pump();
     if (first != nullptr)
         handle(*first);
     SDL_Event ev;
-    while (ren != nullptr && SDL_PollEvent(&ev))
+    while (ren != nullptr && !(looked && first == nullptr) && SDL_PollEvent(&ev))
         handle(ev);
     advancetime();
 }
@@ -246,6 +249,12 @@ void initvga(void)
         nodisplay();
     SDL_RendererInfo info;
     synced = synced && SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (SDL_GetWindowWMInfo(win, &wm) && wm.subsystem == SDL_SYSWM_X11)
+        xfd = ConnectionNumber(wm.info.x11.display);
+#endif
     present_open(&shower, ren, enlargement(ren));
     // A renderer that cannot draw the frame is no display.
     SDL_Rect dst = outrect();
@@ -309,14 +318,19 @@ void poll_events(void)
     long long wake = refreshat(nextrefresh(ns / 1000000)) * 1000000;
     SDL_Event ev;
     bool got = false;
-    if (ren != nullptr) {
-        // Whole milliseconds, rounded up: no wake-up before the boundary.
-        int ms = (int)((wake - ns + 999999) / 1000000);
+    // Whole milliseconds, rounded up: no wake-up before the boundary.
+    int ms = (int)((wake - ns + 999999) / 1000000);
+    if (xfd >= 0) {
+        // Straight on the connection: SDL's own wait reads it many times over
+        // at every wake-up. What it brings is taken in by the pump.
+        struct pollfd pf = {xfd, POLLIN, 0};
+        poll(&pf, 1, ms);
+    } else if (ren != nullptr) {
         got = SDL_WaitEventTimeout(&ev, ms) != 0;
     } else {
         sleepuntil(wake);
     }
-    pump(got ? &ev : nullptr);
+    pump(got ? &ev : nullptr, ren != nullptr && xfd < 0);
     long long next = nextrefresh(clockms());
     if (next - 1 > lastshown) {
         present();
