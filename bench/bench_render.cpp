@@ -50,6 +50,7 @@ void load_pictures()
         g->d = (unsigned char *)mymalloc(side * side);
         for (int i = 0; i < side * side; i++)
             g->d[i] = (unsigned char)(i % side < side / 10 || i % side >= side - side / 10 ? 0 : 1 + i % 250);
+        findruns(g);
     };
     for (Gfx &g : tut)
         fill(&g, 128);
