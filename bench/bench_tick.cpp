@@ -117,6 +117,14 @@ struct World {
 // so that the enemies keep their number, after one second to get going.
 void run(benchmark::State &state, const std::string &text)
 {
+    // The loader refuses levels past its limits (world/map.h).
+    std::string file = (std::filesystem::temp_directory_path() / "bombmaze-bench-check").string();
+    bool loads = kit::write_file(file, text) && check_map(file.c_str());
+    std::remove(file.c_str());
+    if (!loads) {
+        state.SkipWithError("the loader refuses this level (past its limits)");
+        return;
+    }
     World world(text);
     int ticks = 0;
     for (int i = 0; i < 70; i++)

@@ -185,9 +185,12 @@ TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
         std::srand((unsigned)world);
         int w = 3 + (int)(rng() % 22), h = 3 + (int)(rng() % 22);
         std::vector<std::string> text(h, std::string(2 * w, ' '));
+        int muflons = 0;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 int r = (int)(rng() % 100);
+                if (r >= 50 && r < 54 && muflons++ >= LEVEL_MAXMUFLONS)
+                    r = 99;
                 text[y][2 * x] = r < 25 ? 'Z' : r < 45 ? 'z' : r < 50 ? 'T' : r < 54 ? 'M' : ' ';
                 r = (int)(rng() % 100);
                 text[y][2 * x + 1] = r < 6 ? '1' : r < 12 ? '2' : ' ';

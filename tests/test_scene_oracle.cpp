@@ -1,8 +1,8 @@
 // The fast drawscene against the plain one it replaced (kit/plainscene), on
 // random views of every shipped level: random places (in walls and off the
 // grid too), headings and eye heights, the level's own objects and random
-// sprites near and far, and now and then another frame size. Every pixel, the
-// wall depths and the draw list must be the same.
+// sprites near and far, and now and then another frame size, in both looks.
+// Every pixel, the wall depths and the draw list must be the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
 #include "base/units.h"
 #include "render/engine.h"
 #include "world/map.h"
@@ -43,6 +44,7 @@ protected:
         std::filesystem::current_path(BOMBMAZE_DATA_DIR, ec);
         ASSERT_FALSE(ec) << BOMBMAZE_DATA_DIR;
         ASSERT_EQ(load_textures(), 1);
+        ASSERT_EQ(load_txtz(), 1);
         ASSERT_EQ(load_sprites(), 1);
         std::filesystem::current_path(here, ec);
         newhead(&head);
@@ -66,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        classic = 1;
         while (head != nullptr && head->next != head)
             removeobj(head->next);
         if (head != nullptr)
@@ -121,7 +124,10 @@ protected:
 
 TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
 {
-    std::mt19937 rng(std::hash<std::string>()(GetParam()) & 0xffff);
+    unsigned seed = 1;
+    for (const char *c = GetParam(); *c != 0; c++)
+        seed = seed * 31 + (unsigned char)*c;
+    std::mt19937 rng(seed);
     const int n = views();
     std::vector<unsigned char> fast, plain;
     int failures = 0;
@@ -151,6 +157,8 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
             h = 1 + (int)(rng() % 400);
         }
         int count = rng() % 4 == 0 ? (int)(rng() % 600) : (int)(rng() % 40);
+        // Breakable walls in their own stone, or the classic game's one texture.
+        classic = (int)(rng() % 2);
         scatter(rng, x, y, count);
 
         fast.assign((size_t)w * h, 77);
@@ -166,7 +174,7 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
             size_t at = 0;
             while (at < fast.size() && fast[at] == plain[at])
                 at++;
-            ADD_FAILURE() << "view " << i << ": x " << x << " y " << y << " z " << z << " alfa " << alfa
+            ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << ": x " << x << " y " << y << " z " << z << " alfa " << alfa
                           << " " << w << "x" << h << ", " << count << " sprites: "
                           << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) +
                                                      " column " + std::to_string(at % w)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assets/cel.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 
 namespace bombmaze {
@@ -44,7 +45,7 @@ void readpicture(FILE *f, Gfx *g, int xs, int ys, int n1, int n2)
 
 int load_single(const char *name, Gfx *g, int n1)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     readpicture(f, g, 64, 64, n1, 0);
@@ -56,7 +57,7 @@ int load_single(const char *name, Gfx *g, int n1)
 
 int load_textures(void)
 {
-    FILE *f = std::fopen("txt1sm.cel", "rb");
+    FILE *f = open_regular("txt1sm.cel", nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_HEADER, SEEK_SET);
@@ -67,7 +68,7 @@ int load_textures(void)
     readall(f, txt2, 4096);
     std::fclose(f);
 
-    f = std::fopen("txt1sm.cel", "rb");
+    f = open_regular("txt1sm.cel", nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_PIXELS, SEEK_SET);
@@ -78,7 +79,7 @@ int load_textures(void)
 
 int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     for (int i = 0; i < count; i++)
@@ -152,24 +153,22 @@ unsigned char zpal[768];
 unsigned char mptr[PTR_W * PTR_H];
 unsigned char *mbox[BOX_COUNT];
 
-// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
-// be opened; 1 after reading, or, with whole set, only when both reads were whole.
-int read_screen(const char *name, bool whole)
+int read_screen(const char *name)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_HEADER, SEEK_SET);
     bool full = std::fread(mpal, 1, 768, f) == 768 && std::fread(mgfx, 1, 64000, f) == 64000;
     std::fclose(f);
-    return full || !whole ? 1 : 0;
+    return full ? 1 : 0;
 }
 
 int load_menu(void)
 {
-    if (!read_screen(MENU_CEL, true))
+    if (!read_screen(MENU_CEL))
         return 0;
-    FILE *f = std::fopen(PTR_CEL, "rb");
+    FILE *f = open_regular(PTR_CEL, nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_PIXELS, SEEK_SET);
@@ -177,7 +176,7 @@ int load_menu(void)
     std::fclose(f);
     if (!ok)
         return 0;
-    f = std::fopen(MBOXES_CEL, "rb");
+    f = open_regular(MBOXES_CEL, nullptr);
     if (f == nullptr)
         return 0;
     for (int i = 0; i < BOX_COUNT; i++) {
@@ -192,12 +191,77 @@ int load_menu(void)
     return 1;
 }
 
+unsigned char intropix[64000], intropal[768];
+unsigned char menupix[64000], menupal[768];
+
+int load_screens(void)
+{
+    if (!read_screen(INTRO_CEL))
+        return 0;
+    std::memcpy(intropix, mgfx, sizeof intropix);
+    std::memcpy(intropal, mpal, sizeof intropal);
+    if (!read_screen(MENU_CEL))
+        return 0;
+    std::memcpy(menupix, mgfx, sizeof menupix);
+    std::memcpy(menupal, mpal, sizeof menupal);
+    return 1;
+}
+
 void close_menu(void)
 {
     for (int i = 0; i < BOX_COUNT; i++) {
         myfree(mbox[i], mboxsize[i][0] * mboxsize[i][1]);
         mbox[i] = nullptr;
     }
+}
+
+unsigned char txtz[4096];
+unsigned char hudfont[FONT_W * FONT_H];
+unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];
+unsigned char hudhue[HUE_COUNT];
+unsigned char hudbox[BOX_H];
+unsigned char egfx[64000];
+unsigned char epal[768];
+
+namespace {
+
+// The pixels of the next picture of f, n of them; false unless all are there.
+bool nextpixels(FILE *f, unsigned char *dst, size_t n)
+{
+    return std::fseek(f, CEL_PIXELS, SEEK_CUR) == 0 && std::fread(dst, 1, n, f) == n;
+}
+
+}  // namespace
+
+int load_txtz(void)
+{
+    FILE *f = open_regular(TXTZ_CEL, nullptr);
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, txtz, sizeof txtz);
+    std::fclose(f);
+    return ok ? 1 : 0;
+}
+
+int load_hud(void)
+{
+    FILE *f = open_regular(HUD_CEL, nullptr);
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, hudfont, sizeof hudfont);
+    for (int i = 0; i < ICON_COUNT; i++)
+        ok = ok && nextpixels(f, hudicon[i], sizeof hudicon[i]);
+    ok = ok && nextpixels(f, hudhue, sizeof hudhue) && nextpixels(f, hudbox, sizeof hudbox);
+    std::fclose(f);
+    if (!ok)
+        return 0;
+    f = open_regular(ENDING_CEL, nullptr);
+    if (f == nullptr)
+        return 0;
+    ok = std::fseek(f, CEL_HEADER, SEEK_SET) == 0 && std::fread(epal, 1, sizeof epal, f) == sizeof epal &&
+         std::fread(egfx, 1, sizeof egfx, f) == sizeof egfx;
+    std::fclose(f);
+    return ok ? 1 : 0;
 }
 
 }  // namespace bombmaze

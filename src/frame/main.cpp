@@ -1,14 +1,25 @@
 #include "frame/main.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "frame/options.h"
+#include "frame/userconfig.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -30,11 +41,21 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
+    if (!load_screens()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the intro or menu picture.\n");
+        return 6;
+    }
+    if (!load_txtz() || !load_hud()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the overlay pictures.\n");
+        return 7;
+    }
     newhead(&head);
-    // BOMBMAZE_VSYNC=1: frames on the display's refresh where it runs at 70 Hz.
-    const char *sync = std::getenv("BOMBMAZE_VSYNC");
-    vsync = sync != nullptr && std::strcmp(sync, "1") == 0;
     initvga();
+    if (!mute)
+        sound_init();
+    sound_volume(muted ? 0 : volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -53,16 +74,145 @@ void shutdown(void)
     kbd_init(0);
     settimer(0);
     timer_init(0);
+    sound_close();
     inittxt();
 }
 
 int main(void)
 {
+    classic_from_env();
     int status = startup();
     if (status != 0)
         return status;
     menu_init();
     shutdown();
+    return 0;
+}
+
+namespace {
+
+std::string getenvstr(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+std::string currentdir(void)
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
+}
+
+std::string exepath(void)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, (size_t)n) : "";
+}
+
+const char *homedir(void)
+{
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd *pw = getpwuid(getuid());
+    return pw != nullptr ? pw->pw_dir : nullptr;
+}
+
+// The line after a start-up failure's own: where the data was read from, or
+// every place it was looked for.
+void wherelooked(const std::string &data, const DataRoots &roots)
+{
+    if (!data.empty()) {
+        std::fprintf(stderr,
+                     "bombmaze: the data was read from %s; give another directory with --data DIR\n",
+                     data.c_str());
+        return;
+    }
+    std::string places;
+    for (const std::string &d : datadirs(roots))
+        places += (places.empty() ? "" : ", ") + d;
+    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n",
+                 places.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Options o;
+    int status = parse_options(argc, argv, &o, stdout, stderr);
+    if (status >= 0)
+        return status;
+
+    // Every path the command line or the environment gives is made absolute
+    // before the program moves into its data directory.
+    const std::string cwd = currentdir();
+    DataRoots roots;
+    roots.option = o.data != nullptr ? absolute(o.data, cwd) : "";
+    roots.env = getenvstr("BOMBMAZE_DATA").empty() ? "" : absolute(getenvstr("BOMBMAZE_DATA"), cwd);
+    roots.exe = exepath();
+    roots.installed = BOMBMAZE_INSTALL_DATADIR;
+    roots.builddir = BOMBMAZE_BUILD_DIR;
+    roots.rundir = BOMBMAZE_RUN_DIR;
+    roots.cwd = cwd;
+    std::string data = finddata(roots);
+
+    std::string user = o.savedir != nullptr ? absolute(o.savedir, cwd)
+                                            : userdir(std::getenv("XDG_DATA_HOME"), homedir());
+    if (user.empty()) {
+        std::fprintf(stderr,
+                     "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
+        return EXIT_USAGE;
+    }
+    savedir = user;
+    shotdir = joinpath(user, "screenshots");
+
+    static std::string map;
+    if (o.map != nullptr) {
+        map = absolute(o.map, cwd);
+        levnam[0] = map.c_str();
+        warp = -1;
+    }
+    if (o.level != 0)
+        warp = o.level;
+
+    // The config file's settings, then the command line's over them.
+    std::string config;
+    if (o.config != nullptr)
+        config = absolute(o.config, cwd);
+    else if (!configdir(std::getenv("XDG_CONFIG_HOME"), homedir()).empty())
+        config = joinpath(configdir(std::getenv("XDG_CONFIG_HOME"), homedir()), "bombmaze.ini");
+    config_read(config, stderr);
+    winw = o.winw != 0 ? o.winw : winw;
+    winh = o.winh != 0 ? o.winh : winh;
+    fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
+    // The environment goes over the config file, and the command line over both.
+    if (o.classic != 0)
+        classic = 1;
+    else
+        classic_from_env();
+    mute = o.mute;
+
+    // The pictures and levels are read by their names from the data directory.
+    if (!data.empty() && chdir(data.c_str()) != 0)
+        data.clear();
+    if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
+        std::fprintf(stderr,
+                     "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
+                     data.c_str(), user.c_str());
+
+    status = startup();
+    if (status != 0) {
+        wherelooked(data, roots);
+        return status;
+    }
+    config_first(stderr);
+    // Closing the window ends the program from inside the platform.
+    onquit = [] { config_keep(stderr); };
+    menu_init();
+    shutdown();
+    config_keep(stderr);
     return 0;
 }
 

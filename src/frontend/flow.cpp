@@ -1,8 +1,10 @@
 #include "frontend/flow.h"
 
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
@@ -24,6 +26,13 @@ void enter_game(void)
     SETPAL(palette);
 }
 
+// A level file of the sequence that will not load: said, not passed over in silence.
+void nolevel(const char *name)
+{
+    if (classic == 0)
+        message_text(("Cannot load the level file " + std::string(name)).c_str());
+}
+
 }  // namespace
 
 void resume(void)
@@ -36,12 +45,26 @@ void resume(void)
     }
 }
 
+// Each start looks at its file before it gives back the held game: a start
+// that fails leaves the game in progress as it was, for Escape to resume.
+
 void new_game(void)
 {
-    release_game();
-    actlevel = 1;
-    if (!load_map(levnam[1], 1))
+    new_game_at(1);
+}
+
+void new_game_at(int level)
+{
+    if (!check_map(levnam[level])) {
+        nolevel(levnam[level]);
         return;
+    }
+    release_game();
+    actlevel = level;
+    if (!load_map(levnam[level], 1)) {
+        nolevel(levnam[level]);
+        return;
+    }
     init_game();
     actgame = 1;
     init_player();
@@ -51,14 +74,21 @@ void new_game(void)
 
 void load(void)
 {
-    release_game();
-    int r = load_game();
+    int r = check_game();
+    if (r == 1) {
+        release_game();
+        r = load_game();
+    }
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
     }
-    if (r < 0)
-        return;  // the save is sound but its level file is not: no message
+    if (r < 0) {
+        // The save is sound but its level file is not.
+        if (classic == 0)
+            message_text("Cannot load the level of the saved game");
+        return;
+    }
     init_game();
     actgame = 1;
     enter_game();
@@ -67,6 +97,10 @@ void load(void)
 
 void custom(void)
 {
+    if (!check_map(levnam[0])) {
+        message_box(BOX_NOCUSTOM);
+        return;
+    }
     release_game();
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);
@@ -90,6 +124,8 @@ void play_game(void)
         }
         if (actlevel >= LEVELS) {
             release_game();
+            if (classic == 0)
+                ending();
             menu_reinit();
             return;
         }
@@ -99,6 +135,7 @@ void play_game(void)
         actgame = 0;
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
+            nolevel(levnam[actlevel]);
             return;
         }
         init_game();

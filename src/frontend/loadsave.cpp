@@ -1,16 +1,25 @@
 #include "frontend/loadsave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <iterator>
+#include <string>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
@@ -25,12 +34,18 @@ SaveIo saveio = {
     ::fsync,
     ::close,
     [](const char *from, const char *to) { return std::rename(from, to); },
+    ::mkstemp,
+    ::flock,
 };
 
 namespace {
 
+// All in savedir. The temporary files lie beside the save, so that the rename
+// stays on one file system; each save makes a new one (no name that a link or
+// another game could already hold).
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+const char TEMP[] = "save.XXXXXX";
+const char LOCK[] = "save.lock";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -40,8 +55,14 @@ const int MAXRANGE = 1 << 30;
 const int MAXBOMBS = 1 << 30;
 
 // The file is HEAD, then one entry for each node of the list in its order:
-// ENTRY, then the record of the entry's type. Every field is a 32-bit
-// little-endian number, addresses included.
+// ENTRY, then the record of the entry's type. When bombs have broken walls,
+// the BROKEN block follows: shaped like an entry's head as far as its type,
+// whose place holds WALLTAG, then the number of cells and each cell. Every
+// field is a 32-bit little-endian number, addresses included.
+
+// No entry's type: a reader of the entries alone refuses the file rather than
+// take the block for an entry. Its bytes read "wall".
+const int WALLTAG = 0x6c6c6177;
 
 // The game's record that holds a field of the file.
 enum Home {
@@ -52,6 +73,8 @@ enum Home {
     H_SPRITE,   // its sprite
     H_PICTURE,  // the picture its sprite shows
     H_RECORD,   // its type's record
+    H_BROKEN,   // the head of the block of broken walls
+    H_CELL,     // one cell of that block
     HOMES
 };
 
@@ -77,6 +100,18 @@ constexpr Table table(const Field (&f)[N])
     return {f, N};
 }
 
+// The head of the block of broken walls.
+struct Broken {
+    int s, draw, obj;  // where an entry has them: 0
+    int tag;           // where an entry has its type: WALLTAG
+    int count;         // the cells that follow, at least one
+};
+
+// A grid cell of the block: column, and row from the bottom.
+struct Cell {
+    int x, y;
+};
+
 // A head or an entry of the file taken apart into records of the game's own
 // kinds, to be checked before anything of the game changes.
 struct Parts {
@@ -91,8 +126,11 @@ struct Parts {
         Tuton tuton;
         Muflon muflon;
     } rec;
+    Broken broken;
+    Cell cell;
     const int *types;  // the type of every entry of the file, n of them
     int n;
+    int end;           // where the entries end: the block's offset, or the file's size
 };
 
 // Where each home is, by Home.
@@ -103,7 +141,7 @@ struct Homes {
 // The homes inside a Parts.
 Homes scratch(Parts *p)
 {
-    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec}};
+    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec, &p->broken, &p->cell}};
 }
 
 // What the file holds for an object type, by TYP_*.
@@ -115,6 +153,9 @@ struct Type {
     int z;        // sprite height
     int body;     // half-width of the square it fills: no solid wall may lie under it, and a
                   // breakable one is floor again on load; -1: it may lie inside any wall
+    // It may lie in a solid wall when walls do not stop the player: bombs and
+    // flames are laid where the player stands, and such a player stands anywhere.
+    bool walled;
 };
 const Type &type(int typ);
 
@@ -210,21 +251,39 @@ const Field MUFLON[] = {
     {H_RECORD, offsetof(Muflon, refresh), 0, 200},
 };
 
+// Whether each cell lies on the grid and held a breakable wall is checked
+// once the grid is loaded.
+const Field BROKEN[] = {
+    {H_BROKEN, offsetof(Broken, s), 0, 0},
+    {H_BROKEN, offsetof(Broken, draw), 0, 0},
+    {H_BROKEN, offsetof(Broken, obj), 0, 0},
+    {H_BROKEN, offsetof(Broken, tag), WALLTAG, WALLTAG},
+    {H_BROKEN, offsetof(Broken, count), 1, INT_MAX},
+};
+
+const Field CELLS[] = {
+    {H_CELL, offsetof(Cell, x)},
+    {H_CELL, offsetof(Cell, y)},
+};
+
 // Pick-ups may lie inside any wall; the level file puts them there.
 const Type TYPES[7] = {
     {},
-    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0},
-    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0},
-    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1},
-    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1},
-    {table(TUTON), PIC_TUTON, tut, 8, 0, 0},
-    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF},
+    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0, true},
+    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0, true},
+    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1, false},
+    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1, false},
+    {table(TUTON), PIC_TUTON, tut, 8, 0, 0, false},
+    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
 };
 
 const Type &type(int typ) { return TYPES[typ]; }
 
 const int HEADSIZE = 4 * (int)std::size(HEAD);
 const int ENTRYHEAD = 4 * (int)std::size(ENTRY);
+const int BROKENHEAD = 4 * (int)std::size(BROKEN);
+const int CELLSIZE = 4 * (int)std::size(CELLS);
+const int TAGFIELD = 3;  // the field of an entry's type and of the block's tag
 
 int recsize(int typ) { return 4 * type(typ).rec.n; }
 
@@ -314,6 +373,16 @@ void unbury(int x, int y, int half)
                 map[cx + cy * mapxsize] = CELL_FLOOR;
 }
 
+// Marks in under, one byte per cell, the cells of the square of half-width
+// half around (x, y): those unbury frees.
+void markbody(unsigned char *under, int x, int y, int half)
+{
+    for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
+        for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
+            if (ongrid(cx, cy))
+                under[cx + cy * mapxsize] = 1;
+}
+
 bool writeall(int fd, const unsigned char *p, int n)
 {
     while (n > 0) {
@@ -331,7 +400,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = open_regular(joinpath(savedir, SAVE).c_str(), nullptr);
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -374,22 +443,50 @@ bool bombsowned(const unsigned char *buf, int size, Parts *p)
     return ok;
 }
 
+// The block of broken walls at at, which must end the file exactly.
+bool checkblock(const unsigned char *buf, int at, int size, Parts *p)
+{
+    Homes h = scratch(p);
+    if (size - at < BROKENHEAD)
+        return false;
+    decode(table(BROKEN), buf + at, h);
+    return valid(table(BROKEN), *p, h) && (size - at - BROKENHEAD) / CELLSIZE == p->broken.count &&
+           (size - at - BROKENHEAD) % CELLSIZE == 0;
+}
+
 // Checks everything that does not need the grid and leaves the head in p;
-// fills types[] (n entries). The entries end exactly at the end of the file.
+// fills types[] (n entries) and p->end. The entries, and the block of broken
+// walls when there is one, end exactly at the end of the file.
 bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n)
 {
     Homes h = scratch(p);
     decode(table(HEAD), buf, h);
     if (!valid(table(HEAD), *p, h))
         return false;
+    p->end = size;
     int count = 0;
+    // Past a limit the file is refused at once: what the tick could not carry
+    // is not read on.
+    static const int most[7] = {0, SAVE_MAXBOMBS, SAVE_MAXFLAMES, LEVEL_MAXPICKUPS, 0, LEVEL_MAXTUTONS,
+                                LEVEL_MAXMUFLONS};
+    int seen[7] = {};
     for (int at = HEADSIZE; at < size; count++) {
+        if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
+            if (!checkblock(buf, at, size, p))
+                return false;
+            p->end = size = at;
+            break;
+        }
         if (size - at < ENTRYHEAD)
             return false;
         decode(table(ENTRY), buf + at, h);
         if (!valid(table(ENTRY), *p, h) || size - at - ENTRYHEAD < recsize(p->node.typ))
             return false;
-        at += ENTRYHEAD + recsize(p->node.typ);
+        int typ = p->node.typ;
+        int kind = typ == TYP_BONUS_RANGE ? TYP_BONUS_BOMB : typ;  // the two pick-ups count together
+        if (++seen[kind] > most[kind])
+            return false;
+        at += ENTRYHEAD + recsize(typ);
     }
     *n = count;
     *types = (int *)mymalloc((count + 1) * 4);
@@ -408,6 +505,40 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
     return bombsowned(buf, size, p);
 }
 
+// Breaks the walls the block lists on the grid just loaded: each must lie on
+// the grid and be a breakable wall there, listed in the order save_game
+// writes them (row by row from row 0, each row by growing column), and not
+// under a body, which frees its cells itself; so a game saved again gives the
+// same bytes. False with the grid part broken, for the caller to give back.
+bool breakwalls(const unsigned char *buf, int end, int size, Parts *p)
+{
+    if (end == size)
+        return true;
+    Homes h = scratch(p);
+    int cells = mapxsize * mapysize;
+    unsigned char *under = (unsigned char *)mymalloc(cells);
+    std::memset(under, 0, (size_t)cells);
+    markbody(under, p->player.xp, p->player.yp, BODY_HALF);
+    for (int at = HEADSIZE; at < end;) {
+        at = take(buf, at, p);
+        if (type(p->node.typ).body >= 0)
+            markbody(under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
+    }
+    bool ok = true;
+    for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
+        decode(table(CELLS), buf + at, h);
+        int x = p->cell.x, y = p->cell.y;
+        ok = ongrid(x, y) && x + y * mapxsize > last && map[x + y * mapxsize] == CELL_BREAKABLE &&
+             under[x + y * mapxsize] == 0;
+        if (ok) {
+            last = x + y * mapxsize;
+            map[last] = CELL_FLOOR;
+        }
+    }
+    myfree(under, cells);
+    return ok;
+}
+
 // Every body where it can be on the grid just loaded; p holds the head.
 bool checkplaces(const unsigned char *buf, int size, Parts *p)
 {
@@ -416,17 +547,23 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        int x = p->sprite.xpos, y = p->sprite.ypos, body = type(p->node.typ).body;
-        if (!placeongrid(x, y) || (body >= 0 && !bodyfree(x, y, body)))
+        const Type &t = type(p->node.typ);
+        int x = p->sprite.xpos, y = p->sprite.ypos;
+        bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
+        if (!placeongrid(x, y) || (!anywhere && !bodyfree(x, y, t.body)))
             return false;
     }
     return true;
 }
 
-void build(const unsigned char *buf, int size)
+// The game from the file's entries (entries of them, checked already) onto the empty list.
+void build(const unsigned char *buf, int size, int entries)
 {
     Homes h = {{nullptr, &actlevel, &p1}};
     decode(table(HEAD), buf, h);
+    // Each entry's record by its position, for the bombs to find their owners.
+    void **objs = (void **)mymalloc(entries * (int)sizeof(void *));
+    int k = 0;
     for (int at = HEADSIZE; at < size;) {
         Spritelist node;
         Gfx pic;
@@ -441,69 +578,116 @@ void build(const unsigned char *buf, int size)
         h.at[H_RECORD] = obj;
         decode(t.rec, buf + at + ENTRYHEAD, h);
         addspr(head, s, node.typ, obj)->draw = node.draw;
+        objs[k++] = obj;
         at += ENTRYHEAD + recsize(node.typ);
     }
     // Owners after all nodes: a bomb may come before the muflon that laid it.
-    for (Spritelist *n = head->next; n != head; n = n->next)
-        if (n->typ == TYP_BOMB) {
-            Bomba *b = (Bomba *)n->obj;
-            b->pol = getobj(b->idx);
+    for (Spritelist *e = head->next; e != head; e = e->next)
+        if (e->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)e->obj;
+            b->pol = b->idx == -1 ? (void *)&p1 : objs[b->idx - 1];
         }
+    myfree(objs, entries * (int)sizeof(void *));
     unbury(p1.xp, p1.yp, BODY_HALF);
     for (Spritelist *n = head->next; n != head; n = n->next)
         if (type(n->typ).body >= 0)
             unbury(n->s->xpos, n->s->ypos, type(n->typ).body);
 }
 
-}  // namespace
-
-int save_game(void)
+// A file that load_game would take: checked whole, and its bodies and broken
+// walls on a copy of the level's own grid, as a load would lay them (the grid
+// held when it has none: its solid walls are the level file's).
+bool loadable(const unsigned char *buf, int size)
 {
-    int size = HEADSIZE;
-    for (Spritelist *n = head->next; n != head; n = n->next)
-        size += ENTRYHEAD + recsize(n->typ);
-    unsigned char *buf = (unsigned char *)mymalloc(size);
-    unsigned char *p = buf;
-    Homes h = {{nullptr, &actlevel, &p1}};
-    encode(table(HEAD), h, p);
-    for (Spritelist *n = head->next; n != head; n = n->next) {
-        if (n->typ == TYP_BOMB) {
-            Bomba *b = (Bomba *)n->obj;
-            b->idx = getidx(b->pol);
-        }
-        h.at[H_NODE] = n;
-        h.at[H_SPRITE] = n->s;
-        h.at[H_PICTURE] = n->s->g;
-        h.at[H_RECORD] = n->obj;
-        encode(table(ENTRY), h, p);
-        encode(type(n->typ).rec, h, p);
+    if (size > MAXFILE)
+        return false;
+    Parts parts;
+    int *types = nullptr, n = 0;
+    bool ok = checkfile(buf, size, &parts, &types, &n);
+    if (ok && map0 == nullptr) {
+        ok = parts.end == size && checkplaces(buf, size, &parts);
+    } else if (ok) {
+        HeldGrid held = grid_aside();
+        int cells = held.w * held.h;
+        map = (int *)mymalloc(cells * 4);
+        std::memcpy(map, held.cells0, (size_t)cells * 4);
+        mapxsize = held.w;
+        mapysize = held.h;
+        ok = checkplaces(buf, parts.end, &parts) && breakwalls(buf, parts.end, size, &parts);
+        grid_back(held);
     }
-
-    // The old save stays whole until the new one is complete on disk.
-    bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
-        if (saveio.close(fd) != 0)
-            ok = false;
-        if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
-        if (!ok)
-            ::unlink(TEMP);
-    }
-    myfree(buf, size);
-    if (!ok)
-        return 0;
-    // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dir < 0)
-        return 0;
-    ok = saveio.fsync(dir) == 0;
-    saveio.close(dir);
-    return ok ? 1 : 0;
+    if (types != nullptr)
+        myfree(types, (n + 1) * 4);
+    return ok;
 }
 
-int load_game(void)
+// Position of each owner a bomb can have, found by its record: the nodes'
+// records sorted once, so that a save of many bombs costs no walk per bomb.
+struct Owner {
+    const void *obj;
+    int idx;
+};
+
+bool before(const Owner &a, const Owner &b) { return std::less<const void *>()(a.obj, b.obj); }
+
+// The lock on LOCK, waited for at most SAVE_LOCKWAIT_MS: its descriptor (closing
+// it lets the lock go), or -1.
+int takelock(void)
+{
+    const std::string lock = joinpath(savedir, LOCK);
+    int fd = saveio.open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    for (int waited = 0;; waited += 10) {
+        if (saveio.flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= SAVE_LOCKWAIT_MS)
+            break;
+        nanosleep(&pause, nullptr);
+    }
+    saveio.close(fd);
+    return -1;
+}
+
+// Writes the file through a new temporary file renamed over the save, and puts
+// the rename itself on disk.
+bool writesave(const unsigned char *buf, int size)
+{
+    std::string temp = joinpath(savedir, TEMP);
+    const std::string save = joinpath(savedir, SAVE);
+    // Made with O_CREAT | O_EXCL: a link of that name, or a file another game
+    // is writing, is never opened.
+    int fd = saveio.mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // The permissions a plain create would have given.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
+    if (saveio.close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself survives a power cut only once the directory is on disk.
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0)
+        return false;
+    ok = saveio.fsync(dir) == 0;
+    saveio.close(dir);
+    return ok;
+}
+
+// Reads the save and its level's grid: 1, 0 or -1 as load_game says. With
+// play set a sound file becomes the game; otherwise, or when it is refused,
+// the grids and the list stay as they were.
+int readgame(bool play)
 {
     int size = 0;
     unsigned char *buf = readsave(&size);
@@ -513,19 +697,112 @@ int load_game(void)
     int *types = nullptr, n = 0;
     int result = 0;
     if (checkfile(buf, size, &parts, &types, &n)) {
-        if (!load_map(levnam[parts.level], 0)) {
+        int end = parts.end;
+        HeldGrid held = grid_aside();
+        if (!load_map(levnam[parts.level], 0))
             result = -1;
-        } else if (!checkplaces(buf, size, &parts)) {
-            free_map();
-        } else {
-            build(buf, size);
-            result = 1;
-        }
+        else
+            result = checkplaces(buf, end, &parts) && breakwalls(buf, end, size, &parts) ? 1 : 0;
+        if (play && result == 1)
+            build(buf, end, n);
+        else
+            grid_back(held);
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
     myfree(buf, size);
     return result;
+}
+
+}  // namespace
+
+int save_game(void)
+{
+    int size = HEADSIZE;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        size += ENTRYHEAD + recsize(n->typ);
+    // The walls bombs have broken: floor now, breakable in the level file.
+    // Those under a body are left out: loading frees them anyway.
+    int broken = 0, cells = map0 != nullptr ? mapxsize * mapysize : 0;
+    unsigned char *gone = cells > 0 ? (unsigned char *)mymalloc(cells) : nullptr;
+    if (gone != nullptr) {
+        std::memset(gone, 0, (size_t)cells);
+        markbody(gone, p1.xp, p1.yp, BODY_HALF);
+        for (Spritelist *n = head->next; n != head; n = n->next)
+            if (type(n->typ).body >= 0)
+                markbody(gone, n->s->xpos, n->s->ypos, type(n->typ).body);
+        for (int c = 0; c < cells; c++) {
+            gone[c] = gone[c] == 0 && map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR;
+            broken += gone[c];
+        }
+    }
+    if (broken > 0)
+        size += BROKENHEAD + broken * CELLSIZE;
+    int count = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        count++;
+    Owner *owners = (Owner *)mymalloc(count * (int)sizeof(Owner));
+    int k = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next, k++)
+        owners[k] = {n->obj, k + 1};
+    // The first node of a record is its position, as a walk from the head finds it.
+    std::stable_sort(owners, owners + count, before);
+    unsigned char *buf = (unsigned char *)mymalloc(size);
+    unsigned char *p = buf;
+    Homes h = {{nullptr, &actlevel, &p1}};
+    encode(table(HEAD), h, p);
+    for (Spritelist *n = head->next; n != head; n = n->next) {
+        if (n->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)n->obj;
+            Owner *o = std::lower_bound(owners, owners + count, Owner{b->pol, 0}, before);
+            b->idx = o != owners + count && o->obj == b->pol ? o->idx : -1;
+        }
+        h.at[H_NODE] = n;
+        h.at[H_SPRITE] = n->s;
+        h.at[H_PICTURE] = n->s->g;
+        h.at[H_RECORD] = n->obj;
+        encode(table(ENTRY), h, p);
+        encode(type(n->typ).rec, h, p);
+    }
+    if (broken > 0) {
+        Broken b = {0, 0, 0, WALLTAG, broken};
+        Cell cell;
+        h.at[H_BROKEN] = &b;
+        h.at[H_CELL] = &cell;
+        encode(table(BROKEN), h, p);
+        for (int c = 0; c < cells; c++)
+            if (gone[c] != 0) {
+                cell = {c % mapxsize, c / mapxsize};
+                encode(table(CELLS), h, p);
+            }
+    }
+    if (gone != nullptr)
+        myfree(gone, cells);
+    myfree(owners, count * (int)sizeof(Owner));
+
+    // The old save stays whole until the new one is complete on disk, and it
+    // is replaced only by a file that loads. The lock keeps another running
+    // game from writing between this one's write and its rename. The user's
+    // directory is made, with its parents, at the first save.
+    bool ok = loadable(buf, size) && (savedir.empty() || makedirs(savedir));
+    if (ok) {
+        int lock = takelock();
+        ok = lock >= 0 && writesave(buf, size);
+        if (lock >= 0)
+            saveio.close(lock);
+    }
+    myfree(buf, size);
+    return ok ? 1 : 0;
+}
+
+int load_game(void)
+{
+    return readgame(true);
+}
+
+int check_game(void)
+{
+    return readgame(false);
 }
 
 int getidx(const void *obj)

@@ -1,12 +1,20 @@
 #include "frontend/play.h"
 
+#include "assets/hudlayout.h"
+#include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
+#include "frontend/volumebar.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "render/engine.h"
 #include "tick/tick.h"
+#include "world/events.h"
 
 namespace bombmaze {
 
@@ -20,6 +28,22 @@ int held(int a, int b) { return keypressed[a] != 0 || keypressed[b] != 0; }
 int clamp(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
 
 int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
+
+// The window is away: the frame just shown stays, under "Paused", and
+// nothing moves; the fuses fall silent until the next frame finds their bombs
+// again. The platform's clock stands still meanwhile, so the next tick's
+// elapsed time is only what it was before the window went.
+void hold(void)
+{
+    sounds_end();
+    if (!classic) {
+        int w = hud_boxwidth("Paused");
+        hud_box(vmem, 160 - w / 2, 100 - BOX_H / 2, w, "Paused");
+    }
+    while (away())
+        waitretrace();
+    blast(vbuf);
+}
 
 }  // namespace
 
@@ -41,9 +65,12 @@ int play(void)
 {
     vbuf = (unsigned char *)mymalloc(64000);
     inittimer();
+    sounds_begin();
+    mousegrab(1);
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
+    overlay_begin();
     for (;;) {
         if (bombkey == 1) {
             if (p1.bomb != 0)
@@ -52,7 +79,12 @@ int play(void)
                 bombkey = 0;
         }
         int elapsed = deltatime();
+        int range = p1.dosah;
+        int wasclear = p1.vict;
         int r = game(&p1, bombkey, elapsed, &p1.vict);
+        overlay_tick(r, range, elapsed);
+        if (p1.vict != 0 && wasclear == 0)
+            tell(EV_LEVEL_CLEAR, p1.xp, p1.yp, nullptr);
         if (p1.ponem == 0 && p1.vict != 0 && p1.pada < 170) {
             p1.pada += 1;
             p1.zp = p1.pada << 16;
@@ -60,8 +92,14 @@ int play(void)
         if (bombkey == 1)
             bombkey = -1;
         drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
-        if (r == 1 && p1.mortal != 0)
+        overlay_draw(vbuf);
+        if (volume_bar_up())
+            draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
+        if (r == 1 && p1.mortal != 0) {
+            if (p1.ponem == 0)
+                tell(EV_PLAYER_DIE, p1.xp, p1.yp, &p1);
             p1.ponem = 1;
+        }
         if (p1.ponem != 0 && p1.pada > 64) {
             p1.pada -= 1;
             p1.zp = p1.pada << 16;
@@ -70,14 +108,23 @@ int play(void)
         // refresh late: the wait paces the loop, and a frame is never torn.
         waitretrace();
         blast(vbuf);
+        sounds_frame();
+        volume_keys();
+        if (away())
+            hold();
         if (keypressed[KEY_ESC])
             break;
         if (keypressed[KEY_ENTER] && p1.vict != 0) {
             result = 1;
             break;
         }
+        overlay_input(keypressed[KEY_TAB]);
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
+        // The mouse's turn, taken once a pass; none leaves the heading as the keys left it.
+        int m = mouseturn();
+        if (m != 0)
+            turnby(m);
         fwd = towards0(fwd);
         strafe = towards0(strafe);
         spin = towards0(spin);
@@ -103,6 +150,8 @@ int play(void)
         strafe = clamp(strafe, 16);
         spin = clamp(spin, 2);
     }
+    mousegrab(0);
+    sounds_end();
     myfree(vbuf, 64000);
     vbuf = nullptr;
     // The key that ended the level must not act on the menu.

@@ -10,8 +10,10 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
 #include "base/units.h"
 #include "world/geom.h"
+#include "world/map.h"
 
 namespace bombmaze {
 
@@ -127,10 +129,29 @@ View makeview(int x, int y, int z, int alfa, int w, int h)
 // written through unsigned char, which may alias the view, so the loops would
 // otherwise load them again after every pixel.
 
-// What the ray of each screen column found: the wall's unclipped rows and its
-// texture column.
+// The texture of the wall a ray from the eye (px, py) met at (hx, hy) on a
+// grid line (side 1 a line of constant y, 0 of constant x): the cracked stone
+// when that wall will break. The wall is the cell beyond the line, or the one
+// before it when the eye stands inside a wall; the classic game has one texture.
+const unsigned char *walltexture(int side, float px, float py, float hx, float hy)
+{
+    if (classic != 0)
+        return txt1;
+    // The cells on either side of the line: the upper or right one, the lower or left one.
+    int ux = ftoi(hx) >> 8, uy = ftoi(hy) >> 8;
+    int lx = side == 1 ? ux : ux - 1, ly = side == 1 ? uy - 1 : uy;
+    bool onward = side == 1 ? hy > py : hx > px;
+    int cell = onward ? getmap(ux, uy) : getmap(lx, ly);
+    if (cell == CELL_FLOOR)
+        cell = onward ? getmap(lx, ly) : getmap(ux, uy);
+    return cell == CELL_BREAKABLE ? txtz : txt1;
+}
+
+// What the ray of each screen column found: the wall's unclipped rows, its
+// texture and the texture's column.
 struct Wall {
     int top, bottom, u;
+    const unsigned char *tex;
 };
 Wall walls[1200];
 
@@ -160,6 +181,7 @@ void castrays(const View &v)
         zbuf[c] = ftoi(d);
         walls[c].bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         walls[c].top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
+        walls[c].tex = walltexture(side, px, py, hx, hy);
         // The next ray's end is stepped, not recomputed from c: the rounding of
         // the sums is part of the picture.
         tx += tsx;
@@ -172,7 +194,7 @@ void drawwalls(const View &v, unsigned char *buf)
 {
     const int w = v.w, h = v.h;
     for (int c = 0; c < w; c++)
-        drawslice(c, walls[c].top, walls[c].bottom, txt1, walls[c].u, buf, w, h);
+        drawslice(c, walls[c].top, walls[c].bottom, walls[c].tex, walls[c].u, buf, w, h);
 }
 
 // The first column c >= 0 at which f + c * d has another sign than at c = 0,

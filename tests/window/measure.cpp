@@ -133,7 +133,7 @@ int present(void)
                 }
                 PresentTimes t;
                 double t0 = seconds();
-                if (!present_draw(&p, frame.data(), argb, dst, &t)) {
+                if (!present_draw(&p, frame.data(), argb, dst, dst.w / 320, dst.h / 200, &t)) {
                     std::fprintf(stderr, "cannot draw: %s\n", SDL_GetError());
                     return 1;
                 }

@@ -17,12 +17,20 @@ using namespace bombmaze;
 
 namespace {
 
-SDL_Rect outrect(SDL_Renderer *ren)
+// The game's three ways to fill the window: 4:3 with sharp pixels, 4:3
+// filtered all the way, square pixels at the largest whole multiple.
+enum { SHARP, SMOOTH, WHOLE };
+
+SDL_Rect outrect(SDL_Renderer *ren, int scaling)
 {
     int w, h;
     SDL_GetRendererOutputSize(ren, &w, &h);
     SDL_Rect r;
-    if ((long long)w * 3 >= (long long)h * 4) {
+    if (scaling == WHOLE) {
+        int k = w / 320 < h / 200 ? w / 320 : h / 200;
+        r.w = 320 * (k > 1 ? k : 1);
+        r.h = 200 * (k > 1 ? k : 1);
+    } else if ((long long)w * 3 >= (long long)h * 4) {
         r.h = h;
         r.w = h * 4 / 3;
     } else {
@@ -35,10 +43,9 @@ SDL_Rect outrect(SDL_Renderer *ren)
 }
 
 // The game's drawing before: its own steps, kept here to compare with.
-bool drawnbefore(SDL_Renderer *ren, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst)
+bool drawnbefore(SDL_Renderer *ren, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
+                 int sy)
 {
-    int sx = dst.w / 320 > 1 ? dst.w / 320 : 1;
-    int sy = dst.h / 200 > 1 ? dst.h / 200 : 1;
     SDL_Texture *t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320 * sx, 200 * sy);
     if (t == nullptr)
         return false;
@@ -105,44 +112,49 @@ int main()
         }
         SDL_RendererInfo info;
         SDL_GetRendererInfo(ren, &info);
-        SDL_Rect dst = outrect(ren);
-        if (!drawnbefore(ren, frame.data(), argb, dst)) {
-            std::printf("FAIL: %s %dx%d: the old way does not draw: %s\n", info.name, size[0], size[1], SDL_GetError());
-            return 1;
-        }
-        std::vector<Uint32> before = readback(ren);
-        SDL_RenderPresent(ren);
-        // Each way twice: the second draw reuses the textures of the first.
-        for (int how : {ENLARGE_GPU, ENLARGE_CPU}) {
-            if (how == ENLARGE_GPU && enlargement(ren) != ENLARGE_GPU)
-                continue;
-            Presenter p;
-            present_open(&p, ren, how);
-            for (int round = 0; round < 2; round++) {
-                // Whatever the window held before must not show through.
-                SDL_SetRenderDrawColor(ren, 255, 0, 255, 255);
-                SDL_RenderClear(ren);
-                if (!present_draw(&p, frame.data(), argb, dst, nullptr)) {
-                    std::printf("FAIL: %s %dx%d: cannot draw: %s\n", info.name, size[0], size[1], SDL_GetError());
-                    return 1;
-                }
-                std::vector<Uint32> now = readback(ren);
-                SDL_RenderPresent(ren);
-                const char *way = how == ENLARGE_GPU ? "gpu" : "cpu";
-                if (before.empty() || now != before) {
-                    size_t at = 0;
-                    while (at < now.size() && at < before.size() && now[at] == before[at])
-                        at++;
-                    std::printf("FAIL: %s %dx%d %s: the picture differs at pixel %zu (%08x, was %08x)\n",
-                                info.name, size[0], size[1], way, at, at < now.size() ? now[at] : 0,
-                                at < before.size() ? before[at] : 0);
-                    return 1;
-                }
-                if (round == 1)
-                    std::printf("%s %dx%d %s: the same picture\n", info.name, size[0], size[1], way);
-                cases++;
+        for (int scaling : {SHARP, SMOOTH, WHOLE}) {
+            const char *mode = scaling == SHARP ? "sharp" : scaling == SMOOTH ? "smooth" : "whole";
+            SDL_Rect dst = outrect(ren, scaling);
+            int sx = dst.w / 320 > 1 && scaling != SMOOTH ? dst.w / 320 : 1;
+            int sy = dst.h / 200 > 1 && scaling != SMOOTH ? dst.h / 200 : 1;
+            if (!drawnbefore(ren, frame.data(), argb, dst, sx, sy)) {
+                std::printf("FAIL: %s %dx%d: the old way does not draw: %s\n", info.name, size[0], size[1], SDL_GetError());
+                return 1;
             }
-            present_free(&p);
+            std::vector<Uint32> before = readback(ren);
+            SDL_RenderPresent(ren);
+            // Each way twice: the second draw reuses the textures of the first.
+            for (int how : {ENLARGE_GPU, ENLARGE_CPU}) {
+                if (how == ENLARGE_GPU && enlargement(ren) != ENLARGE_GPU)
+                    continue;
+                Presenter p;
+                present_open(&p, ren, how);
+                for (int round = 0; round < 2; round++) {
+                    // Whatever the window held before must not show through.
+                    SDL_SetRenderDrawColor(ren, 255, 0, 255, 255);
+                    SDL_RenderClear(ren);
+                    if (!present_draw(&p, frame.data(), argb, dst, sx, sy, nullptr)) {
+                        std::printf("FAIL: %s %dx%d: cannot draw: %s\n", info.name, size[0], size[1], SDL_GetError());
+                        return 1;
+                    }
+                    std::vector<Uint32> now = readback(ren);
+                    SDL_RenderPresent(ren);
+                    const char *way = how == ENLARGE_GPU ? "gpu" : "cpu";
+                    if (before.empty() || now != before) {
+                        size_t at = 0;
+                        while (at < now.size() && at < before.size() && now[at] == before[at])
+                            at++;
+                        std::printf("FAIL: %s %dx%d %s %s: the picture differs at pixel %zu (%08x, was %08x)\n",
+                                    info.name, size[0], size[1], mode, way, at, at < now.size() ? now[at] : 0,
+                                    at < before.size() ? before[at] : 0);
+                        return 1;
+                    }
+                    if (round == 1)
+                        std::printf("%s %dx%d %s %s: the same picture\n", info.name, size[0], size[1], mode, way);
+                    cases++;
+                }
+                present_free(&p);
+            }
         }
         SDL_DestroyRenderer(ren);
         SDL_DestroyWindow(win);

@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "assets/png.h"
+#include "assets/sounds.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -31,6 +34,25 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+bool grab;
+bool soundon;
+std::vector<script::Played> asked;
+std::vector<int> voices;  // the sound of each voice, voice v at v - 1
+
+int ask(int what, const std::string &name, int angle, int dist, int voice, int level)
+{
+    if (soundon)
+        asked.push_back({vclock, what, name, angle, dist, voice, level});
+    return voice;
+}
+
+int start(int what, int snd, int angle, int dist)
+{
+    if (!soundon)
+        return -1;
+    voices.push_back(snd);
+    return ask(what, sound_files[snd], angle, dist, (int)voices.size(), 0);
+}
 
 void present(void)
 {
@@ -56,6 +78,7 @@ void present(void)
 
 void closewindow(void)
 {
+    sound_close();
     closedown();
     throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) +
                  " ms outside script::run");
@@ -64,7 +87,7 @@ void closewindow(void)
 // Moves the clock to t, pumps the script's events up to it and checks the bound.
 void advance(long long t)
 {
-    if (timeron)
+    if (timeron && !away())
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
@@ -72,7 +95,16 @@ void advance(long long t)
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
             closewindow();
-        keys_event(e.code, e.down);
+        else if (e.code == script::FOCUS)
+            setaway(!e.down);
+        else if (e.code == script::MOTION)
+            mousemotion(e.down);
+        else if (e.code == script::BUTTON)
+            mousebutton(e.down);
+        else if (e.code >= script::SCAN)
+            keyinput(e.code - script::SCAN, e.down);
+        else
+            keys_event(e.code, e.down);
     }
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
@@ -121,6 +153,56 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
+void setgrab(int on)
+{
+    grab = on != 0;
+}
+
+void sound_init(void)
+{
+    soundon = true;
+}
+
+void sound_close(void)
+{
+    soundon = false;
+}
+
+int sound_play(int snd, int angle, int dist)
+{
+    return start(script::PLAY, snd, angle, dist);
+}
+
+int sound_loop(int snd, int angle, int dist)
+{
+    return start(script::LOOP, snd, angle, dist);
+}
+
+void sound_place(int, int, int)
+{
+}
+
+void sound_stop(int voice)
+{
+    if (voice >= 1 && voice <= (int)voices.size())
+        ask(script::STOP, sound_files[voices[voice - 1]], 0, 0, voice, 0);
+}
+
+void music_start(int ms)
+{
+    ask(script::MUSIC_START, "", 0, 0, 0, ms);
+}
+
+void music_stop(int ms)
+{
+    ask(script::MUSIC_STOP, "", 0, 0, 0, ms);
+}
+
+void sound_volume(int level)
+{
+    ask(script::VOLUME, "", 0, 0, 0, level);
+}
+
 namespace script {
 
 void reset(void)
@@ -134,6 +216,8 @@ void reset(void)
     std::memset(vmem, 0, sizeof vmem);
     std::memset(curpal, 0, sizeof curpal);
     onquit = nullptr;
+    controls_reset();
+    grab = false;
     events.clear();
     nextev = 0;
     bound = 60000;
@@ -141,6 +225,9 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
+    soundon = false;
+    asked.clear();
+    voices.clear();
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -224,9 +311,24 @@ bool clockon(void)
     return timeron;
 }
 
+bool grabbing(void)
+{
+    return grab;
+}
+
 int savepng(const char *name, const Frame &f)
 {
     return writepng(name, f.pix, 320, 200, f.pal);
+}
+
+const std::vector<Played> &played(void)
+{
+    return asked;
+}
+
+bool soundopen(void)
+{
+    return soundon;
 }
 
 }  // namespace script

@@ -8,13 +8,20 @@
 // Keys: a script of events at virtual times. A pump (every poll_events and
 // waitretrace) applies the events whose time has come, in order, while the keys
 // are on (kbd_init(1)); a key that goes down and up within one pump stays 1
-// until the next pump.
+// until the next pump. Besides key codes, a script can give SDL scancodes
+// (through the key bindings, as the real platform takes keys), mouse motion
+// and its left button, and the window's focus: `time` stands still while the
+// window is away.
 //
 // Frames: every presentation while the display is open (initvga() to inittxt())
 // is captured with the palette in force and its virtual time. A presentation
 // that shows the same picture and palette as the previous one adds to that
 // entry's count instead of a new entry. An entry takes 65 KB: a long session
 // that changes the picture every refresh should keep() only what it reads.
+//
+// Sounds: every request of the sound seam while it is open (sound_init() to
+// sound_close()) is recorded with its virtual time; voices are numbered from
+// 1 in the order they start, and nothing is played.
 //
 // A session, for example:
 //     script::reset();
@@ -33,12 +40,16 @@
 
 namespace bombmaze::script {
 
-constexpr int CLOSE = -1;  // key code of an event that closes the window
+constexpr int CLOSE = -1;    // key code of an event that closes the window
+constexpr int FOCUS = -2;    // the window comes back (down 1) or goes away (down 0)
+constexpr int MOTION = -3;   // the mouse moves `down` counts to the right (negative: left)
+constexpr int BUTTON = -4;   // the left mouse button goes down (1) or up (0)
+constexpr int SCAN = 0x1000;  // SCAN + s: the key of SDL scancode s, through the key bindings
 
 struct Keyev {
     long long t;  // virtual ms since reset()
-    int code;     // set-1 key code 1 to 127, or CLOSE
-    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE)
+    int code;     // set-1 key code 1 to 127, CLOSE, FOCUS, MOTION, BUTTON, or SCAN + a scancode
+    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE); MOTION: the counts
 };
 
 struct Frame {
@@ -48,15 +59,34 @@ struct Frame {
     unsigned char pal[768];     // the palette in force, 6-bit
 };
 
+// A request of the sound seam.
+enum Ask {
+    PLAY,         // a sound once, at angle and dist
+    LOOP,         // a sound over and over, at angle and dist
+    STOP,         // the voice stops (name: what it played)
+    MUSIC_START,  // the menu tune fades in over ms
+    MUSIC_STOP,   // the tune fades out over ms
+    VOLUME,       // the master volume is set to level
+};
+struct Played {
+    long long t;       // virtual ms
+    int ask;           // Ask
+    std::string name;  // the sound's file, "" for MUSIC_* and VOLUME
+    int angle, dist;   // PLAY, LOOP: where; 0 otherwise
+    int voice;         // PLAY, LOOP, STOP: the voice; 0 otherwise
+    int level;         // MUSIC_*: the fade in ms; VOLUME: the level; 0 otherwise
+};
+
 enum End {
     RETURNED,  // the function returned
     CLOSED,    // a CLOSE event: onquit ran and the platform shut down, as exit(0) would follow
     TIMEOUT,   // the virtual clock passed the bound; why() says where
 };
 
-// A fresh program: clock at 0, display closed, keys and clock off, key table,
-// `time`, `timrate`, vmem and palette zero, onquit unset, no script, no frames,
-// bound 60000 ms, all frames kept.
+// A fresh program: clock at 0, display and sound closed, keys and clock off,
+// key table, `time`, `timrate`, vmem and palette zero, onquit unset, no
+// script, no frames, no sounds, bound 60000 ms, all frames kept; the controls
+// as controls_reset() leaves them.
 void reset(void);
 void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
 void limit(long long ms);                     // the run ends once the clock passes ms
@@ -72,6 +102,9 @@ const unsigned char *palette(void);           // the palette in force
 bool displayopen(void);                       // between initvga() and inittxt()
 bool keyson(void);                            // between kbd_init(1) and kbd_init(0)
 bool clockon(void);                           // between timer_init(1) and timer_init(0)
+bool grabbing(void);                          // the mouse is held (mouseheld() as last given to setgrab)
 int savepng(const char *name, const Frame &f);  // the frame as an RGB PNG; 1 written, 0 failed
+const std::vector<Played> &played(void);      // the sound requests, oldest first
+bool soundopen(void);                         // between sound_init() and sound_close()
 
 }  // namespace bombmaze::script

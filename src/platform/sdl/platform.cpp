@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +14,11 @@
 
 #include "assets/png.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/sdl/input.h"
 #include "platform/sdl/present.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -101,12 +106,17 @@ bool opendisplay(void)
 }
 
 // The largest 4:3 rectangle that fits the window, centred; the rest stays black.
+// SCALE_INTEGER: the largest whole multiple of 320 x 200 that fits.
 SDL_Rect outrect(void)
 {
     int w, h;
     SDL_GetRendererOutputSize(ren, &w, &h);
     SDL_Rect r;
-    if ((long long)w * 3 >= (long long)h * 4) {
+    if (scaling == SCALE_INTEGER) {
+        int k = w / 320 < h / 200 ? w / 320 : h / 200;
+        r.w = 320 * (k > 1 ? k : 1);
+        r.h = 200 * (k > 1 ? k : 1);
+    } else if ((long long)w * 3 >= (long long)h * 4) {
         r.h = h;
         r.w = h * 4 / 3;
     } else {
@@ -118,6 +128,14 @@ SDL_Rect outrect(void)
     return r;
 }
 
+// The whole multiples the frame is repeated by before the filter takes it the
+// rest of the way into dst: none for SCALE_SMOOTH.
+void multiples(SDL_Rect dst, int *sx, int *sy)
+{
+    *sx = dst.w / 320 > 1 && scaling != SCALE_SMOOTH ? dst.w / 320 : 1;
+    *sy = dst.h / 200 > 1 && scaling != SCALE_SMOOTH ? dst.h / 200 : 1;
+}
+
 // True when the frame went to the window; an unchanged frame is not drawn again.
 bool present(void)
 {
@@ -127,7 +145,9 @@ bool present(void)
     if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
         std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
         return false;
-    if (!present_draw(&shower, vmem, argb, dst, nullptr))
+    int sx, sy;
+    multiples(dst, &sx, &sy);
+    if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr))
         return false;
     SDL_RenderPresent(ren);
     std::memcpy(shownpix, vmem, 64000);
@@ -140,34 +160,97 @@ bool present(void)
 void togglefullscreen(void)
 {
     Uint32 full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen = !full;
 }
 
-// The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
+// The window closed, or SIGINT or SIGTERM: end as Quit does.
 [[noreturn]] void quit(void)
 {
+    sound_close();
     closedown();
     std::exit(0);
+}
+
+// SIGINT and SIGTERM are taken here rather than by SDL, whose handler only
+// queues an event that nobody reads while the program is busy elsewhere. The
+// next pump ends the program as Quit does; a program that does not pump within
+// a second, or a second signal, ends it on the spot. Nothing is lost by that:
+// the save is only ever replaced whole.
+volatile sig_atomic_t quitasked;
+
+void onsignal(int)
+{
+    if (quitasked != 0)
+        _exit(0);
+    quitasked = 1;
+    alarm(1);
+}
+
+void onalarm(int)
+{
+    _exit(0);
+}
+
+// A signal ignored when the program started (a background job's SIGINT)
+// stays ignored.
+void catchsignals(bool on)
+{
+    struct sigaction sa, was;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    const int sigs[2] = {SIGINT, SIGTERM};
+    for (int sig : sigs) {
+        if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
+            continue;
+        sa.sa_handler = on ? onsignal : SIG_DFL;
+        sigaction(sig, &sa, nullptr);
+    }
+    sa.sa_handler = on ? onalarm : SIG_DFL;
+    sigaction(SIGALRM, &sa, nullptr);
+    if (!on)
+        alarm(0);
 }
 
 void key(const SDL_KeyboardEvent &k, int down)
 {
     SDL_Scancode sc = k.keysym.scancode;
     bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
-    if (down && (sc == SDL_SCANCODE_F11 || (enter && (k.keysym.mod & KMOD_ALT)))) {
+    if (down && enter && (k.keysym.mod & KMOD_ALT)) {
         // Alt+Enter must not reach the table: Enter lays a bomb.
         if (!k.repeat)
             togglefullscreen();
         return;
     }
-    if (down && sc == SDL_SCANCODE_F12) {
-        if (!k.repeat)
-            screenshot(vmem, curpal);
-        return;
-    }
     if (down && k.repeat)
         return;
-    keys_event(setone(sc), down);
+    int own = keyinput(sc, down);
+    if (own == CODE_FULLSCREEN)
+        togglefullscreen();
+    else if (own == CODE_SCREENSHOT)
+        screenshot(vmem, curpal);
+}
+
+// The window's size kept for the next run, and whether it is in the background.
+void windowevent(const SDL_WindowEvent &w)
+{
+    static bool focused = true, minimised = false;
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!(SDL_GetWindowFlags(win) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+            winw = w.data1;
+            winh = w.data2;
+        }
+        return;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
+    default: return;
+    }
+    if (away() != (!focused || minimised))
+        setaway(!focused || minimised);
 }
 
 void advancetime(void)
@@ -175,6 +258,12 @@ void advancetime(void)
     if (!timeron)
         return;
     long long ms = clockms();
+    // The window away: the clock stands still, and counts on from there when it is back.
+    if (away()) {
+        origin = ms - time;
+        written = (unsigned)time;
+        return;
+    }
     // A value other than the one last stored was put there by the program
     // (settimer, the intro's reset): count on from it.
     if ((unsigned)time != written)
@@ -196,9 +285,7 @@ void handle(const SDL_Event &ev)
         break;
     case SDL_WINDOWEVENT:
         stale = true;
-        // A key let go in another window would otherwise stay held for ever.
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            keys_clear();
+        windowevent(ev.window);
         break;
     case SDL_RENDER_TARGETS_RESET:
         stale = true;
@@ -209,6 +296,7 @@ void handle(const SDL_Event &ev)
         stale = true;
         break;
     default:
+        inputevent(ev);
         break;
     }
 }
@@ -217,6 +305,8 @@ void handle(const SDL_Event &ev)
 // it, or null when the wait found none, having just looked.
 void pump(const SDL_Event *first = nullptr, bool looked = false)
 {
+    if (quitasked != 0)
+        quit();
     keys_pump();
     if (first != nullptr)
         handle(*first);
@@ -232,10 +322,12 @@ void initvga(void)
 {
     if (win != nullptr)
         return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchsignals(true);
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720,
-                           SDL_WINDOW_RESIZABLE);
+    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+                           SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
     SDL_SetWindowMinimumSize(win, 320, 240);
@@ -258,11 +350,14 @@ void initvga(void)
     present_open(&shower, ren, enlargement(ren));
     // A renderer that cannot draw the frame is no display.
     SDL_Rect dst = outrect();
-    if (!present_draw(&shower, vmem, argb, dst, nullptr)) {
+    int sx, sy;
+    multiples(dst, &sx, &sy);
+    if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr)) {
         present_open(&shower, ren, ENLARGE_CPU);
-        if (!present_draw(&shower, vmem, argb, dst, nullptr))
+        if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr))
             nodisplay();
     }
+    pads_open();
     stale = true;
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
@@ -274,12 +369,15 @@ void inittxt(void)
 {
     if (win == nullptr)
         return;
+    pads_close();
     present_free(&shower);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     ren = nullptr;
+    xfd = -1;
     win = nullptr;
     SDL_Quit();
+    catchsignals(false);
 }
 
 void SETPAL(const unsigned char *pal)

@@ -65,12 +65,12 @@ void present_open(Presenter *p, SDL_Renderer *ren, int how)
     p->how = how;
 }
 
-bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst,
-                  PresentTimes *times)
+bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
+                  int sy, PresentTimes *times)
 {
     double t0 = nowms();
-    int sx = dst.w / 320 > 1 ? dst.w / 320 : 1;
-    int sy = dst.h / 200 > 1 ? dst.h / 200 : 1;
+    sx = sx > 1 ? sx : 1;
+    sy = sy > 1 ? sy : 1;
     // A renderer refusing textures that large still draws at 1 x 1.
     if (!make(p, sx, sy) && !make(p, 1, 1))
         return false;

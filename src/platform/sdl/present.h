@@ -42,10 +42,12 @@ int enlargement(SDL_Renderer *ren);
 // Starts a presenter on ren enlarging as how says; nothing is made yet.
 void present_open(Presenter *p, SDL_Renderer *ren, int how);
 // Draws the frame through argb (one ARGB8888 value per palette index) into
-// dst of the window's back buffer, the rest black, ready for SDL_RenderPresent.
-// False when the textures cannot be made; times, when given, gets the steps.
-bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst,
-                  PresentTimes *times);
+// dst of the window's back buffer, the rest black, ready for SDL_RenderPresent:
+// repeated sx x sy times (1 x 1 when the renderer refuses a texture that
+// large), then filtered. False when the textures cannot be made; times, when
+// given, gets the steps.
+bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
+                  int sy, PresentTimes *times);
 // Gives back the textures (after a device reset they are remade at the next draw).
 void present_free(Presenter *p);
 
