@@ -272,17 +272,40 @@ void drawfloor(const View &v, unsigned char *buf)
             __m128i vu = _mm_set_epi32((int)(pu0 + 3 * du32), (int)(pu0 + 2 * du32), (int)(pu0 + du32), (int)pu0);
             __m128i vv = _mm_set_epi32((int)(pv0 + 3 * dv32), (int)(pv0 + 2 * dv32), (int)(pv0 + dv32), (int)pv0);
             __m128i idx[4];
-            for (int q = 0; q < 4; q++) {
-                // a flips from its value at column 0 at cu (cv): a0 ^ 3 from there on.
-                __m128i fu3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcu, col), three);
-                __m128i fv3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcv, col), three);
-                __m128i au = _mm_xor_si128(au0v, fu3), av = _mm_xor_si128(av0v, fv3);
-                __m128i tu = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vu, 16), au), 2), mask6);
-                __m128i tv = _mm_and_si128(_mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(vv, 16), av), 4), maskv);
-                idx[q] = _mm_or_si128(tu, tv);
-                vu = _mm_add_epi32(vu, step4u);
-                vv = _mm_add_epi32(vv, step4v);
-                col = _mm_add_epi32(col, four);
+            if ((cu <= c || cu >= c + 16) && (cv <= c || cv >= c + 16)) {
+                // No coordinate turns within these columns: one a for all.
+                unsigned au = c < cu ? au0 : au0 ^ 3, av = c < cv ? av0 : av0 ^ 3;
+                if (au == 0 && av == 0) {
+                    // Both at or above 0: bits 18 to 23 of each, as they are.
+                    for (int q = 0; q < 4; q++) {
+                        idx[q] = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vu, 18), mask6),
+                                              _mm_and_si128(_mm_srli_epi32(vv, 12), maskv));
+                        vu = _mm_add_epi32(vu, step4u);
+                        vv = _mm_add_epi32(vv, step4v);
+                    }
+                } else {
+                    const __m128i auv = _mm_set1_epi32((int)au), avv = _mm_set1_epi32((int)av);
+                    for (int q = 0; q < 4; q++) {
+                        __m128i tu = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vu, 16), auv), 2);
+                        __m128i tv = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(vv, 16), avv), 4);
+                        idx[q] = _mm_or_si128(_mm_and_si128(tu, mask6), _mm_and_si128(tv, maskv));
+                        vu = _mm_add_epi32(vu, step4u);
+                        vv = _mm_add_epi32(vv, step4v);
+                    }
+                }
+            } else {
+                for (int q = 0; q < 4; q++) {
+                    // a flips from its value at column 0 at cu (cv): a0 ^ 3 from there on.
+                    __m128i fu3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcu, col), three);
+                    __m128i fv3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcv, col), three);
+                    __m128i au = _mm_xor_si128(au0v, fu3), av = _mm_xor_si128(av0v, fv3);
+                    __m128i tu = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vu, 16), au), 2), mask6);
+                    __m128i tv = _mm_and_si128(_mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(vv, 16), av), 4), maskv);
+                    idx[q] = _mm_or_si128(tu, tv);
+                    vu = _mm_add_epi32(vu, step4u);
+                    vv = _mm_add_epi32(vv, step4v);
+                    col = _mm_add_epi32(col, four);
+                }
             }
             _mm_store_si128((__m128i *)at, _mm_packs_epi32(idx[0], idx[1]));
             _mm_store_si128((__m128i *)(at + 8), _mm_packs_epi32(idx[2], idx[3]));
