@@ -174,11 +174,12 @@ void BM_tick_128x128_256muflons(benchmark::State &state)
 BENCHMARK(BM_tick_128x128_256muflons)->Unit(benchmark::kMicrosecond);
 
 // One muflon per 64 cells and as many tutons: how the tick grows with the grid.
+// Past the loader's limits these are skipped, so no growth is fitted.
 void BM_tick_maze(benchmark::State &state)
 {
     int side = (int)state.range(0);
     run(state, side, side, side * side / 64, side * side / 64);
 }
-BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
