@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WEB ?= build-web
 
-.PHONY: all deps deps-dev build play test package clean
+.PHONY: all deps deps-dev build play test package web web-test clean
 
 all: build
 
@@ -32,5 +33,14 @@ test: build
 package: build
 	cmake --build $(BUILD) --target package
 
+# The browser build in $(WEB): the libraries from Debian's sources once, the
+# pictures from the native build's mkdata, then the page (scripts/web-build).
+web: deps-dev $(BUILD)/CMakeCache.txt
+	JOBS=$(JOBS) ./scripts/web-build $(BUILD) $(WEB)
+
+# The page in headless Chromium from a server on 127.0.0.1; screenshots in $(WEB)/test-out.
+web-test: web
+	timeout 300 node tests/web/run.mjs $(WEB) $(WEB)/test-out
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB)

@@ -74,6 +74,7 @@ void new_game_at(int level)
 
 void load(void)
 {
+    pick_custom();
     int r = check_game();
     if (r == 1) {
         release_game();
@@ -97,6 +98,7 @@ void load(void)
 
 void custom(void)
 {
+    pick_custom();
     if (!check_map(levnam[0])) {
         message_box(BOX_NOCUSTOM);
         return;

@@ -15,6 +15,7 @@ enum {
     SCALE_SMOOTH,   // filtered all the way from 320 x 200
 };
 extern int scaling;      // SCALE_SHARP unless set
+extern const char *wintitle;  // the window's title; "bombmaze" unless set
 // 1: frames go out on the display's refresh when it runs at 70 Hz, the game's
 // own rate (elsewhere the game keeps its own clock); 0 unless set.
 extern int vsync;

@@ -25,9 +25,10 @@ fail() {
 prefix=$dir/prefix
 cmake --install "$build" --prefix "$prefix" >"$dir/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$dir/install.log")"
 game=$prefix/bin/bombmaze
-for f in bin/bombmaze bin/bombmaze-check bin/bombmaze-view share/bombmaze/txt1sm.cel share/bombmaze/level1 \
+for f in bin/bombmaze bin/bombmaze-check bin/bombmaze-view bin/bombmaze-edit share/bombmaze/txt1sm.cel share/bombmaze/level1 \
     share/applications/bombmaze.desktop share/icons/hicolor/48x48/apps/bombmaze.png \
-    share/icons/hicolor/256x256/apps/bombmaze.png share/man/man6/bombmaze.6.gz share/doc/bombmaze/README.md; do
+    share/icons/hicolor/256x256/apps/bombmaze.png share/man/man6/bombmaze.6.gz share/man/man6/bombmaze-edit.6.gz \
+    share/doc/bombmaze/README.md; do
     [ -e "$prefix/$f" ] || fail "the install lacks $f"
 done
 [ "$("$game" --version)" = "bombmaze $version" ] || fail "--version says $("$game" --version)"
@@ -49,6 +50,13 @@ find "$prefix" -type f | sort >"$dir/installed.txt"
 cd "$dir" || exit 1
 startx
 cd "$dir/elsewhere" || exit 1
+# The installed editor finds the pictures from here too: it gets as far as the display.
+editor=$prefix/bin/bombmaze-edit
+[ "$("$editor" --version)" = "bombmaze-edit $version" ] || fail "the editor's --version says $("$editor" --version)"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$editor" >"$dir/edit.txt" 2>&1 </dev/null
+status=$?
+[ "$status" -eq 4 ] && [ "$(cat "$dir/edit.txt")" = "Error opening display." ] ||
+    fail "the editor with no display ended with status $status: $(cat "$dir/edit.txt")"
 # Starts the installed game with the given options and finds its window.
 start() {
     "$game" "$@" >"$dir/out.txt" 2>"$dir/err.txt" </dev/null &

@@ -18,6 +18,7 @@ namespace bombmaze {
 unsigned char vmem[64000];
 int winw = 960, winh = 720;
 int fullscreen;
+const char *wintitle = "bombmaze";
 int scaling = SCALE_SHARP;
 int vsync;
 volatile unsigned char keypressed[256];

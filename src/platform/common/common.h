@@ -31,6 +31,8 @@ void setgrab(int on);
 // defaults, the window not away, the mouse not held, every input up.
 void controls_reset(void);
 
+void pointer_apply(void);  // each platform: shows or hides the pointer as pointer_shown() says
+
 // The window was closed: onquit if set, then keys, clock and display put back,
 // as the program's own shutdown does.
 void closedown(void);

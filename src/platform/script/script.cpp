@@ -9,6 +9,7 @@
 #include "platform/common/common.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -91,6 +92,7 @@ void advance(long long t)
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
+    pointer_pump();
     while (nextev < events.size() && events[nextev].t <= vclock) {
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
@@ -99,8 +101,14 @@ void advance(long long t)
             setaway(!e.down);
         else if (e.code == script::MOTION)
             mousemotion(e.down);
-        else if (e.code == script::BUTTON)
+        else if (e.code == script::BUTTON) {
+            // One button, as on the real platform: play's bomb, and the pointer's click.
             mousebutton(e.down);
+            pointer_button(POINTER_LEFT, e.down);
+        } else if (e.code == script::POINT)
+            pointer_move(e.down < 0 ? -1 : e.down % 320, e.down < 0 ? -1 : e.down / 320);
+        else if (e.code == script::RIGHT)
+            pointer_button(POINTER_RIGHT, e.down);
         else if (e.code >= script::SCAN)
             keyinput(e.code - script::SCAN, e.down);
         else
@@ -151,6 +159,10 @@ void poll_events(void)
 void timer_init(char on)
 {
     timeron = on != 0;
+}
+
+void pointer_apply(void)
+{
 }
 
 void setgrab(int on)
@@ -218,6 +230,8 @@ void reset(void)
     onquit = nullptr;
     controls_reset();
     grab = false;
+    pointer_clear();
+    pointer_show(0);
     events.clear();
     nextev = 0;
     bound = 60000;

@@ -43,13 +43,16 @@ namespace bombmaze::script {
 constexpr int CLOSE = -1;    // key code of an event that closes the window
 constexpr int FOCUS = -2;    // the window comes back (down 1) or goes away (down 0)
 constexpr int MOTION = -3;   // the mouse moves `down` counts to the right (negative: left)
-constexpr int BUTTON = -4;   // the left mouse button goes down (1) or up (0)
+constexpr int BUTTON = -4;   // the left mouse button goes down (1) or up (0), for play and the pointer
 constexpr int SCAN = 0x1000;  // SCAN + s: the key of SDL scancode s, through the key bindings
+// The pointer over the frame (platform/pointer.h), which the level editor reads.
+constexpr int POINT = -10;   // the pointer moves to frame pixel down % 320, down / 320; -1 off the frame
+constexpr int RIGHT = -12;   // the right mouse button goes down (1) or up (0)
 
 struct Keyev {
     long long t;  // virtual ms since reset()
-    int code;     // set-1 key code 1 to 127, CLOSE, FOCUS, MOTION, BUTTON, or SCAN + a scancode
-    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE); MOTION: the counts
+    int code;     // set-1 key code 1 to 127, CLOSE, FOCUS, MOTION, BUTTON, POINT, RIGHT, or SCAN + a scancode
+    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE); MOTION: the counts; POINT: the pixel
 };
 
 struct Frame {

@@ -1,5 +1,6 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
-// `time` and the 70 Hz refresh, SDL key events for the key table.
+// `time` and the 70 Hz refresh, SDL key events for the key table, mouse
+// events for the pointer.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include "platform/common/common.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/present.h"
 #include "platform/sound.h"
@@ -126,6 +128,29 @@ SDL_Rect outrect(void)
     r.x = (w - r.w) / 2;
     r.y = (h - r.h) / 2;
     return r;
+}
+
+// A point of the window, in its own coordinates, as a pixel of the frame.
+void framepoint(int x, int y)
+{
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    if (ww <= 0 || wh <= 0)
+        return;
+    // The output may have more pixels than the window has points (high DPI).
+    long long px = (long long)x * ow / ww, py = (long long)y * oh / wh;
+    SDL_Rect r = outrect();
+    if (px < r.x || py < r.y || r.w <= 0 || r.h <= 0) {
+        pointer_move(-1, -1);
+        return;
+    }
+    pointer_move((int)((px - r.x) * 320 / r.w), (int)((py - r.y) * 200 / r.h));
+}
+
+int button(Uint8 b)
+{
+    return b == SDL_BUTTON_LEFT ? POINTER_LEFT : b == SDL_BUTTON_RIGHT ? POINTER_RIGHT : 0;
 }
 
 // The whole multiples the frame is repeated by before the filter takes it the
@@ -286,6 +311,23 @@ void handle(const SDL_Event &ev)
     case SDL_WINDOWEVENT:
         stale = true;
         windowevent(ev.window);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            pointer_clear();
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
+            pointer_move(-1, -1);
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // The pointer over the frame, and the controls' turning and bomb button.
+        if (ev.type == SDL_MOUSEMOTION) {
+            framepoint(ev.motion.x, ev.motion.y);
+        } else {
+            framepoint(ev.button.x, ev.button.y);
+            if (button(ev.button.button) != 0)
+                pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
+        }
+        inputevent(ev);
         break;
     case SDL_RENDER_TARGETS_RESET:
         stale = true;
@@ -308,6 +350,7 @@ void pump(const SDL_Event *first = nullptr, bool looked = false)
     if (quitasked != 0)
         quit();
     keys_pump();
+    pointer_pump();
     if (first != nullptr)
         handle(*first);
     SDL_Event ev;
@@ -326,7 +369,7 @@ void initvga(void)
     catchsignals(true);
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+    win = SDL_CreateWindow(wintitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
                            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
@@ -360,7 +403,8 @@ void initvga(void)
     pads_open();
     stale = true;
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    pointer_clear();
+    pointer_apply();
     SETPAL(curpal);
     present();
 }
@@ -378,6 +422,12 @@ void inittxt(void)
     win = nullptr;
     SDL_Quit();
     catchsignals(false);
+}
+
+void pointer_apply(void)
+{
+    if (win != nullptr)
+        SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SETPAL(const unsigned char *pal)
@@ -443,6 +493,13 @@ void timer_init(char on)
         origin = clockms() - time;
         written = (unsigned)time;
     }
+}
+
+// The window holds the mouse: here, not with the pads in input.cpp, which the
+// browser's platform shares while it holds the mouse its own way.
+void setgrab(int on)
+{
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace bombmaze
