@@ -36,7 +36,7 @@ void load_pictures()
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
     std::filesystem::current_path(BOMBMAZE_DATA_DIR, ec);
-    bool loaded = !ec && load_textures() && load_sprites();
+    bool loaded = !ec && load_textures() && load_txtz() && load_sprites();
     std::filesystem::current_path(here, ec);
     pictures_label = loaded ? "game pictures" : "stand-in pictures";
     if (loaded)
@@ -44,12 +44,14 @@ void load_pictures()
     for (int i = 0; i < 4096; i++) {
         txt1[i] = (unsigned char)(1 + (i * 7 + i / 64) % 200);
         txt2[i] = (unsigned char)(1 + (i * 3 + i / 64 * 5) % 200);
+        txtz[i] = (unsigned char)(1 + (i * 5 + i / 64 * 3) % 200);
     }
     auto fill = [](Gfx *g, int side) {
         g->xs = g->ys = side;
         g->d = (unsigned char *)mymalloc(side * side);
         for (int i = 0; i < side * side; i++)
             g->d[i] = (unsigned char)(i % side < side / 10 || i % side >= side - side / 10 ? 0 : 1 + i % 250);
+        findruns(g);
     };
     for (Gfx &g : tut)
         fill(&g, 128);

@@ -117,6 +117,14 @@ struct World {
 // so that the enemies keep their number, after one second to get going.
 void run(benchmark::State &state, const std::string &text)
 {
+    // The loader refuses levels past its limits (world/map.h).
+    std::string file = (std::filesystem::temp_directory_path() / "bombmaze-bench-check").string();
+    bool loads = kit::write_file(file, text) && check_map(file.c_str());
+    std::remove(file.c_str());
+    if (!loads) {
+        state.SkipWithError("the loader refuses this level (past its limits)");
+        return;
+    }
     World world(text);
     int ticks = 0;
     for (int i = 0; i < 70; i++)
@@ -166,11 +174,12 @@ void BM_tick_128x128_256muflons(benchmark::State &state)
 BENCHMARK(BM_tick_128x128_256muflons)->Unit(benchmark::kMicrosecond);
 
 // One muflon per 64 cells and as many tutons: how the tick grows with the grid.
+// Past the loader's limits these are skipped, so no growth is fitted.
 void BM_tick_maze(benchmark::State &state)
 {
     int side = (int)state.range(0);
     run(state, side, side, side * side / 64, side * side / 64);
 }
-BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

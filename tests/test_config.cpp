@@ -50,9 +50,9 @@ std::string describe(const Config &c)
     }
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "turn %d sens %g invert %d full %d window %dx%d scaling %d volume %d mute %d "
+                  "turn %d sens %g invert %d full %d window %dx%d scaling %d vsync %d volume %d mute %d "
                   "classic %d overlay %d",
-                  c.mouseturn, c.sensitivity, c.invert, c.fullscreen, c.winw, c.winh, c.scaling,
+                  c.mouseturn, c.sensitivity, c.invert, c.fullscreen, c.winw, c.winh, c.scaling, c.vsync,
                   c.volume, c.mute, c.classic, c.overlay);
     return s + buf;
 }
@@ -91,7 +91,7 @@ TEST(ConfigFile, DefaultsWrittenWholeReadBackSilently)
                              "volume_down = -", "volume_up = =", "mute = M", "screenshot = F12",
                              "fullscreen = F11", "[mouse]", "turn = on", "sensitivity = 0.15",
                              "invert = off", "[video]", "fullscreen = off", "window = 960x720",
-                             "scaling = sharp", "[audio]", "volume = 7", "mute = off", "[game]",
+                             "scaling = sharp", "vsync = off", "[audio]", "volume = 7", "mute = off", "[game]",
                              "classic = off", "overlay = on"})
         EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos) << line;
     // Every setting follows its comment.
@@ -103,7 +103,7 @@ TEST(ConfigFile, DefaultsWrittenWholeReadBackSilently)
             settings++;
             EXPECT_EQ(prev.rfind("; ", 0), 0u) << "no comment above " << l;
         }
-    EXPECT_EQ(settings, ACTIONS + 10);
+    EXPECT_EQ(settings, ACTIONS + 11);
     std::vector<std::string> warned;
     Config c = readtext(text, &warned);
     EXPECT_EQ(warned, std::vector<std::string>{});
@@ -142,6 +142,7 @@ TEST(ConfigFile, EverySettingOfAGoodFileIsTaken)
         "fullscreen = true\r\n"
         "window = 1280x800\r\n"
         "scaling = Integer\r\n"
+        "vsync = on\r\n"
         "[audio]\r\n"
         "volume = 0\r\n"
         "mute = 1\r\n"
@@ -173,6 +174,7 @@ TEST(ConfigFile, EverySettingOfAGoodFileIsTaken)
         w.winw = 1280;
         w.winh = 800;
         w.scaling = SCALE_INTEGER;
+        w.vsync = 1;
         w.volume = 0;
         w.mute = 1;
         w.classic = 1;

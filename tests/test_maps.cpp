@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,4 +224,61 @@ TEST_F(Maps, LargeRangesStayInsideTheGrid)
     bombat(1, 1, 2000000000, TYP_PLAYER, &pl);
     initmaps();
     EXPECT_EQ(picture(vybuchy, VYB_BLAST), rows(".#.", "###", 1));
+}
+
+// The maps of random worlds, tick after tick: clearing only the cells marked
+// since the last rebuild gives what clearing the maps whole gives, and the
+// counts the muflon's searches trust match the maps, after the tick too.
+TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
+{
+    std::mt19937 rng(11);
+    for (int world = 0; world < 40; world++) {
+        SCOPED_TRACE("world " + std::to_string(world));
+        std::srand((unsigned)world);
+        int w = 3 + (int)(rng() % 22), h = 3 + (int)(rng() % 22);
+        std::vector<std::string> text(h, std::string(2 * w, ' '));
+        int muflons = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                int r = (int)(rng() % 100);
+                if (r >= 50 && r < 54 && muflons++ >= LEVEL_MAXMUFLONS)
+                    r = 99;
+                text[y][2 * x] = r < 25 ? 'Z' : r < 45 ? 'z' : r < 50 ? 'T' : r < 54 ? 'M' : ' ';
+                r = (int)(rng() % 100);
+                text[y][2 * x + 1] = r < 6 ? '1' : r < 12 ? '2' : ' ';
+            }
+        text[rng() % h][2 * (rng() % w)] = 'P';
+        level(text);
+        const int n = mapxsize * mapysize;
+        pl.dosah = 1 + (int)(rng() % 10);
+        pl.mortal = 0;
+        for (int t = 0; t < 300; t++) {
+            initmaps();
+            std::vector<int> v(vybuchy, vybuchy + n), e(nepritel, nepritel + n);
+            std::vector<Spritelist *> b(bonusy, bonusy + n);
+            EXPECT_EQ(nbonus, n - std::count(b.begin(), b.end(), nullptr)) << "tick " << t;
+            EXPECT_EQ(ntuton, std::count_if(v.begin(), v.end(), [](int c) { return (c & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }))
+                << "tick " << t;
+            std::memset(vybuchy, 0, sizeof(int) * n);
+            std::memset(nepritel, 0, sizeof(int) * n);
+            std::memset(bonusy, 0, sizeof(Spritelist *) * n);
+            initmaps();
+            ASSERT_EQ(std::vector<int>(vybuchy, vybuchy + n), v) << "tick " << t;
+            ASSERT_EQ(std::vector<int>(nepritel, nepritel + n), e) << "tick " << t;
+            ASSERT_EQ(std::vector<Spritelist *>(bonusy, bonusy + n), b) << "tick " << t;
+            // Now and then the player jumps to another cell (and its pick-up)
+            // or lays a bomb.
+            if (rng() % 8 == 0) {
+                int c = (int)(rng() % n);
+                if (map[c] == CELL_FLOOR) {
+                    pl.xp = centre(c % mapxsize);
+                    pl.yp = centre(c / mapxsize);
+                }
+            }
+            tick(rng() % 20 == 0 ? 400 : 1 + (int)(rng() % 40), rng() % 30 == 0);
+            EXPECT_EQ(nbonus, n - std::count(bonusy, bonusy + n, nullptr)) << "after tick " << t;
+        }
+        close_game();
+        free_map();
+    }
 }

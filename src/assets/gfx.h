@@ -19,6 +19,11 @@ struct SGfx {
     int n1;            // picture set PIC_*
     int n2;            // frame number inside its set
     unsigned char *d;  // xs * ys colour indexes, row by row, top row first; owned
+    // The opaque runs of each row, so that drawing passes colour 0 by; owned,
+    // or null when not found (findruns). Row v's runs are the pairs (first
+    // column, column past the last) at runs[runs[v]] to runs[runs[v + 1]];
+    // runs[ys] is the table's length in ints.
+    int *runs = nullptr;
 };
 typedef SGfx Gfx;
 

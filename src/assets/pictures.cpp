@@ -40,6 +40,7 @@ void readpicture(FILE *f, Gfx *g, int xs, int ys, int n1, int n2)
     g->n1 = n1;
     g->n2 = n2;
     g->d = d;
+    findruns(g);
 }
 
 int load_single(const char *name, Gfx *g, int n1)
@@ -97,9 +98,39 @@ int load_sprites(void)
            load_single("bonus2.cel", &bonus2, PIC_BONUS_RANGE);
 }
 
+void findruns(Gfx *g)
+{
+    const int xs = g->xs, ys = g->ys;
+    const unsigned char *d = g->d;
+    int pairs = 0;
+    for (int i = 0; i < xs * ys; i++)
+        pairs += d[i] != 0 && (i % xs == 0 || d[i - 1] == 0);
+    int size = ys + 1 + 2 * pairs;
+    int *runs = (int *)mymalloc(size * (int)sizeof(int));
+    int at = ys + 1;
+    for (int v = 0; v < ys; v++) {
+        runs[v] = at;
+        const unsigned char *row = d + v * xs;
+        for (int u = 0; u < xs;) {
+            if (row[u] == 0) {
+                u++;
+                continue;
+            }
+            runs[at++] = u;
+            while (u < xs && row[u] != 0)
+                u++;
+            runs[at++] = u;
+        }
+    }
+    runs[ys] = at;
+    g->runs = runs;
+}
+
 void free_gfx(Gfx g)
 {
     myfree(g.d, g.xs * g.ys);
+    if (g.runs != nullptr)
+        myfree(g.runs, g.runs[g.ys] * (int)sizeof(int));
 }
 
 void free_sprites(void)

@@ -29,7 +29,8 @@ int load_textures(void);  // palette, txt2 and txt1 from txt1sm.cel; 1 success, 
 // The first count pictures of the strip file name, each xs * ys, into items[0..count-1].
 int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1);
 int load_sprites(void);  // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 failure
-void free_gfx(Gfx g);    // gives back g.d
+void findruns(Gfx *g);   // g->runs for the picture in g->d
+void free_gfx(Gfx g);    // gives back g.d and g.runs
 void free_sprites(void); // free_gfx on every sprite picture
 
 // A full-screen picture and its palette into mgfx and mpal; 1 when both were

@@ -6,22 +6,6 @@
 
 namespace bombmaze {
 
-// A plain cast would be undefined beyond the int range, and a ray nearly
-// parallel to the grid lines reaches far outside the map.
-int ftoi(float v)
-{
-    if (!(v > -2147483648.0f))
-        return -2147483647 - 1;
-    if (v >= 2147483648.0f)
-        return 2147483647;
-    return (int)v;
-}
-
-float fsqrt(float v)
-{
-    return (float)std::sqrt((double)v);
-}
-
 int getalfa(float x1, float y1, float x2, float y2)
 {
     float dx = x2 - x1;

@@ -35,7 +35,8 @@ struct Store {
     int gen = 0;
     int *stamp = nullptr;   // per cell: the call that last reached it
     int *parent = nullptr;  // per cell: the cell it was reached from
-    int *queue = nullptr;   // cells waiting to be examined, in order
+    int *queue = nullptr;   // cells waiting to be examined, in order, and one more entry
+    int *column = nullptr;  // the column of each cell of queue
     int *path = nullptr;    // path[0] the start cell to path[L] the goal
     int *saved = nullptr;   // per cell: the grid's value while the sight test runs
     int *marks = nullptr;   // cells and former values of a bomb estimate's marks
@@ -56,7 +57,8 @@ void mufsearch_init(void)
     store.stamp = (int *)mymalloc(n * 4);
     std::memset(store.stamp, 0, (size_t)n * 4);
     store.parent = (int *)mymalloc(n * 4);
-    store.queue = (int *)mymalloc(n * 4);
+    store.queue = (int *)mymalloc((n + 1) * 4);
+    store.column = (int *)mymalloc((n + 1) * 4);
     store.path = (int *)mymalloc(n * 4);
     store.saved = (int *)mymalloc(n * 4);
     // At most one mark per cell of the bomb's row and column.
@@ -83,29 +85,38 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
 {
     const int w = store.w, n = w * store.h;
     const int gen = nextgen();
-    int *stamp = store.stamp, *parent = store.parent, *queue = store.queue;
+    int *stamp = store.stamp, *parent = store.parent, *queue = store.queue, *column = store.column;
+    const int *cells = map, *hazards = vybuchy;
     stamp[start] = gen;
     parent[start] = start;
     queue[0] = start;
+    column[0] = start % w;
     int from = 0, to = 1, level = 0;
     for (;;) {
         int end = to;
         for (int q = from; q < end; q++) {
             int c = queue[q];
-            int v = vybuchy[c];
+            int v = hazards[c];
             if ((v & avoid) == 0 && goal(c)) {
                 *dist = level;
                 return c;
             }
             if ((v & stop) != 0)
                 continue;
-            int cx = c % w;
+            int cx = column[q];
             const int nb[4] = {cx + 1 < w ? c + 1 : -1, cx > 0 ? c - 1 : -1, c + w < n ? c + w : -1, c - w};
-            for (int e : nb) {
-                if (e < 0 || stamp[e] == gen || map[e] != CELL_FLOOR || (vybuchy[e] & avoid) != 0)
+            const int nx[4] = {cx + 1, cx - 1, cx, cx};
+            for (int k = 0; k < 4; k++) {
+                int e = nb[k];
+                if (e < 0)
+                    continue;
+                // One test for the three reasons to pass a cell by, which the
+                // maze makes hard to foresee (CELL_FLOOR is 0).
+                if ((cells[e] | (hazards[e] & avoid) | (stamp[e] == gen)) != 0)
                     continue;
                 stamp[e] = gen;
                 parent[e] = c;
+                column[to] = nx[k];
                 queue[to++] = e;
             }
         }
@@ -155,7 +166,8 @@ void mufsearch_free(void)
         int n = store.w * store.h;
         myfree(store.stamp, n * 4);
         myfree(store.parent, n * 4);
-        myfree(store.queue, n * 4);
+        myfree(store.queue, (n + 1) * 4);
+        myfree(store.column, (n + 1) * 4);
         myfree(store.path, n * 4);
         myfree(store.saved, n * 4);
         myfree(store.marks, store.marksize * 4);
@@ -229,7 +241,20 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     return dx > 0 ? 0 : dx < 0 ? 0xB40000 : dy > 0 ? 0x5A0000 : 0x10E0000;
 }
 
+int knownmaps = 0;
+
 namespace {
+
+// mufsearch from the sprite's position, or at once its answer when the maps
+// show that nothing can be found.
+int seek(Muflon *m, const Sprite *s, int mode, int *len)
+{
+    if (knownmaps != 0 && ((mode == SEARCH_BONUS && nbonus == 0) || (mode == SEARCH_TUTON && ntuton == 0))) {
+        *len = 1000;
+        return -1;
+    }
+    return mufsearch(m, s->xpos, s->ypos, mode, len);
+}
 
 // Sign of dx * dy, formed without overflowing an int.
 int productsign(int dx, int dy)
@@ -383,7 +408,7 @@ int muflon_play(Spritelist *node, int dt)
             m->dosah += 1;
         }
         removeobj(b);
-        bonusy[c] = nullptr;
+        dropbonus(c);
     }
     bool newcell = false;
     if (cx != m->pzx || cy != m->pzy) {
@@ -402,13 +427,13 @@ int muflon_play(Spritelist *node, int dt)
             m->stav = STAV_IDLE;
         }
     } else if (newcell || m->stav == STAV_IDLE) {
-        if ((a = mufsearch(m, s->xpos, s->ypos, SEARCH_BONUS, &len)) != -1) {
+        if ((a = seek(m, s, SEARCH_BONUS, &len)) != -1) {
             m->stav = STAV_BONUS;
             m->alfa = a;
-        } else if ((a = mufsearch(m, s->xpos, s->ypos, SEARCH_TARGET, &len)) != -1) {
+        } else if ((a = seek(m, s, SEARCH_TARGET, &len)) != -1) {
             m->stav = STAV_HUNT;
             m->alfa = a;
-        } else if ((a = mufsearch(m, s->xpos, s->ypos, SEARCH_TUTON, &len)) != -1 && len >= 4) {
+        } else if ((a = seek(m, s, SEARCH_TUTON, &len)) != -1 && len >= 4) {
             m->stav = STAV_HUNT;
             m->alfa = a;
         } else {

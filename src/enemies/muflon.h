@@ -17,6 +17,10 @@ enum {
 // or -1; *len gets the path's cell count, 1000 when nothing was found.
 int mufsearch(Muflon *m, int x, int y, int mode, int *len);
 int muflon_play(Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
+// 1 while the tick steps its objects on the maps its initmaps made, so that
+// nbonus and ntuton hold: a muflon then makes no search for pick-ups, or for
+// a tuton's track, when no cell holds one (it would find nothing: -1).
+extern int knownmaps;
 void mufsearch_init(void);  // takes the working storage the search keeps for the loaded grid
 void mufsearch_free(void);  // gives it back
 

@@ -32,6 +32,7 @@ void apply(const Config &c)
     winw = c.winw;
     winh = c.winh;
     scaling = c.scaling;
+    vsync = c.vsync;
     classic = c.classic;
     volume = c.volume;
     muted = c.mute;

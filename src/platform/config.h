@@ -22,6 +22,7 @@ struct Config {
     int fullscreen;                  // [video] fullscreen
     int winw, winh;                  // [video] window: the size when not in full screen
     int scaling;                     // [video] scaling: SCALE_SHARP, SCALE_INTEGER or SCALE_SMOOTH
+    int vsync;                       // [video] vsync: 1 frames on the display's refresh at 70 Hz
     int volume;                      // [audio] volume: 0 to VOLUME_STEPS
     int mute;                        // [audio] mute: 1 the game starts muted
     int classic;                     // [game] classic: the original look

@@ -16,6 +16,9 @@ enum {
 };
 extern int scaling;      // SCALE_SHARP unless set
 extern const char *wintitle;  // the window's title; "bombmaze" unless set
+// 1: frames go out on the display's refresh when it runs at 70 Hz, the game's
+// own rate (elsewhere the game keeps its own clock); 0 unless set.
+extern int vsync;
 
 // Opens the display; if none can be opened, "Error opening display." on standard
 // error and exit status 4.

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "assets/pictures.h"
+#include "base/myalloc.h"
 #include "base/settings.h"
 #include "base/units.h"
 #include "world/geom.h"
@@ -70,10 +74,6 @@ float froot(float v)
 {
     return (float)std::sqrt((double)v);
 }
-
-// The screen columns a sprite shows in, and the picture column of each.
-int shown[1200];
-int picture_col[1200];
 
 // Floor coordinates near the horizon pass the 32-bit range; the bound keeps a
 // whole row's steps within 64 bits.
@@ -147,10 +147,18 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
     return cell == CELL_BREAKABLE ? txtz : txt1;
 }
 
-// Walls: one ray per column, into a cleared frame; writes zbuf. Depth is
-// measured from the line through the eye parallel to the screen, not along the
-// ray, so straight walls stay straight.
-void drawwalls(const View &v, unsigned char *buf)
+// What the ray of each screen column found: the wall's unclipped rows, its
+// texture and the texture's column.
+struct Wall {
+    int top, bottom, u;
+    const unsigned char *tex;
+};
+Wall walls[1200];
+
+// Rays: one per column, all cast before any is drawn; writes zbuf. Depth is
+// measured from the line through the eye parallel to the screen, not along
+// the ray, so straight walls stay straight.
+void castrays(const View &v)
 {
     const int w = v.w, h = v.h;
     const float px = v.px, py = v.py, pz = v.pz;
@@ -167,18 +175,49 @@ void drawwalls(const View &v, unsigned char *buf)
     for (int c = 0; c < w; c++) {
         float hx, hy;
         int side = raycast(px, py, tx, ty, &hx, &hy);
-        int u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
+        walls[c].u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
         // Truncated to whole units: the sprite pass compares against these.
         zbuf[c] = ftoi(d);
-        int bottom = ftoi((float)h - (d - 256.0f) * pz / d);
-        int top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
-        drawslice(c, top, bottom, walltexture(side, px, py, hx, hy), u, buf, w, h);
+        walls[c].bottom = ftoi((float)h - (d - 256.0f) * pz / d);
+        walls[c].top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
+        walls[c].tex = walltexture(side, px, py, hx, hy);
         // The next ray's end is stepped, not recomputed from c: the rounding of
         // the sums is part of the picture.
         tx += tsx;
         ty += tsy;
     }
+}
+
+// Walls: the column of each ray, into a cleared frame.
+void drawwalls(const View &v, unsigned char *buf)
+{
+    const int w = v.w, h = v.h;
+    for (int c = 0; c < w; c++)
+        drawslice(c, walls[c].top, walls[c].bottom, walls[c].tex, walls[c].u, buf, w, h);
+}
+
+// The first column c >= 0 at which f + c * d has another sign than at c = 0,
+// or w when none of the first w has. The value is linear in c, so its sign
+// changes once at most.
+int signchange(long long f, long long d, int w)
+{
+    bool neg = f < 0;
+    if ((f + (long long)(w - 1) * d < 0) == neg)
+        return w;
+    // neg: d > 0, the first c with f + c * d >= 0; else d < 0, the first with
+    // f + c * d < 0.
+    return (int)(neg ? (-f + d - 1) / d : f / -d + 1);
+}
+
+// The floor texel at a column, from the low 32 bits of the 16.16 surface
+// point (pu, pv) there: ((p >> 16) / 4) & 63 of the whole point, along each
+// axis. The division truncates toward zero, so a negative point adds 3 (its
+// a) before the shift, which is (p >> 16) / 4 for p < 0; bits 2 to 7 of the
+// sum depend only on bits 16 to 23 of p, which the low 32 bits hold.
+inline int floortexel(unsigned pu, unsigned pv, unsigned au, unsigned av)
+{
+    return (int)(((((pv >> 16) + av) << 4) & 0xfc0) | ((((pu >> 16) + au) >> 2) & 63));
 }
 
 // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
@@ -208,35 +247,87 @@ void drawfloor(const View &v, unsigned char *buf)
         long long fu = ftoll(f1x * 65536.0f);
         long long fv = ftoll(f1y * 65536.0f);
         unsigned char *p = buf + (size_t)row * (size_t)w;
-        // The coordinates are linear along the row: when both ends are >= 0,
-        // all are, and the division by 4 is a shift.
-        bool nonneg = fu >= 0 && fv >= 0 && fu + (w - 1) * du >= 0 && fv + (w - 1) * dv >= 0;
+        // Where each coordinate turns negative, or back, its a changes.
+        const int cu = signchange(fu, du, w), cv = signchange(fv, dv, w);
+        const unsigned au0 = fu < 0 ? 3 : 0, av0 = fv < 0 ? 3 : 0;
+        const unsigned du32 = (unsigned)du, dv32 = (unsigned)dv;
         int c = 0;
-        for (;;) {
-            // Most of a row is wall: eight covered pixels are passed at once.
-            for (std::uint64_t bytes; c + 8 <= w; c += 8) {
-                std::memcpy(&bytes, p + c, 8);
-                if (((bytes - 0x0101010101010101ULL) & ~bytes & 0x8080808080808080ULL) != 0)
-                    break;
-            }
-            while (c < w && p[c] != 0)
-                c++;
-            if (c == w)
-                break;
-            long long pu = fu + c * du, pv = fv + c * dv;
-            if (nonneg) {
-                // ((pv >> 16) / 4 & 63) * 64 + ((pu >> 16) / 4 & 63) for values >= 0.
-                for (; c < w && p[c] == 0; c++, pu += du, pv += dv)
-                    p[c] = txt2[((pv >> 12) & 0xfc0) | ((pu >> 18) & 63)];
+#ifdef __SSE2__
+        // Sixteen columns at a time: which of them the walls left at 0, and
+        // their texels' places in four lanes of 32 bits.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i step4u = _mm_set1_epi32((int)(4 * du32)), step4v = _mm_set1_epi32((int)(4 * dv32));
+        const __m128i three = _mm_set1_epi32(3), mask6 = _mm_set1_epi32(63), maskv = _mm_set1_epi32(0xfc0);
+        const __m128i vcu = _mm_set1_epi32(cu), vcv = _mm_set1_epi32(cv);
+        const __m128i au0v = _mm_set1_epi32((int)au0), av0v = _mm_set1_epi32((int)av0);
+        const __m128i lanes = _mm_set_epi32(3, 2, 1, 0), four = _mm_set1_epi32(4);
+        for (; c + 16 <= w; c += 16) {
+            __m128i pix = _mm_loadu_si128((const __m128i *)(p + c));
+            unsigned open = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(pix, zero));
+            if (open == 0)
+                continue;
+            __m128i col = _mm_add_epi32(_mm_set1_epi32(c), lanes);
+            alignas(16) unsigned short at[16];
+            unsigned pu0 = (unsigned)fu + (unsigned)c * du32, pv0 = (unsigned)fv + (unsigned)c * dv32;
+            __m128i vu = _mm_set_epi32((int)(pu0 + 3 * du32), (int)(pu0 + 2 * du32), (int)(pu0 + du32), (int)pu0);
+            __m128i vv = _mm_set_epi32((int)(pv0 + 3 * dv32), (int)(pv0 + 2 * dv32), (int)(pv0 + dv32), (int)pv0);
+            __m128i idx[4];
+            if ((cu <= c || cu >= c + 16) && (cv <= c || cv >= c + 16)) {
+                // No coordinate turns within these columns: one a for all.
+                unsigned au = c < cu ? au0 : au0 ^ 3, av = c < cv ? av0 : av0 ^ 3;
+                if (au == 0 && av == 0) {
+                    // Both at or above 0: bits 18 to 23 of each, as they are.
+                    for (int q = 0; q < 4; q++) {
+                        idx[q] = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(vu, 18), mask6),
+                                              _mm_and_si128(_mm_srli_epi32(vv, 12), maskv));
+                        vu = _mm_add_epi32(vu, step4u);
+                        vv = _mm_add_epi32(vv, step4v);
+                    }
+                } else {
+                    const __m128i auv = _mm_set1_epi32((int)au), avv = _mm_set1_epi32((int)av);
+                    for (int q = 0; q < 4; q++) {
+                        __m128i tu = _mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vu, 16), auv), 2);
+                        __m128i tv = _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(vv, 16), avv), 4);
+                        idx[q] = _mm_or_si128(_mm_and_si128(tu, mask6), _mm_and_si128(tv, maskv));
+                        vu = _mm_add_epi32(vu, step4u);
+                        vv = _mm_add_epi32(vv, step4v);
+                    }
+                }
             } else {
-                // Division, not a shift: it truncates toward zero, so the
-                // texture does not repeat evenly across 0.
-                for (; c < w && p[c] == 0; c++, pu += du, pv += dv) {
-                    int tu = (int)(((pu >> 16) / 4) & 63);
-                    int tv = (int)(((pv >> 16) / 4) & 63);
-                    p[c] = txt2[tv * 64 + tu];
+                for (int q = 0; q < 4; q++) {
+                    // a flips from its value at column 0 at cu (cv): a0 ^ 3 from there on.
+                    __m128i fu3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcu, col), three);
+                    __m128i fv3 = _mm_andnot_si128(_mm_cmpgt_epi32(vcv, col), three);
+                    __m128i au = _mm_xor_si128(au0v, fu3), av = _mm_xor_si128(av0v, fv3);
+                    __m128i tu = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_srli_epi32(vu, 16), au), 2), mask6);
+                    __m128i tv = _mm_and_si128(_mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(vv, 16), av), 4), maskv);
+                    idx[q] = _mm_or_si128(tu, tv);
+                    vu = _mm_add_epi32(vu, step4u);
+                    vv = _mm_add_epi32(vv, step4v);
+                    col = _mm_add_epi32(col, four);
                 }
             }
+            _mm_store_si128((__m128i *)at, _mm_packs_epi32(idx[0], idx[1]));
+            _mm_store_si128((__m128i *)(at + 8), _mm_packs_epi32(idx[2], idx[3]));
+            if (open == 0xffff) {
+                for (int q = 0; q < 16; q++)
+                    p[c + q] = txt2[at[q]];
+            } else {
+                for (; open != 0; open &= open - 1) {
+                    int q = __builtin_ctz(open);
+                    p[c + q] = txt2[at[q]];
+                }
+            }
+        }
+#endif
+        // The columns left over, or all of them: one at a time, most of a row
+        // being wall.
+        unsigned pu = (unsigned)fu + (unsigned)c * du32, pv = (unsigned)fv + (unsigned)c * dv32;
+        for (; c < w; c++, pu += du32, pv += dv32) {
+            if (p[c] != 0)
+                continue;
+            unsigned au = c < cu ? au0 : au0 ^ 3, av = c < cv ? av0 : av0 ^ 3;
+            p[c] = txt2[floortexel(pu, pv, au, av)];
         }
     }
 }
@@ -273,8 +364,116 @@ int gathersprites(const View &v)
     return n;
 }
 
-// The first n entries of DrawSpr, farthest first: a flat picture facing the
-// eye, cut column by column against zbuf.
+// Where the sprite pass writes a sprite's rows: the frame columns it shows in,
+// from left to right, and the picture column each shows.
+int shown[1200];
+int picture_col[1200];
+// For a sprite whose picture columns never fall from left to right: the first
+// entry of shown at or past each picture column from the leftmost shown on.
+const int FIRSTSHOWN = 4096 + 2;
+int firstshown[FIRSTSHOWN];
+
+// The frame's pixels a sprite has written, a bit each, covwords words to a row.
+// Sprites are drawn nearest first and leave written pixels alone: the same
+// frame as drawing them farthest first over each other, without the overdraw.
+// Frames of up to 400 rows keep the bits here, taller ones on the heap.
+std::uint64_t coverstore[(1200 + 63) / 64 * 400];
+std::uint64_t *covered;
+int covwords;
+
+// Row pixels x0 to x1 - 1 from picture columns picture_col[j0] on, but those
+// already covered.
+inline void writerun(std::uint64_t *cov, unsigned char *row, int x0, int x1, const unsigned char *texels,
+                     const int *cols)
+{
+    while (x0 < x1) {
+        int word = x0 >> 6, bit = x0 & 63;
+        int n = x1 - x0 < 64 - bit ? x1 - x0 : 64 - bit;
+        std::uint64_t want = (n == 64 ? ~0ULL : ((1ULL << n) - 1)) << bit;
+        std::uint64_t open = want & ~cov[word];
+        cov[word] |= want;
+        if (open == want) {
+            for (int k = 0; k < n; k++)
+                row[x0 + k] = texels[cols[k]];
+        } else {
+            for (; open != 0; open &= open - 1) {
+                int k = __builtin_ctzll(open) - bit;
+                row[x0 + k] = texels[cols[k]];
+            }
+        }
+        x0 += n;
+        cols += n;
+    }
+}
+
+// The sprite's rows over its span, into the pixels not yet covered. With the
+// picture's opaque runs, only the frame columns whose picture columns lie in a
+// run of the row are visited; else each texel is tested for colour 0.
+void spriterows(const Gfx *g, const Span &span, int nshown, unsigned char *buf, int w)
+{
+    const int xs = g->xs;
+    const int first = picture_col[0], last = picture_col[nshown - 1];
+    bool rising = g->runs != nullptr && g->xs == g->ys && first <= last && last - first + 2 <= FIRSTSHOWN;
+    for (int j = 1; j < nshown && rising; j++)
+        rising = picture_col[j - 1] <= picture_col[j];
+    // The table costs a pass over the picture columns shown: worth it unless
+    // the sprite has very few rows.
+    if (!rising || (long long)(last - first + 1 + nshown) > (long long)nshown * span.rows) {
+        unsigned acc = span.acc;
+        for (int y = span.y; y < span.y + span.rows; y++, acc += span.step) {
+            const unsigned char *texels = g->d + (size_t)(acc >> 16) * (size_t)xs;
+            unsigned char *row = buf + (size_t)y * (size_t)w;
+            std::uint64_t *cov = covered + (size_t)y * (size_t)covwords;
+            for (int j = 0; j < nshown; j++) {
+                unsigned char t = texels[picture_col[j]];
+                int x = shown[j];
+                std::uint64_t bit = 1ULL << (x & 63);
+                if (t != 0 && (cov[x >> 6] & bit) == 0) {
+                    row[x] = t;
+                    cov[x >> 6] |= bit;
+                }
+            }
+        }
+        return;
+    }
+    for (int k = 0, j = 0; k <= last - first + 1; k++) {
+        while (j < nshown && picture_col[j] < first + k)
+            j++;
+        firstshown[k] = j;
+    }
+    // Shown columns side by side (no wall cuts in): whole runs of the frame.
+    const bool together = shown[nshown - 1] - shown[0] == nshown - 1;
+    const int *runs = g->runs;
+    unsigned acc = span.acc;
+    for (int y = span.y; y < span.y + span.rows; y++, acc += span.step) {
+        int v = (int)(acc >> 16);
+        const unsigned char *texels = g->d + (size_t)v * (size_t)xs;
+        unsigned char *row = buf + (size_t)y * (size_t)w;
+        std::uint64_t *cov = covered + (size_t)y * (size_t)covwords;
+        for (int r = runs[v]; r < runs[v + 1]; r += 2) {
+            int a = runs[r] < first ? first : runs[r];
+            int b = runs[r + 1] > last + 1 ? last + 1 : runs[r + 1];
+            if (a >= b)
+                continue;
+            int j0 = firstshown[a - first], j1 = firstshown[b - first];
+            if (together) {
+                writerun(cov, row, shown[0] + j0, shown[0] + j1, texels, picture_col + j0);
+                continue;
+            }
+            for (int j = j0; j < j1; j++) {
+                int x = shown[j];
+                std::uint64_t bit = 1ULL << (x & 63);
+                if ((cov[x >> 6] & bit) == 0) {
+                    row[x] = texels[picture_col[j]];
+                    cov[x >> 6] |= bit;
+                }
+            }
+        }
+    }
+}
+
+// The first n entries of DrawSpr: a flat picture facing the eye, cut column
+// by column against zbuf, each over the farther ones.
 void drawsprites(const View &v, int n, unsigned char *buf)
 {
     const int w = v.w, h = v.h;
@@ -282,7 +481,15 @@ void drawsprites(const View &v, int n, unsigned char *buf)
     const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     float ls = froot(ex * ex + ey * ey);
     float eux = ex / ls, euy = ey / ls;
-    for (int i = n - 1; i >= 0; i--) {
+    if (n == 0)
+        return;
+    covwords = (w + 63) / 64;
+    int words = covwords * h;
+    covered = words <= (int)(sizeof coverstore / sizeof *coverstore)
+                  ? coverstore
+                  : (std::uint64_t *)mymalloc(words * (int)sizeof(std::uint64_t));
+    std::memset(covered, 0, (size_t)words * sizeof(std::uint64_t));
+    for (int i = 0; i < n; i++) {
         Sprite *s = DrawSpr[i].s;
         float depth = DrawSpr[i].d1;
         const Gfx *g = s->g;
@@ -330,33 +537,60 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         if (g->xs <= 0 || g->xs > 0x7fff ||
             !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
             continue;
+        // isect of each column's ray with the picture's segment, then dist
+        // along it, written out with what does not change from column to
+        // column taken out of the loop: the same operations on the same
+        // values, so the same bits.
+        if (c0 > c1)
+            continue;
+        // The columns with a row of the span not yet covered by nearer
+        // sprites: the others would take no pixel, so they are not worked out.
+        std::uint64_t open[(1200 + 63) / 64];
+        const int k0 = c0 >> 6, k1 = c1 >> 6;
+        for (int k = k0; k <= k1; k++)
+            open[k] = 0;
+        for (int y = span.y; y < span.y + span.rows; y++) {
+            const std::uint64_t *cov = covered + (size_t)y * (size_t)covwords;
+            for (int k = k0; k <= k1; k++)
+                open[k] |= ~cov[k];
+        }
+        open[k0] &= ~0ULL << (c0 & 63);
+        open[k1] &= (c1 & 63) == 63 ? ~0ULL : (2ULL << (c1 & 63)) - 1;
+        bool any = false;
+        for (int k = k0; k <= k1; k++)
+            any |= open[k] != 0;
+        if (!any)
+            continue;
+        const float sabx = bx - ax, saby = by - ay, spax = px - ax, spay = py - ay;
+        const bool alongx = (double)std::fabs(ax - bx) >= 0.0001;
+        const float width = (float)(2 * hw);
         int nshown = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             // zbuf holds whole units: a sprite less than a unit in front of a
             // wall can be hidden by it.
-            if (c < 0 || c >= w || !((float)zbuf[c] > depth))
+            if (((open[c >> 6] >> (c & 63)) & 1) == 0 || !((float)zbuf[c] > depth))
                 continue;
             float hx = ax, hy = ay;
-            isect(px, py, qx, qy, ax, ay, bx, by, &hx, &hy);
-            double pos = (double)(dist(ax, ay, bx, by, hx, hy) * (float)(2 * hw)) / ab;
+            float rdy = qy - py, rdx = px - qx;
+            float den = rdy * sabx + rdx * saby;
+            if (!((double)std::fabs(den) < 1e-05)) {
+                float t = (spax * rdy + spay * rdx) / den;
+                hx = ax + sabx * t;
+                hy = ay + saby * t;
+            }
+            float r = alongx ? (hx - ax) / sabx : (hy - ay) / saby;
+            float along = fsqrt((hx - ax) * (hx - ax) + (hy - ay) * (hy - ay)) * sgn(r);
+            double pos = (double)(along * width) / ab;
             // The ray through the last column meets the segment at its end, one
             // past the picture: that column shows the picture's last column.
             shown[nshown] = c;
             picture_col[nshown++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
         }
-        // The columns drawTslice would draw, filled row by row: the picture and
-        // the frame are then read and written along their rows.
-        unsigned acc = span.acc;
-        for (int y = span.y; y < span.y + span.rows; y++, acc += span.step) {
-            const unsigned char *texels = g->d + (size_t)(acc >> 16) * (size_t)g->xs;
-            unsigned char *row = buf + (size_t)y * (size_t)w;
-            for (int j = 0; j < nshown; j++) {
-                unsigned char t = texels[picture_col[j]];
-                if (t != 0)
-                    row[shown[j]] = t;
-            }
-        }
+        if (nshown > 0)
+            spriterows(g, span, nshown, buf, w);
     }
+    if (covered != coverstore)
+        myfree(covered, words * (int)sizeof(std::uint64_t));
 }
 
 }  // namespace
@@ -404,6 +638,7 @@ void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
         return;  // zbuf holds 1200 columns
     std::memset(buf, 0, (size_t)w * (size_t)h);
     const View view = makeview(x, y, z, alfa, w, h);
+    castrays(view);
     drawwalls(view, buf);
     drawfloor(view, buf);
     int n = gathersprites(view);

@@ -93,7 +93,7 @@ int game(Player *pl, int lay, int d, int *clear)
     }
     initmaps();
     int px = pl->xp >> 16, py = pl->yp >> 16;
-    ormap(nepritel, px, py, NEP_PLAYER);
+    markmap(nepritel, px, py, NEP_PLAYER);
     if (ongrid(px, py) && bonusy[px + py * mapxsize] != nullptr) {
         Spritelist *b = bonusy[px + py * mapxsize];
         if (b->typ == TYP_BONUS_BOMB) {
@@ -104,10 +104,11 @@ int game(Player *pl, int lay, int d, int *clear)
             tell(EV_PICKUP_RANGE, b->s->xpos, b->s->ypos, nullptr);
         }
         removeobj(b);
-        bonusy[px + py * mapxsize] = nullptr;
+        dropbonus(px + py * mapxsize);
         result = 2;
     }
 
+    knownmaps = 1;
     for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {
         bool gone = false;
         switch (n->typ) {
@@ -159,6 +160,7 @@ int game(Player *pl, int lay, int d, int *clear)
             removeobj(n);
         n = next;
     }
+    knownmaps = 0;
     return result;
 }
 

@@ -73,49 +73,4 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     return 0;
 }
 
-int isect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-          float *ix, float *iy)
-{
-    float den = (y2 - y1) * (x4 - x3) + (x1 - x2) * (y4 - y3);
-    if ((double)std::fabs(den) < 1e-05)
-        return 0;
-    float t = ((x1 - x3) * (y2 - y1) + (y1 - y3) * (x1 - x2)) / den;
-    *ix = x3 + (x4 - x3) * t;
-    *iy = y3 + (y4 - y3) * t;
-    return 1;
-}
-
-float dist(float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    float r;
-    if ((double)std::fabs(x1 - x2) >= 0.0001)
-        r = (x3 - x1) / (x2 - x1);
-    else
-        r = (y3 - y1) / (y2 - y1);
-    float d = fsqrt((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1));
-    return d * sgn(r);
-}
-
-float sgn(float v)
-{
-    return v < 0.0f ? -1.0f : 1.0f;
-}
-
-void compy(int h, float e, int f, int z, float d, int *row)
-{
-    float fz = (float)z;
-    if (fz >= e)
-        *row = ftoi((float)h - e - (float)f * (fz - e) / d);
-    else
-        *row = ftoi((float)h - fz - (e - fz) * (d - (float)f) / d);
-}
-
-
-void swp(float *a, float *b)
-{
-    float t = *a;
-    *a = *b;
-    *b = t;
-}
-
 }  // namespace bombmaze

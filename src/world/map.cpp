@@ -290,18 +290,6 @@ int check_map(const char *name)
     return ok;
 }
 
-bool ongrid(int x, int y)
-{
-    return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;
-}
-
-int getmap(int x, int y)
-{
-    if (!ongrid(x, y))
-        return CELL_WALL;
-    return map[x + y * mapxsize];
-}
-
 void ormap(int *cells, int x, int y, int bits)
 {
     if (!ongrid(x, y))

@@ -48,8 +48,15 @@ struct HeldGrid {
 };
 HeldGrid grid_aside(void);
 void grid_back(HeldGrid g);  // frees any grid the globals hold first
-int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
-bool ongrid(int x, int y);                    // the cell lies inside the grid
+// Inline: the ray caster and the muflon's search ask for cells by the million.
+inline bool ongrid(int x, int y)              // the cell lies inside the grid
+{
+    return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;
+}
+inline int getmap(int x, int y)               // cell value; 1 (solid wall) outside the grid
+{
+    return ongrid(x, y) ? map[x + y * mapxsize] : CELL_WALL;
+}
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
 void printmap(const int *cells);              // a picture of a per-cell array on standard output
 

@@ -17,6 +17,32 @@ Vybuch *vyb = nullptr;
 Spritelist **bonusy = nullptr;
 int *vybuchy = nullptr;
 int *nepritel = nullptr;
+int nbonus = 0;
+int ntuton = 0;
+
+namespace {
+
+// Every cell marked since the maps were last cleared, as often as it was
+// marked. Should the list fill, the next initmaps clears the maps whole.
+int *marked = nullptr;
+int nmarked = 0;
+int maxmarked = 0;
+bool overflow = false;
+
+// The entry of cell (x, y), listed for the next clear; -1 outside the grid.
+inline int note(int x, int y)
+{
+    if (!ongrid(x, y))
+        return -1;
+    int c = x + y * mapxsize;
+    if (nmarked < maxmarked)
+        marked[nmarked++] = c;
+    else
+        overflow = true;
+    return c;
+}
+
+}  // namespace
 
 void newhead(Spritelist **h)
 {
@@ -124,14 +150,25 @@ void markblast(int cx, int cy, int d)
     long long lo = (long long)cx - d + 1, hi = (long long)cx + d - 1;
     if (cy >= 0 && cy < mapysize) {
         for (long long i = lo < 0 ? 0 : lo; i <= hi && i < mapxsize; i++)
-            vybuchy[i + cy * mapxsize] |= VYB_BLAST;
+            markmap(vybuchy, (int)i, cy, VYB_BLAST);
     }
     lo = (long long)cy - d + 1;
     hi = (long long)cy + d - 1;
     if (cx >= 0 && cx < mapxsize) {
         for (long long j = lo < 0 ? 0 : lo; j <= hi && j < mapysize; j++)
-            vybuchy[cx + j * mapxsize] |= VYB_BLAST;
+            markmap(vybuchy, cx, (int)j, VYB_BLAST);
     }
+}
+
+// A tuton's bits, counted in ntuton.
+void marktrack(int x, int y, int bits)
+{
+    int c = note(x, y);
+    if (c < 0)
+        return;
+    if ((vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) == 0)
+        ntuton++;
+    vybuchy[c] |= bits;
 }
 
 // The cells around a tuton and ahead of it, and where a bomb laid now would catch it.
@@ -139,19 +176,20 @@ void marktuton(const Sprite *s, const Tuton *t)
 {
     int cx = s->xpos >> 16, cy = s->ypos >> 16;
     int h = 3000 - blizko(t->smer, s->xpos, s->ypos) / t->rychlost;
-    ormap(vybuchy, cx, cy, VYB_TUTON);
+    marktrack(cx, cy, VYB_TUTON);
     const int around[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (const auto &a : around)
-        ormap(vybuchy, cx + a[0], cy + a[1], VYB_TUTON_PATH);
+        marktrack(cx + a[0], cy + a[1], VYB_TUTON_PATH);
     int dx = DIR_DX[t->smer], dy = DIR_DY[t->smer];
     int px = cx, py = cy;
+    const int percell = CELL / t->rychlost;
     while (getmap(px, py) == CELL_FLOOR) {
-        ormap(vybuchy, px, py, VYB_TUTON_PATH);
+        marktrack(px, py, VYB_TUTON_PATH);
         px += dx;
         py += dy;
-        h -= CELL / t->rychlost;
+        h -= percell;
         if (h < 0) {
-            ormap(nepritel, px, py, NEP_TUTON);
+            markmap(nepritel, px, py, NEP_TUTON);
             h = 1000000000;
         }
     }
@@ -159,28 +197,61 @@ void marktuton(const Sprite *s, const Tuton *t)
 
 }  // namespace
 
+void markmap(int *cells, int x, int y, int bits)
+{
+    int c = note(x, y);
+    if (c >= 0)
+        cells[c] |= bits;
+}
+
+void dropbonus(int c)
+{
+    if (bonusy[c] != nullptr)
+        nbonus--;
+    bonusy[c] = nullptr;
+}
+
 void initmaps(void)
 {
-    int n = mapxsize * mapysize;
-    std::memset(bonusy, 0, sizeof(Spritelist *) * n);
-    std::memset(vybuchy, 0, sizeof(int) * n);
-    std::memset(nepritel, 0, sizeof(int) * n);
+    // A tick marks a few cells of a large grid: clearing those alone gives the
+    // maps a full clear would.
+    if (overflow) {
+        int n = mapxsize * mapysize;
+        std::memset(bonusy, 0, sizeof(Spritelist *) * n);
+        std::memset(vybuchy, 0, sizeof(int) * n);
+        std::memset(nepritel, 0, sizeof(int) * n);
+    }
+    for (int i = 0; i < nmarked && !overflow; i++) {
+        int c = marked[i];
+        bonusy[c] = nullptr;
+        vybuchy[c] = 0;
+        nepritel[c] = 0;
+    }
+    nmarked = 0;
+    overflow = false;
+    nbonus = 0;
+    ntuton = 0;
     for (Spritelist *node = head->next; node->typ != TYP_HEAD; node = node->next) {
         const Sprite *s = node->s;
         int cx = s->xpos >> 16, cy = s->ypos >> 16;
         switch (node->typ) {
         case TYP_BOMB:
-            ormap(vybuchy, cx, cy, VYB_BOMB);
+            markmap(vybuchy, cx, cy, VYB_BOMB);
             markblast(cx, cy, ((const Bomba *)node->obj)->dosah);
             break;
         case TYP_EXPLOSION:
-            ormap(vybuchy, cx, cy, VYB_EXPLOSION);
+            markmap(vybuchy, cx, cy, VYB_EXPLOSION);
             break;
         case TYP_BONUS_BOMB:
-        case TYP_BONUS_RANGE:
-            if (ongrid(cx, cy))
-                bonusy[cx + cy * mapxsize] = node;
+        case TYP_BONUS_RANGE: {
+            int c = note(cx, cy);
+            if (c < 0)
+                break;
+            if (bonusy[c] == nullptr)
+                nbonus++;
+            bonusy[c] = node;
             break;
+        }
         case TYP_TUTON:
             marktuton(s, (const Tuton *)node->obj);
             break;
@@ -196,6 +267,16 @@ void takemaps(void)
     bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
     vybuchy = (int *)mymalloc(sizeof(int) * n);
     nepritel = (int *)mymalloc(sizeof(int) * n);
+    // Room for two marks a cell: more is rare enough to pay for a full clear.
+    maxmarked = 2 * n;
+    marked = (int *)mymalloc(sizeof(int) * maxmarked);
+    std::memset(bonusy, 0, sizeof(Spritelist *) * n);
+    std::memset(vybuchy, 0, sizeof(int) * n);
+    std::memset(nepritel, 0, sizeof(int) * n);
+    nmarked = 0;
+    overflow = false;
+    nbonus = 0;
+    ntuton = 0;
 }
 
 void freemaps(void)
@@ -207,9 +288,14 @@ void freemaps(void)
         myfree(vybuchy, sizeof(int) * n);
     if (nepritel != nullptr)
         myfree(nepritel, sizeof(int) * n);
+    if (marked != nullptr)
+        myfree(marked, sizeof(int) * maxmarked);
     bonusy = nullptr;
     vybuchy = nullptr;
     nepritel = nullptr;
+    marked = nullptr;
+    nmarked = 0;
+    maxmarked = 0;
 }
 
 void exploze(int x, int y, int dosah)

@@ -114,6 +114,11 @@ extern Vybuch *vyb;
 extern Spritelist **bonusy;  // per cell: the pick-up node lying there, or null
 extern int *vybuchy;         // per cell: VYB_* bits
 extern int *nepritel;        // per cell: NEP_* bits
+// What the last initmaps put in the maps, for the muflon's searches: the cells
+// holding a pick-up (less those taken since, through dropbonus) and the cells
+// with a tuton's bits.
+extern int nbonus;
+extern int ntuton;
 
 // Object list.
 void newhead(Spritelist **h);                                     // creates an empty list
@@ -128,9 +133,14 @@ void addbum(int x, int y);                                        // one explosi
 void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
 
 // Hazard and target maps.
-void initmaps(void);    // rebuilds bonusy, vybuchy, nepritel from the list
-void takemaps(void);    // takes the three arrays for the loaded map
+// Rebuilds bonusy, vybuchy, nepritel from the list. Only the cells marked since
+// the last rebuild are cleared: the maps are written only through these
+// functions (and put back as they were by whoever marks them for a moment).
+void initmaps(void);
+void takemaps(void);    // takes the three arrays for the loaded map, cleared
 void freemaps(void);    // gives them back
+void markmap(int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
+void dropbonus(int c);  // a pick-up taken from cell c: bonusy[c] to null
 // A bomb going off at a 16.16 position with range dosah.
 void exploze(int x, int y, int dosah);
 

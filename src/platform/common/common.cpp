@@ -20,6 +20,7 @@ int winw = 960, winh = 720;
 int fullscreen;
 const char *wintitle = "bombmaze";
 int scaling = SCALE_SHARP;
+int vsync;
 volatile unsigned char keypressed[256];
 volatile int time;
 int timrate;

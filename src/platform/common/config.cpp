@@ -53,6 +53,8 @@ const Setting settings[] = {
     {"video", "window", SIZE, 0, nullptr, "the window's size, at least 320x240; kept at exit"},
     {"video", "scaling", SCALING, 0, &Config::scaling,
      "sharp: whole multiples, smoothed the rest of the way; integer: whole multiples only; smooth"},
+    {"video", "vsync", FLAG, 0, &Config::vsync,
+     "on: frames go out on the display's refresh when it runs at 70 Hz, the game's own rate"},
     {"audio", "volume", VOLUME, 0, &Config::volume, "0 (silent) to 10 (- and = step it); kept at exit"},
     {"audio", "mute", FLAG, 0, &Config::mute, "on: start muted (M mutes and unmutes); kept at exit"},
     {"game", "classic", FLAG, 0, &Config::classic, "on: the original look, nothing drawn over the view"},
@@ -411,6 +413,7 @@ Config configdefaults(void)
     c.winw = 960;
     c.winh = 720;
     c.scaling = SCALE_SHARP;
+    c.vsync = 0;
     c.volume = 7;
     c.mute = 0;
     c.classic = 0;

@@ -2,6 +2,8 @@
 // `time` and the 70 Hz refresh, SDL key events for the key table, mouse
 // events for the pointer.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "platform/ints.h"
 #include "platform/pointer.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/present.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -26,10 +29,9 @@ namespace {
 
 SDL_Window *win;
 SDL_Renderer *ren;
-// The frame enlarged by whole multiples with nearest neighbour, stretched over
-// the rest of the way with linear filtering: sharp pixels at any window size.
-SDL_Texture *frametex;
-int scalex, scaley;      // the multiples frametex was made for
+Presenter shower;        // the frame's textures on ren
+bool synced;             // ren presents on the display's refresh, which runs at 70 Hz
+int xfd = -1;            // the X server's connection, when SDL talks to one
 unsigned char curpal[768];
 Uint32 argb[256];
 // What the window shows, so that an unchanged frame is not drawn again.
@@ -72,13 +74,11 @@ void sleepuntil(long long ns)
 
 [[noreturn]] void nodisplay(void)
 {
-    if (frametex != nullptr)
-        SDL_DestroyTexture(frametex);
+    present_free(&shower);
     if (ren != nullptr)
         SDL_DestroyRenderer(ren);
     if (win != nullptr)
         SDL_DestroyWindow(win);
-    frametex = nullptr;
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
@@ -153,57 +153,33 @@ int button(Uint8 b)
     return b == SDL_BUTTON_LEFT ? POINTER_LEFT : b == SDL_BUTTON_RIGHT ? POINTER_RIGHT : 0;
 }
 
-bool maketexture(int sx, int sy)
+// The whole multiples the frame is repeated by before the filter takes it the
+// rest of the way into dst: none for SCALE_SMOOTH.
+void multiples(SDL_Rect dst, int *sx, int *sy)
 {
-    if (frametex != nullptr)
-        SDL_DestroyTexture(frametex);
-    frametex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 320 * sx, 200 * sy);
-    scalex = sx;
-    scaley = sy;
-    if (frametex == nullptr)
-        return false;
-    SDL_SetTextureScaleMode(frametex, SDL_ScaleModeLinear);
-    return true;
+    *sx = dst.w / 320 > 1 && scaling != SCALE_SMOOTH ? dst.w / 320 : 1;
+    *sy = dst.h / 200 > 1 && scaling != SCALE_SMOOTH ? dst.h / 200 : 1;
 }
 
-void present(void)
+// True when the frame went to the window; an unchanged frame is not drawn again.
+bool present(void)
 {
     if (ren == nullptr)
-        return;
+        return false;
     SDL_Rect dst = outrect();
     if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
         std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
-        return;
-    int sx = dst.w / 320 > 1 && scaling != SCALE_SMOOTH ? dst.w / 320 : 1;
-    int sy = dst.h / 200 > 1 && scaling != SCALE_SMOOTH ? dst.h / 200 : 1;
-    if ((sx != scalex || sy != scaley) && !maketexture(sx, sy) && !maketexture(1, 1))
-        return;
-    void *pixels;
-    int pitch;
-    if (SDL_LockTexture(frametex, nullptr, &pixels, &pitch) != 0)
-        return;
-    for (int y = 0; y < 200; y++) {
-        unsigned char *first = (unsigned char *)pixels + y * scaley * pitch;
-        Uint32 *out = (Uint32 *)first;
-        const unsigned char *src = vmem + y * 320;
-        for (int x = 0; x < 320; x++) {
-            Uint32 c = argb[src[x]];
-            for (int i = 0; i < scalex; i++)
-                *out++ = c;
-        }
-        for (int i = 1; i < scaley; i++)
-            std::memcpy(first + i * pitch, first, (size_t)scalex * 320 * 4);
-    }
-    SDL_UnlockTexture(frametex);
-    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderClear(ren);
-    SDL_RenderCopy(ren, frametex, nullptr, &dst);
+        return false;
+    int sx, sy;
+    multiples(dst, &sx, &sy);
+    if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr))
+        return false;
     SDL_RenderPresent(ren);
     std::memcpy(shownpix, vmem, 64000);
     std::memcpy(shownpal, curpal, 768);
     showndst = dst;
     stale = false;
+    return true;
 }
 
 void togglefullscreen(void)
@@ -321,53 +297,65 @@ void advancetime(void)
     time = (int)written;
 }
 
-void pump(void)
+void handle(const SDL_Event &ev)
+{
+    switch (ev.type) {
+    case SDL_QUIT:
+        quit();
+    case SDL_KEYDOWN:
+        key(ev.key, 1);
+        break;
+    case SDL_KEYUP:
+        key(ev.key, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        stale = true;
+        windowevent(ev.window);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            pointer_clear();
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
+            pointer_move(-1, -1);
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // The pointer over the frame, and the controls' turning and bomb button.
+        if (ev.type == SDL_MOUSEMOTION) {
+            framepoint(ev.motion.x, ev.motion.y);
+        } else {
+            framepoint(ev.button.x, ev.button.y);
+            if (button(ev.button.button) != 0)
+                pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
+        }
+        inputevent(ev);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        stale = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is lost: made again at the next drawing.
+        present_free(&shower);
+        stale = true;
+        break;
+    default:
+        inputevent(ev);
+        break;
+    }
+}
+
+// One pump: every event waiting. After a wait, first is the event that ended
+// it, or null when the wait found none, having just looked.
+void pump(const SDL_Event *first = nullptr, bool looked = false)
 {
     if (quitasked != 0)
         quit();
     keys_pump();
     pointer_pump();
+    if (first != nullptr)
+        handle(*first);
     SDL_Event ev;
-    while (ren != nullptr && SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT:
-            quit();
-        case SDL_KEYDOWN:
-            key(ev.key, 1);
-            break;
-        case SDL_KEYUP:
-            key(ev.key, 0);
-            break;
-        case SDL_WINDOWEVENT:
-            stale = true;
-            windowevent(ev.window);
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                pointer_clear();
-            if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
-                pointer_move(-1, -1);
-            break;
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // The pointer over the frame, and the controls' turning and bomb button.
-            if (ev.type == SDL_MOUSEMOTION) {
-                framepoint(ev.motion.x, ev.motion.y);
-            } else {
-                framepoint(ev.button.x, ev.button.y);
-                if (button(ev.button.button) != 0)
-                    pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
-            }
-            inputevent(ev);
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            stale = true;
-            break;
-        default:
-            inputevent(ev);
-            break;
-        }
-    }
+    while (ren != nullptr && !(looked && first == nullptr) && SDL_PollEvent(&ev))
+        handle(ev);
     advancetime();
 }
 
@@ -386,13 +374,32 @@ void initvga(void)
     if (win == nullptr)
         nodisplay();
     SDL_SetWindowMinimumSize(win, 320, 240);
-    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    // Presenting on the display's refresh only where it runs at the game's own rate.
+    SDL_DisplayMode mode;
+    synced = vsync != 0 && SDL_GetWindowDisplayMode(win, &mode) == 0 && mode.refresh_rate == 70;
+    ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | (synced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (ren == nullptr)
         ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (ren == nullptr)
         nodisplay();
-    if (!maketexture(1, 1))
-        nodisplay();
+    SDL_RendererInfo info;
+    synced = synced && SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (SDL_GetWindowWMInfo(win, &wm) && wm.subsystem == SDL_SYSWM_X11)
+        xfd = ConnectionNumber(wm.info.x11.display);
+#endif
+    present_open(&shower, ren, enlargement(ren));
+    // A renderer that cannot draw the frame is no display.
+    SDL_Rect dst = outrect();
+    int sx, sy;
+    multiples(dst, &sx, &sy);
+    if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr)) {
+        present_open(&shower, ren, ENLARGE_CPU);
+        if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr))
+            nodisplay();
+    }
     pads_open();
     stale = true;
     SDL_StopTextInput();
@@ -407,11 +414,11 @@ void inittxt(void)
     if (win == nullptr)
         return;
     pads_close();
-    SDL_DestroyTexture(frametex);
+    present_free(&shower);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
-    frametex = nullptr;
     ren = nullptr;
+    xfd = -1;
     win = nullptr;
     SDL_Quit();
     catchsignals(false);
@@ -439,29 +446,44 @@ void blast(const unsigned char *buf)
 
 // The frame is finished when the program waits, so it goes out at once and the
 // wait sleeps off the rest of the refresh: the picture is up by the boundary,
-// and however long drawing it takes, the returns stay on the 70 Hz grid.
+// and however long drawing it takes, the returns stay on the 70 Hz grid. On a
+// display presenting on its own 70 Hz refresh, that refresh is the wait.
 void waitretrace(void)
 {
     long long k = nextrefresh(clockms());
-    present();
-    sleepuntil(refreshat(k) * 1000000);
+    if (!(present() && synced))
+        sleepuntil(refreshat(k) * 1000000);
     pump();
     lastshown = k;
 }
 
+// Sleeps to the next refresh boundary, when the frame may have changed, or to
+// the first event before it; one pump then takes in whatever came, so a tap
+// is held for the caller as ever.
 void poll_events(void)
 {
-    pump();
     long long ns = clockns();
-    long long next = nextrefresh(ns / 1000000);
+    long long wake = refreshat(nextrefresh(ns / 1000000)) * 1000000;
+    SDL_Event ev;
+    bool got = false;
+    // Whole milliseconds, rounded up: no wake-up before the boundary.
+    int ms = (int)((wake - ns + 999999) / 1000000);
+    if (xfd >= 0) {
+        // Straight on the connection: SDL's own wait reads it many times over
+        // at every wake-up. What it brings is taken in by the pump.
+        struct pollfd pf = {xfd, POLLIN, 0};
+        poll(&pf, 1, ms);
+    } else if (ren != nullptr) {
+        got = SDL_WaitEventTimeout(&ev, ms) != 0;
+    } else {
+        sleepuntil(wake);
+    }
+    pump(got ? &ev : nullptr, ren != nullptr && xfd < 0);
+    long long next = nextrefresh(clockms());
     if (next - 1 > lastshown) {
         present();
         lastshown = next - 1;
     }
-    long long wake = ns + 1000000;
-    if (wake > refreshat(next) * 1000000)
-        wake = refreshat(next) * 1000000;
-    sleepuntil(wake);
 }
 
 void timer_init(char on)

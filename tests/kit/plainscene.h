@@ -1,0 +1,16 @@
+// The renderer as it was before it was made fast: the oracle its speed-ups
+// are held to.
+#pragma once
+
+#include "render/engine.h"
+
+namespace kit {
+
+extern int plainzbuf[1200];                 // zbuf of plainscene's last frame
+extern bombmaze::DrawSprites plaindraw[500];  // its draw list
+
+// drawscene, plainly: walls column by column, then the floor and ceiling on
+// the pixels left at 0, then every sprite texel tested for colour 0.
+void plainscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
+
+}  // namespace kit
