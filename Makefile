@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build play test clean
+.PHONY: all deps configure build play test demos clean
 
 all: build
 
@@ -22,6 +22,12 @@ play: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The regression demos recorded again, one winning run of the bot per level:
+# after a change of behaviour that is meant, and the commit says why.
+demos: build
+	mkdir -p tests/demos
+	cd $(BUILD)/data && ../bombmaze-bot --demos $(CURDIR)/tests/demos
 
 clean:
 	rm -rf $(BUILD)

@@ -8,5 +8,8 @@ namespace bombmaze {
 int startup(void);
 void shutdown(void);  // releases everything startup took (and a game still held), in reverse
 int main(void);       // the whole program: startup, the menu loop, shutdown; the exit status
+// The program from the command line: as main(void), recording with --record;
+// --replay plays a demo back instead, in the window or headless.
+int main(int argc, char **argv);
 
 }  // namespace bombmaze

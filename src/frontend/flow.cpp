@@ -1,12 +1,15 @@
 #include "frontend/flow.h"
 
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
+#include "frontend/demo.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "tick/tick.h"
@@ -40,6 +43,7 @@ void new_game(void)
 {
     release_game();
     actlevel = 1;
+    demo_level(1);
     if (!load_map(levnam[1], 1))
         return;
     init_game();
@@ -52,13 +56,15 @@ void new_game(void)
 void load(void)
 {
     release_game();
-    int r = load_game();
+    std::string bytes;
+    int r = load_game(&bytes);
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
     }
     if (r < 0)
         return;  // the save is sound but its level file is not: no message
+    demo_loaded(bytes);
     init_game();
     actgame = 1;
     enter_game();
@@ -68,6 +74,7 @@ void load(void)
 void custom(void)
 {
     release_game();
+    demo_level(0);
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);
         return;
@@ -97,6 +104,7 @@ void play_game(void)
         free_map();
         close_game();
         actgame = 0;
+        demo_level(actlevel);
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
             return;
@@ -105,6 +113,33 @@ void play_game(void)
         actgame = 1;
         init_player();
     }
+}
+
+void attract(void)
+{
+    // The stored demos in turn: one of each level of the sequence, then the custom map's.
+    static int next = 0;
+    Demo d;
+    bool found = false;
+    for (int k = 0; k <= LEVELS && !found; k++) {
+        int i = (next + k) % (LEVELS + 1);
+        std::string name = std::string(levnam[(i + 1) % (LEVELS + 1)]) + ".dem";
+        if (demo_read(name.c_str(), &d, nullptr) == 0) {
+            found = true;
+            next = i + 1;
+        }
+    }
+    if (!found)
+        return;
+    Aside held;
+    set_aside(&held);
+    enter_game();
+    demo_replay(d, REPLAY_ATTRACT, 1, nullptr);
+    take_back(&held);
+    // The key that ended it must not act on the menu.
+    while (keypr())
+        poll_events();
+    menu_reinit();
 }
 
 }  // namespace bombmaze

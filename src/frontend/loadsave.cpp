@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
@@ -503,11 +504,9 @@ int save_game(void)
     return ok ? 1 : 0;
 }
 
-int load_game(void)
+int load_game_bytes(const unsigned char *buf, int size)
 {
-    int size = 0;
-    unsigned char *buf = readsave(&size);
-    if (buf == nullptr)
+    if (size < HEADSIZE)
         return 0;
     Parts parts;
     int *types = nullptr, n = 0;
@@ -524,6 +523,18 @@ int load_game(void)
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
+    return result;
+}
+
+int load_game(std::string *bytes)
+{
+    int size = 0;
+    unsigned char *buf = readsave(&size);
+    if (buf == nullptr)
+        return 0;
+    int result = load_game_bytes(buf, size);
+    if (bytes != nullptr)
+        bytes->assign((const char *)buf, (size_t)size);
     myfree(buf, size);
     return result;
 }

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 namespace bombmaze {
 
 // The file calls save_game makes, so that a test can make any of them fail.
@@ -23,8 +25,10 @@ int save_game(void);
 // the grid are loaded, and breakable walls under bodies are floor again.
 // 0: the file is refused (missing, cut short or holding a value the game cannot
 // play); -1: its level file failed to load. On 0 and -1 nothing has changed and
-// no grid is held. Needs the object list empty and no grid held.
-int load_game(void);
+// no grid is held. Needs the object list empty and no grid held. bytes, when
+// given, gets the file's bytes whenever it was read whole.
+int load_game(std::string *bytes = nullptr);
+int load_game_bytes(const unsigned char *buf, int size);  // as load_game, from a save file's bytes
 int getidx(const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
 void *getobj(int idx);        // -1: the player record; k: the obj of the k-th node
 

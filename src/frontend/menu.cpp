@@ -13,6 +13,12 @@
 
 namespace bombmaze {
 
+namespace {
+
+const int ATTRACT_AFTER = 30000;  // ms with no key held in the menu before a demo plays
+
+}  // namespace
+
 void menu_init(void)
 {
     if (!read_screen(INTRO_CEL, false))
@@ -24,8 +30,15 @@ void menu_init(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    int quiet = time;  // when a key was last held, or the menu last came back
     for (;;) {
         poll_events();
+        if (keypr())
+            quiet = time;
+        if ((unsigned)time - (unsigned)quiet >= (unsigned)ATTRACT_AFTER) {
+            attract();
+            quiet = time;
+        }
         int old = actpos;
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {
@@ -34,6 +47,7 @@ void menu_init(void)
                 SETPAL(palette);
                 resume();
             }
+            quiet = time;
         }
         if (!keypressed[KEY_UP] && uph) {
             uph = 0;
@@ -58,6 +72,7 @@ void menu_init(void)
             case ITEM_CUSTOM: custom(); break;
             default: return;
             }
+            quiet = time;
         }
         if (keypressed[KEY_UP])
             uph = 1;

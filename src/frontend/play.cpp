@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "frontend/demo.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -44,6 +45,7 @@ int play(void)
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
+    demo_begin();
     for (;;) {
         if (bombkey == 1) {
             if (p1.bomb != 0)
@@ -51,7 +53,7 @@ int play(void)
             else
                 bombkey = 0;
         }
-        int elapsed = deltatime();
+        int elapsed = demo_elapsed(deltatime());
         int r = game(&p1, bombkey, elapsed, &p1.vict);
         if (p1.ponem == 0 && p1.vict != 0 && p1.pada < 170) {
             p1.pada += 1;
@@ -59,7 +61,9 @@ int play(void)
         }
         if (bombkey == 1)
             bombkey = -1;
-        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
+        int shown = demo_shown();
+        if (shown)
+            drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
         if (r == 1 && p1.mortal != 0)
             p1.ponem = 1;
         if (p1.ponem != 0 && p1.pada > 64) {
@@ -68,8 +72,12 @@ int play(void)
         }
         // The frame goes to the screen after the wait, so each one is shown a
         // refresh late: the wait paces the loop, and a frame is never torn.
-        waitretrace();
-        blast(vbuf);
+        if (shown) {
+            waitretrace();
+            blast(vbuf);
+        }
+        if (demo_keys())
+            break;
         if (keypressed[KEY_ESC])
             break;
         if (keypressed[KEY_ENTER] && p1.vict != 0) {
@@ -103,6 +111,7 @@ int play(void)
         strafe = clamp(strafe, 16);
         spin = clamp(spin, 2);
     }
+    demo_end(result);
     myfree(vbuf, 64000);
     vbuf = nullptr;
     // The key that ended the level must not act on the menu.

@@ -1,5 +1,6 @@
 #include "frontend/session.h"
 
+#include "enemies/muflon.h"
 #include "tick/tick.h"
 #include "world/map.h"
 
@@ -16,6 +17,49 @@ void release_game(void)
         free_map();
     }
     actgame = 0;
+}
+
+void set_aside(Aside *a)
+{
+    a->actgame = actgame;
+    a->actlevel = actlevel;
+    a->head = head;
+    a->map = map;
+    a->mapxsize = mapxsize;
+    a->mapysize = mapysize;
+    a->plx = plx;
+    a->ply = ply;
+    a->p1 = p1;
+    rand_take(a->rand);
+    // The hazard maps and the muflons' search storage are rebuilt from the
+    // list and the grid at every tick: they are given back and taken again.
+    if (actgame == 1) {
+        freemaps();
+        mufsearch_free();
+    }
+    map = nullptr;
+    newhead(&head);
+    actgame = 0;
+}
+
+void take_back(const Aside *a)
+{
+    release_game();
+    while (head->next != head)
+        removeobj(head->next);
+    freehead(head);
+    head = a->head;
+    map = a->map;
+    mapxsize = a->mapxsize;
+    mapysize = a->mapysize;
+    plx = a->plx;
+    ply = a->ply;
+    p1 = a->p1;
+    actlevel = a->actlevel;
+    actgame = a->actgame;
+    if (actgame == 1)
+        init_game();
+    rand_put(a->rand);
 }
 
 }  // namespace bombmaze

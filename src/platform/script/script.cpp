@@ -31,6 +31,7 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+void (*atkeys)(void);
 
 void present(void)
 {
@@ -105,6 +106,8 @@ void blast(const unsigned char *buf)
 void waitretrace(void)
 {
     advance(refreshat(nextrefresh(vclock)));
+    if (atkeys != nullptr)
+        atkeys();
     present();
 }
 
@@ -141,6 +144,7 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
+    atkeys = nullptr;
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -161,6 +165,16 @@ void keep(std::size_t n)
     maxframes = n;
     while (maxframes != 0 && captured.size() > maxframes)
         captured.pop_front();
+}
+
+void player(void (*f)(void))
+{
+    atkeys = f;
+}
+
+void press(int code, int down)
+{
+    keys_event(code, down);
 }
 
 End run(void (*f)(void))
