@@ -1,27 +1,36 @@
-# The two commands of the README; everything else is CMake.
+# The README's commands; everything else is CMake.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build play test demos clean
+.PHONY: all deps deps-dev build play test package demos clean
 
 all: build
 
 deps:
 	@./scripts/install-deps
 
+deps-dev:
+	@./scripts/install-deps --dev
+
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE)
 
-configure: deps $(BUILD)/CMakeCache.txt
+# Only the game and its data: no tests, benchmarks or tools.
+play: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target bombmaze rundata
+	$(BUILD)/bombmaze
 
-build: configure
+# Configured again after --dev, so that a tree made by `make play` finds the test libraries.
+build: deps-dev
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	cd $(BUILD)/data && ../bombmaze
-
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 # The regression demos recorded again, one winning run of the bot per level:
 # after a change of behaviour that is meant, and the commit says why.

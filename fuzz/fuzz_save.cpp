@@ -1,6 +1,7 @@
 // Fuzzes the save loader together with a level: the input is a level file,
 // the eight bytes "\n#save#\n", then a save file. A save that loads is played
-// for 200 ticks, saved and loaded again; nothing may break or leak.
+// for 200 ticks, saved and loaded again; nothing may break or leak. The save
+// may end in the block of broken walls.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fuzz_assert(home >= 0, "no start directory");
     enter(BOMBMAZE_DATA_DIR);
-    fuzz_assert(load_textures() == 1 && load_sprites() == 1, "the run directory's pictures do not load");
+    fuzz_assert(load_textures() == 1 && load_sprites() == 1 && load_txtz() == 1,
+                "the run directory's pictures do not load");
     leave();
     newhead(&head);
     return 0;

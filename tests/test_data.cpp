@@ -22,8 +22,9 @@ using kit::TempDir;
 
 namespace {
 
-const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel", "bonus1.cel",
-                                "bonus2.cel", "menu.cel",   "ptr.cel",     "mboxes.cel", "intro.cel"};
+const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel",  "bumy.cel",
+                                "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",    "mboxes.cel",
+                                "intro.cel",  "txt2sm.cel", "hud.cel",     "ending.cel"};
 const char *const levels[] = {"level1", "level2", "level3", "level4", "mapa"};
 
 std::string data(const std::string &name)
@@ -99,7 +100,7 @@ TEST(Data, EveryPictureHasTheLayoutTheLoadersRead)
         {"txt1sm.cel", 1, 64, 64}, {"tutoni.cel", 8, 128, 128}, {"mufloni.cel", 8, 128, 128},
         {"bomby.cel", 4, 64, 64},  {"bumy.cel", 4, 128, 128},   {"bonus1.cel", 1, 64, 64},
         {"bonus2.cel", 1, 64, 64}, {"menu.cel", 1, 320, 200},   {"ptr.cel", 1, 21, 13},
-        {"intro.cel", 1, 320, 200},
+        {"intro.cel", 1, 320, 200}, {"txt2sm.cel", 1, 64, 64},  {"ending.cel", 1, 320, 200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +148,47 @@ TEST(Data, GamePicturesLoadAndKeepColourZeroForTransparency)
     }
     free_sprites();
     EXPECT_EQ(memcnt, base);
+}
+
+// The overlay draws into the game's frame and the breakable wall beside the
+// solid one: both in the game palette. Its pictures load whole, the wall has
+// no see-through texel, and the colours it picks by name are all there.
+TEST(Data, OverlayPicturesLoadInTheGamePalette)
+{
+    std::string hud = data("hud.cel");
+    std::vector<std::pair<int, int>> sizes = {{FONT_W, FONT_H}};
+    for (int i = 0; i < ICON_COUNT; i++)
+        sizes.push_back({ICON_W, ICON_H});
+    sizes.push_back({HUE_COUNT, 1});
+    sizes.push_back({1, BOX_H});
+    std::string pal = data("txt1sm.cel").substr(CEL_HEADER, CEL_PALETTE);
+    size_t at = 0;
+    for (const auto &sz : sizes) {
+        SCOPED_TRACE(testing::Message() << sz.first << " x " << sz.second);
+        size_t n = CEL_PIXELS + (size_t)sz.first * sz.second;
+        ASSERT_LE(at + n, hud.size());
+        frames(hud.substr(at, n), 1, sz.first, sz.second);
+        EXPECT_EQ(hud.substr(at + CEL_HEADER, CEL_PALETTE), pal);
+        at += n;
+    }
+    EXPECT_EQ(at, hud.size());
+    for (const char *name : {"txt2sm.cel", "ending.cel"})
+        EXPECT_EQ(data(name).substr(CEL_HEADER, CEL_PALETTE), pal) << name;
+
+    TempDir dir;
+    for (const char *name : {"hud.cel", "txt2sm.cel", "ending.cel"})
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, name);
+    ASSERT_EQ(load_txtz(), 1);
+    ASSERT_EQ(load_hud(), 1);
+    for (int i = 0; i < 4096; i++)
+        ASSERT_NE(txtz[i], 0) << i;
+    EXPECT_NE(std::memcmp(txtz, data("txt1sm.cel").data() + CEL_PIXELS, 4096), 0);
+    for (int i = 0; i < HUE_COUNT; i++)
+        EXPECT_NE(hudhue[i], 0) << i;
+    EXPECT_NE(hudhue[HUE_TEXT], hudhue[HUE_INK]);
+    for (int i = 0; i < BOX_H; i++)
+        EXPECT_NE(hudbox[i], 0) << i;
+    EXPECT_EQ(std::memcmp(epal, pal.data(), CEL_PALETTE), 0);
 }
 
 TEST(Data, CreaturesStandOnTheBottomRowsWithoutBobbing)

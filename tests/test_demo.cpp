@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/randstate.h"
+#include "base/settings.h"
 #include "bot.h"
 #include "frontend/demo.h"
 #include "frontend/play.h"
@@ -235,7 +236,7 @@ TEST_F(Demos, LongerTicksReplayExactly)
     std::string why;
     ASSERT_TRUE(demo_record("slow.dem", &why)) << why;
     script::player([] {
-        bombmaze::time += 25;  // a slow machine: every pass takes longer
+        bombmaze::time = bombmaze::time + 25;  // a slow machine: every pass takes longer
         if (vbuf != nullptr && script::now() > 20000)
             bot_leave();
         else
@@ -274,7 +275,7 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     early.plays[0].elapsed[3] -= 1;
     Demo one = d;
     one.plays.resize(1);
-    const std::string first = demo_bytes(one);
+    const std::string play1 = demo_bytes(one);
     struct Case {
         const char *what;
         std::string bytes;
@@ -287,7 +288,7 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
          "a demo of version 2; this program plays version 1"},
         {"no play", good.substr(0, 10), DEMO_CUT, "no play in it"},
         {"cut in a header", good.substr(0, 40), DEMO_CUT, "play 1 (level1): the file is cut short"},
-        {"cut in a pass", good.substr(0, first.size() - 40), DEMO_CUT, "play 1 (level1), pass "},
+        {"cut in a pass", good.substr(0, play1.size() - 40), DEMO_CUT, "play 1 (level1), pass "},
         {"cut at the end", good.substr(0, good.size() - 3), DEMO_CUT, "play 5 (level3): the file is cut short"},
         {"digest", demo_bytes(late), DEMO_DIVERGED, "play 1 (level1), pass 140: the game went another way"},
         {"first digest", demo_bytes(early), DEMO_DIVERGED, "play 1 (level1), pass 70: the game went another way"},
@@ -394,11 +395,16 @@ void run_main()
 
 }  // namespace
 
-// After 30 s with no key in the menu a stored demo plays in the window; a key
-// ends it and the menu is back. The game held meanwhile goes on afterwards
-// exactly as it does when no demo played.
+// After 30 s with no key in the menu a stored demo plays in the window, in
+// the default look; a key ends it and the menu is back. The game held
+// meanwhile goes on afterwards exactly as it does when no demo played. The
+// classic menu waits for ever.
 TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
 {
+    struct Look {
+        Look() { classic = 0; }
+        ~Look() { classic = 1; }
+    } look;
     // A stored demo of level 1, made by the bot.
     newhead(&head);
     ASSERT_TRUE(load_textures() && load_sprites());
@@ -415,11 +421,14 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);
     long long idle = k.t;
     k.at(idle + 35000).tap(KEY_SPACE).wait(5000).tap(KEY_ESC).wait(3000).tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
+    k.wait(500).tap(KEY_ENTER);  // yes, quit with the game held
     uint64_t digest[2];
     std::vector<int> next[2];
-    for (int withdemo = 0; withdemo < 2; withdemo++) {
-        SCOPED_TRACE(withdemo);
-        if (withdemo)
+    for (int run = 0; run < 3; run++) {
+        SCOPED_TRACE(run);
+        bool withdemo = run > 0;
+        classic = run == 2 ? 1 : 0;
+        if (run == 1)
             std::filesystem::copy_file("stored.dem", "level1.dem");
         script::reset();
         script::keep(0);
@@ -439,12 +448,14 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
         }
         EXPECT_EQ(menu, 0) << "the menu alone for 30 s";
         EXPECT_EQ(after, 0) << "the menu back after the key";
-        if (withdemo)
+        if (run == 1)
             EXPECT_GT(game, 200) << "the demo plays";
         else
             EXPECT_EQ(game, 0);
-        digest[withdemo] = lastdigest;
-        next[withdemo] = lastdraws;
+        if (run < 2) {
+            digest[withdemo] = lastdigest;
+            next[withdemo] = lastdraws;
+        }
     }
     EXPECT_EQ(digest[0], digest[1]) << "the held game goes on as if no demo had played";
     EXPECT_EQ(next[0], next[1]) << "and so does rand()";

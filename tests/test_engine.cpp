@@ -540,10 +540,10 @@ protected:
         std::filesystem::current_path("..");
         kit::write_file("lvl", VIEW_LEVEL);
     }
-    // Runs the tool; its standard error is left in err.
+    // Runs the tool, drawing the classic game; its standard error is left in err.
     int run(const std::string &args)
     {
-        std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view " + args + " 2>err";
+        std::string cmd = std::string(BOMBMAZE_BIN_DIR) + "/bombmaze-view --classic " + args + " 2>err";
         int st = std::system(cmd.c_str());
         err = kit::read_file("err");
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;

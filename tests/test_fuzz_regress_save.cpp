@@ -559,4 +559,26 @@ TEST_F(SaveSafety, FuzzFindsAreRefused)
     }
 }
 
+// A fuzz find that loads: it must play, save and load again.
+TEST_F(SaveSafety, FuzzFindsThatLoadSaveAndLoadAgain)
+{
+    struct Find {
+        const char *file;
+        const char *what;
+    } finds[] = {
+        {"noclip-bomb-in-a-wall", "a player that walls do not stop laid a bomb inside a solid wall, and the "
+                                  "save of that game did not load"},
+    };
+    close_game();
+    free_map();
+    for (const Find &f : finds) {
+        std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
+        std::string level, save;
+        ASSERT_TRUE(kit::split_save_input(in, &level, &save)) << f.file;
+        kit::SaveRun o = kit::run_save(level, save, 200, true);
+        EXPECT_EQ(o.loaded, 1) << f.what;
+        EXPECT_EQ(o.fault, "") << f.what;
+    }
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(Session, IntroMenuAndQuit)
 
 // New game fades the menu out and plays level 1; Escape comes back to the menu
 // and Escape again resumes the same world; Save writes "save" and says so;
-// Load brings the game back, its broken wall standing again.
+// Load brings the game back, its broken wall still broken.
 TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
 {
     write_file("level1", LEVEL1);
@@ -140,14 +140,14 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
     ASSERT_EQ(save_game(), 1);
     EXPECT_EQ(read_file("save"), bytes);
 
-    // Load, leaving at once: the saved world, and the wall stands again.
+    // Load, leaving at once: the saved world, the wall the muflon broke still open.
     Keys l(script::now() + INTRO + 200);
     l.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).down(KEY_ESC).wait(1500).up(KEY_ESC).wait(200);
     l.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(l);
     ASSERT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 1);
-    EXPECT_EQ(getmap(10, 2), CELL_BREAKABLE);
+    EXPECT_EQ(getmap(10, 2), CELL_FLOOR);
     EXPECT_EQ(p1.xp, field(bytes, 4));
     EXPECT_EQ(p1.yp, field(bytes, 8));
     EXPECT_EQ(objects(TYP_BOMB), bombs);
@@ -168,7 +168,11 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
         }
         at += esize[n->typ];
     }
-    EXPECT_EQ(at, bytes.size());
+    // After the entries, the broken walls: the tag, one cell, (10, 2).
+    ASSERT_EQ(at + 28, bytes.size());
+    EXPECT_EQ(bytes.substr(at, 20), le(0) + le(0) + le(0) + "wall" + le(1));
+    EXPECT_EQ(field(bytes, at + 20), 10);
+    EXPECT_EQ(field(bytes, at + 24), 2);
 }
 
 // Save with no game held, and Escape with no game held, do nothing.

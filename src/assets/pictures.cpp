@@ -121,9 +121,7 @@ unsigned char zpal[768];
 unsigned char mptr[PTR_W * PTR_H];
 unsigned char *mbox[BOX_COUNT];
 
-// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
-// be opened; 1 after reading, or, with whole set, only when both reads were whole.
-int read_screen(const char *name, bool whole)
+int read_screen(const char *name)
 {
     FILE *f = std::fopen(name, "rb");
     if (f == nullptr)
@@ -131,12 +129,12 @@ int read_screen(const char *name, bool whole)
     std::fseek(f, CEL_HEADER, SEEK_SET);
     bool full = std::fread(mpal, 1, 768, f) == 768 && std::fread(mgfx, 1, 64000, f) == 64000;
     std::fclose(f);
-    return full || !whole ? 1 : 0;
+    return full ? 1 : 0;
 }
 
 int load_menu(void)
 {
-    if (!read_screen(MENU_CEL, true))
+    if (!read_screen(MENU_CEL))
         return 0;
     FILE *f = std::fopen(PTR_CEL, "rb");
     if (f == nullptr)
@@ -161,12 +159,77 @@ int load_menu(void)
     return 1;
 }
 
+unsigned char intropix[64000], intropal[768];
+unsigned char menupix[64000], menupal[768];
+
+int load_screens(void)
+{
+    if (!read_screen(INTRO_CEL))
+        return 0;
+    std::memcpy(intropix, mgfx, sizeof intropix);
+    std::memcpy(intropal, mpal, sizeof intropal);
+    if (!read_screen(MENU_CEL))
+        return 0;
+    std::memcpy(menupix, mgfx, sizeof menupix);
+    std::memcpy(menupal, mpal, sizeof menupal);
+    return 1;
+}
+
 void close_menu(void)
 {
     for (int i = 0; i < BOX_COUNT; i++) {
         myfree(mbox[i], mboxsize[i][0] * mboxsize[i][1]);
         mbox[i] = nullptr;
     }
+}
+
+unsigned char txtz[4096];
+unsigned char hudfont[FONT_W * FONT_H];
+unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];
+unsigned char hudhue[HUE_COUNT];
+unsigned char hudbox[BOX_H];
+unsigned char egfx[64000];
+unsigned char epal[768];
+
+namespace {
+
+// The pixels of the next picture of f, n of them; false unless all are there.
+bool nextpixels(FILE *f, unsigned char *dst, size_t n)
+{
+    return std::fseek(f, CEL_PIXELS, SEEK_CUR) == 0 && std::fread(dst, 1, n, f) == n;
+}
+
+}  // namespace
+
+int load_txtz(void)
+{
+    FILE *f = std::fopen(TXTZ_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, txtz, sizeof txtz);
+    std::fclose(f);
+    return ok ? 1 : 0;
+}
+
+int load_hud(void)
+{
+    FILE *f = std::fopen(HUD_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    bool ok = nextpixels(f, hudfont, sizeof hudfont);
+    for (int i = 0; i < ICON_COUNT; i++)
+        ok = ok && nextpixels(f, hudicon[i], sizeof hudicon[i]);
+    ok = ok && nextpixels(f, hudhue, sizeof hudhue) && nextpixels(f, hudbox, sizeof hudbox);
+    std::fclose(f);
+    if (!ok)
+        return 0;
+    f = std::fopen(ENDING_CEL, "rb");
+    if (f == nullptr)
+        return 0;
+    ok = std::fseek(f, CEL_HEADER, SEEK_SET) == 0 && std::fread(epal, 1, sizeof epal, f) == sizeof epal &&
+         std::fread(egfx, 1, sizeof egfx, f) == sizeof egfx;
+    std::fclose(f);
+    return ok ? 1 : 0;
 }
 
 }  // namespace bombmaze

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assets/gfx.h"
+#include "assets/hudlayout.h"
 #include "assets/menulayout.h"
 
 namespace bombmaze {
@@ -31,10 +32,26 @@ int load_sprites(void);  // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 f
 void free_gfx(Gfx g);    // gives back g.d
 void free_sprites(void); // free_gfx on every sprite picture
 
-// A full-screen picture and its palette into mgfx and mpal. 0 when it cannot
-// be opened; 1 after reading, or, with whole set, only when both reads were whole.
-int read_screen(const char *name, bool whole);
+// A full-screen picture and its palette into mgfx and mpal; 1 when both were
+// read whole, 0 otherwise.
+int read_screen(const char *name);
 int load_menu(void);   // menu.cel, ptr.cel, mboxes.cel; 1 done, 0 failed
+// The intro and the menu picture, read whole at start-up, so that the menu
+// loop never meets a picture it cannot show.
+extern unsigned char intropix[64000], intropal[768];
+extern unsigned char menupix[64000], menupal[768];
+int load_screens(void);  // intro.cel and menu.cel into those; 1 done, 0 failed
 void close_menu(void); // gives the box pictures back
+
+// The overlay's pictures and the rest drawn beside the classic ones.
+extern unsigned char txtz[4096];                          // breakable wall texture, from txt2sm.cel
+extern unsigned char hudfont[FONT_W * FONT_H];            // the font
+extern unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];  // the icons
+extern unsigned char hudhue[HUE_COUNT];                   // the colour key: a palette index per HUE_*
+extern unsigned char hudbox[BOX_H];                       // a message box's rows, top to bottom
+extern unsigned char egfx[64000];                         // the ending picture
+extern unsigned char epal[768];                           // its palette
+int load_txtz(void);  // txtz from txt2sm.cel, whole; 1 done, 0 failed
+int load_hud(void);   // the font, icons, colour key and box rows from hud.cel, and the ending, each whole; 1 done, 0 failed
 
 }  // namespace bombmaze

@@ -57,4 +57,9 @@ int writergbpng(const char *name, const unsigned char *rgb, int w, int h)
     return writeatomic(name, [&](FILE *f) { return put(f, w, h, PNG_FORMAT_RGB, rgb, nullptr); });
 }
 
+int writergbapng(const char *name, const unsigned char *rgba, int w, int h)
+{
+    return writeatomic(name, [&](FILE *f) { return put(f, w, h, PNG_FORMAT_RGBA, rgba, nullptr); });
+}
+
 }  // namespace bombmaze

@@ -17,5 +17,7 @@ int writepng(const char *name, const unsigned char *pix, int w, int h, const uns
 
 // w x h pixels of three 8-bit components as an RGB PNG, whole or not at all; 1 written, 0 failed.
 int writergbpng(const char *name, const unsigned char *rgb, int w, int h);
+// The same with a fourth component, straight (not premultiplied) alpha: an RGBA PNG.
+int writergbapng(const char *name, const unsigned char *rgba, int w, int h);
 
 }  // namespace bombmaze

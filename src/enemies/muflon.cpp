@@ -6,6 +6,7 @@
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "base/units.h"
+#include "world/events.h"
 #include "world/geom.h"
 #include "world/map.h"
 
@@ -424,6 +425,7 @@ int muflon_play(Spritelist *node, int dt)
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.
         addbomb(s->xpos, s->ypos, m->dosah, TYP_MUFLON, m);
+        tell(EV_MUFLON_BOMB, s->xpos, s->ypos, bmb);
     }
     return 0;
 }

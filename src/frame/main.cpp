@@ -1,15 +1,24 @@
 #include "frame/main.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "frame/demoargs.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "frame/options.h"
 #include "frontend/demo.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/objects.h"
@@ -31,8 +40,21 @@ int startup(void)
         std::fprintf(stderr, "Error loading menu.\n");
         return 5;
     }
+    if (!load_screens()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the intro or menu picture.\n");
+        return 6;
+    }
+    if (!load_txtz() || !load_hud()) {
+        close_menu();
+        std::fprintf(stderr, "Error loading the overlay pictures.\n");
+        return 7;
+    }
     newhead(&head);
     initvga();
+    if (!mute)
+        sound_init();
+    sound_volume(volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -51,11 +73,13 @@ void shutdown(void)
     kbd_init(0);
     settimer(0);
     timer_init(0);
+    sound_close();
     inittxt();
 }
 
 int main(void)
 {
+    classic_from_env();
     int status = startup();
     if (status != 0)
         return status;
@@ -66,18 +90,46 @@ int main(void)
 
 namespace {
 
+std::string getenvstr(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+std::string currentdir(void)
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
+}
+
+std::string exepath(void)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, (size_t)n) : "";
+}
+
+const char *homedir(void)
+{
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd *pw = getpwuid(getuid());
+    return pw != nullptr ? pw->pw_dir : nullptr;
+}
+
 // --replay FILE: the demo played back, in the window or headless.
-int replay(const DemoArgs &a)
+int replay(const Options &o, const std::string &file)
 {
     Demo d;
     std::string why;
-    int status = demo_read(a.replay, &d, &why);
+    int status = demo_read(file.c_str(), &d, &why);
     if (status != 0) {
         std::fprintf(stderr, "bombmaze: %s\n", why.c_str());
         return status;
     }
-    if (a.headless) {
-        // The world alone: no picture is drawn, no display is opened.
+    if (o.headless) {
+        // The world alone: no picture is drawn, no display or sound is opened.
         newhead(&head);
         status = demo_replay(d, REPLAY_HEADLESS, 1, &why);
         if (status == 0) {
@@ -88,44 +140,117 @@ int replay(const DemoArgs &a)
                         (unsigned long long)world_digest(), passes, d.plays.size());
         }
         release_game();
-        while (head->next != head)
-            removeobj(head->next);
         freehead(head);
         head = nullptr;
     } else {
         status = startup();
         if (status != 0)
             return status;
-        status = demo_replay(d, REPLAY_WINDOW, a.speed, &why);
+        status = demo_replay(d, REPLAY_WINDOW, o.speed, &why);
         shutdown();
     }
     if (status != 0)
-        std::fprintf(stderr, "bombmaze: %s: %s\n", a.replay, why.c_str());
+        std::fprintf(stderr, "bombmaze: %s: %s\n", o.replay, why.c_str());
     return status;
+}
+
+// The line after a start-up failure's own: where the data was read from, or
+// every place it was looked for.
+void wherelooked(const std::string &data, const DataRoots &roots)
+{
+    if (!data.empty()) {
+        std::fprintf(stderr,
+                     "bombmaze: the data was read from %s; give another directory with --data DIR\n",
+                     data.c_str());
+        return;
+    }
+    std::string places;
+    for (const std::string &d : datadirs(roots))
+        places += (places.empty() ? "" : ", ") + d;
+    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n",
+                 places.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    DemoArgs a;
-    int status = parse_demo_args(argc, argv, &a, stdout, stderr);
+    Options o;
+    int status = parse_options(argc, argv, &o, stdout, stderr);
     if (status >= 0)
         return status;
-    if (a.replay != nullptr)
-        return replay(a);
-    if (a.record != nullptr) {
+
+    // Every path the command line or the environment gives is made absolute
+    // before the program moves into its data directory.
+    const std::string cwd = currentdir();
+    DataRoots roots;
+    roots.option = o.data != nullptr ? absolute(o.data, cwd) : "";
+    roots.env = getenvstr("BOMBMAZE_DATA").empty() ? "" : absolute(getenvstr("BOMBMAZE_DATA"), cwd);
+    roots.exe = exepath();
+    roots.installed = BOMBMAZE_INSTALL_DATADIR;
+    roots.builddir = BOMBMAZE_BUILD_DIR;
+    roots.rundir = BOMBMAZE_RUN_DIR;
+    roots.cwd = cwd;
+    std::string data = finddata(roots);
+
+    std::string user = o.savedir != nullptr ? absolute(o.savedir, cwd)
+                                            : userdir(std::getenv("XDG_DATA_HOME"), homedir());
+    if (user.empty()) {
+        std::fprintf(stderr,
+                     "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
+        return EXIT_USAGE;
+    }
+    savedir = user;
+    shotdir = joinpath(user, "screenshots");
+
+    static std::string map;
+    if (o.map != nullptr) {
+        map = absolute(o.map, cwd);
+        levnam[0] = map.c_str();
+        warp = -1;
+    }
+    if (o.level != 0)
+        warp = o.level;
+    winw = o.winw != 0 ? o.winw : winw;
+    winh = o.winh != 0 ? o.winh : winh;
+    fullscreen = o.fullscreen;
+    classic = o.classic;
+    if (classic == 0)
+        classic_from_env();
+    mute = o.mute;
+
+    const std::string demo = o.replay != nullptr ? absolute(o.replay, cwd)
+                             : o.record != nullptr ? absolute(o.record, cwd) : "";
+
+    // The pictures and levels are read by their names from the data directory.
+    if (!data.empty() && chdir(data.c_str()) != 0)
+        data.clear();
+    if (o.replay != nullptr)
+        return replay(o, demo);
+    if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
+        std::fprintf(stderr,
+                     "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
+                     data.c_str(), user.c_str());
+
+    if (o.record != nullptr) {
         std::string why;
-        if (!demo_record(a.record, &why)) {
+        if (!demo_record(demo.c_str(), &why)) {
             std::fprintf(stderr, "bombmaze: cannot record: %s\n", why.c_str());
             return DEMO_FILE;
         }
         // A closed window ends the program from inside the platform.
         onquit = demo_finish;
     }
-    status = main();
+    status = startup();
+    if (status != 0) {
+        demo_finish();
+        wherelooked(data, roots);
+        return status;
+    }
+    menu_init();
+    shutdown();
     demo_finish();
-    return status;
+    return 0;
 }
 
 }  // namespace bombmaze

@@ -8,8 +8,9 @@ namespace bombmaze {
 int startup(void);
 void shutdown(void);  // releases everything startup took (and a game still held), in reverse
 int main(void);       // the whole program: startup, the menu loop, shutdown; the exit status
-// The program from the command line: as main(void), recording with --record;
-// --replay plays a demo back instead, in the window or headless.
+// The program from the command line: its options, the data found from
+// anywhere, the user's files under XDG_DATA_HOME, then as main(void). A start-up
+// failure's message is followed by a line naming where the data was looked for.
 int main(int argc, char **argv);
 
 }  // namespace bombmaze

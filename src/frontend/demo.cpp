@@ -27,9 +27,11 @@ const long MAXDEMO = 1L << 28;   // hours of play; keeps a bad file off the heap
 const long MAXPART = 1L << 26;   // a level name or a save: as large as a save may be
 const int PLAYERFIELDS = 11;
 
-// The keys the play loop reads.
-const int WATCHED[] = {KEY_ESC,  KEY_ENTER,     KEY_UP,       KEY_DOWN,        KEY_LEFT,      KEY_RIGHT, KEY_KP5,
-                       KEY_KP7,  KEY_KP9,       KEY_LINUX_UP, KEY_LINUX_DOWN,  KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
+// The keys the play loop reads for the game and its overlay; the volume keys
+// stay the viewer's.
+const int WATCHED[] = {KEY_ESC,  KEY_ENTER,      KEY_TAB,        KEY_UP,          KEY_DOWN,
+                       KEY_LEFT, KEY_RIGHT,      KEY_KP5,        KEY_KP7,         KEY_KP9,
+                       KEY_LINUX_UP, KEY_LINUX_DOWN, KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
 
 int *playerfield(Player *p, int i)
 {
@@ -377,6 +379,7 @@ struct Replayer {
     double speed = 1;
     int pass = 0;             // passes played of this play
     unsigned char keys[128];  // the recorded key table
+    bool own[128];            // the keys the replay holds in the table; the others stay the viewer's
     unsigned char put[128];   // what the replay last put in the table
     double due = 0;           // ms since the play began, by the recording, over speed
     unsigned t0 = 0;          // time as the play began
@@ -646,10 +649,18 @@ void demo_begin(void)
         rp.pass = 0;
         rp.over = false;
         std::memset(rp.keys, 0, sizeof rp.keys);
+        std::memset(rp.own, 0, sizeof rp.own);
+        for (int c : WATCHED)
+            rp.own[c] = true;
+        for (unsigned char c : rp.p->keys)
+            rp.own[c] = true;
         for (unsigned char c : rp.p->down)
             rp.keys[c] = 1;
+        for (unsigned char c : rp.p->down)
+            rp.own[c] = true;
         for (int c = 0; c < 128; c++)
-            keypressed[c] = rp.put[c] = rp.keys[c];
+            if (rp.own[c])
+                keypressed[c] = rp.put[c] = rp.keys[c];
         rp.due = 0;
         rp.t0 = (unsigned)time;
         rp.lastshown = rp.t0;
@@ -726,18 +737,22 @@ int demo_keys(void)
             while ((double)((unsigned)time - rp.t0) < rp.due)
                 poll_events();
         rp.pass++;
+        // The viewer's keys: Escape ends a replay in the window, any key the attract mode.
         if (rp.mode != REPLAY_HEADLESS)
-            for (int c = 0; c < 128; c++)
-                if (keypressed[c] != rp.put[c] && (rp.mode == REPLAY_ATTRACT || c == KEY_ESC)) {
+            for (int c = 0; c < 128; c++) {
+                bool pressed = rp.own[c] ? keypressed[c] != rp.put[c] : keypressed[c] != 0;
+                if (pressed && (rp.mode == REPLAY_ATTRACT || c == KEY_ESC)) {
                     rp.viewer = true;
                     rp.over = true;
                     return 1;
                 }
+            }
         const DemoPlay &p = *rp.p;
         for (int i = p.keyat[(size_t)rp.pass - 1]; i < p.keyat[(size_t)rp.pass]; i++)
             rp.keys[p.keys[(size_t)i]] ^= 1;
         for (int c = 0; c < 128; c++)
-            keypressed[c] = rp.put[c] = rp.keys[c];
+            if (rp.own[c])
+                keypressed[c] = rp.put[c] = rp.keys[c];
         if (rp.pass % DEMO_DIGEST_EVERY == 0) {
             uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest();
             if (got != want) {
@@ -791,7 +806,7 @@ void demo_end(int result)
         }
         // The replay's keys go up; a key the viewer holds stays, to be let go.
         for (int c = 0; c < 128; c++)
-            if (keypressed[c] == rp.put[c])
+            if (rp.own[c] && keypressed[c] == rp.put[c])
                 keypressed[c] = 0;
         std::memset(rp.put, 0, sizeof rp.put);
         return;

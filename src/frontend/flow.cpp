@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "frontend/demo.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
@@ -27,6 +28,13 @@ void enter_game(void)
     SETPAL(palette);
 }
 
+// A level file of the sequence that will not load: said, not passed over in silence.
+void nolevel(const char *name)
+{
+    if (classic == 0)
+        message_text(("Cannot load the level file " + std::string(name)).c_str());
+}
+
 }  // namespace
 
 void resume(void)
@@ -41,11 +49,18 @@ void resume(void)
 
 void new_game(void)
 {
+    new_game_at(1);
+}
+
+void new_game_at(int level)
+{
     release_game();
-    actlevel = 1;
-    demo_level(1);
-    if (!load_map(levnam[1], 1))
+    actlevel = level;
+    demo_level(level);
+    if (!load_map(levnam[level], 1)) {
+        nolevel(levnam[level]);
         return;
+    }
     init_game();
     actgame = 1;
     init_player();
@@ -62,8 +77,12 @@ void load(void)
         message_box(BOX_NOLOAD);
         return;
     }
-    if (r < 0)
-        return;  // the save is sound but its level file is not: no message
+    if (r < 0) {
+        // The save is sound but its level file is not.
+        if (classic == 0)
+            message_text("Cannot load the level of the saved game");
+        return;
+    }
     demo_loaded(bytes);
     init_game();
     actgame = 1;
@@ -97,6 +116,8 @@ void play_game(void)
         }
         if (actlevel >= LEVELS) {
             release_game();
+            if (classic == 0)
+                ending();
             menu_reinit();
             return;
         }
@@ -107,6 +128,7 @@ void play_game(void)
         demo_level(actlevel);
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
+            nolevel(levnam[actlevel]);
             return;
         }
         init_game();

@@ -4,6 +4,7 @@
 namespace bombmaze {
 
 void new_game(void);   // starts the level sequence at level1
+void new_game_at(int level);  // starts the level sequence at level (1 to LEVELS)
 void load(void);       // restores the saved game and plays it
 void custom(void);     // plays the custom map
 void resume(void);     // plays the held game: the sequence on from its level, or the custom map once

@@ -7,11 +7,13 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/paths.h"
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
@@ -30,8 +32,9 @@ SaveIo saveio = {
 
 namespace {
 
+// Both in savedir: the temporary beside the save, so the rename stays on one file system.
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";  // same directory, so the rename stays on one file system
+const char TEMP[] = "save.tmp";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -41,8 +44,14 @@ const int MAXRANGE = 1 << 30;
 const int MAXBOMBS = 1 << 30;
 
 // The file is HEAD, then one entry for each node of the list in its order:
-// ENTRY, then the record of the entry's type. Every field is a 32-bit
-// little-endian number, addresses included.
+// ENTRY, then the record of the entry's type. When bombs have broken walls,
+// the BROKEN block follows: shaped like an entry's head as far as its type,
+// whose place holds WALLTAG, then the number of cells and each cell. Every
+// field is a 32-bit little-endian number, addresses included.
+
+// No entry's type: a reader of the entries alone refuses the file rather than
+// take the block for an entry. Its bytes read "wall".
+const int WALLTAG = 0x6c6c6177;
 
 // The game's record that holds a field of the file.
 enum Home {
@@ -53,6 +62,8 @@ enum Home {
     H_SPRITE,   // its sprite
     H_PICTURE,  // the picture its sprite shows
     H_RECORD,   // its type's record
+    H_BROKEN,   // the head of the block of broken walls
+    H_CELL,     // one cell of that block
     HOMES
 };
 
@@ -78,6 +89,18 @@ constexpr Table table(const Field (&f)[N])
     return {f, N};
 }
 
+// The head of the block of broken walls.
+struct Broken {
+    int s, draw, obj;  // where an entry has them: 0
+    int tag;           // where an entry has its type: WALLTAG
+    int count;         // the cells that follow, at least one
+};
+
+// A grid cell of the block: column, and row from the bottom.
+struct Cell {
+    int x, y;
+};
+
 // A head or an entry of the file taken apart into records of the game's own
 // kinds, to be checked before anything of the game changes.
 struct Parts {
@@ -92,8 +115,11 @@ struct Parts {
         Tuton tuton;
         Muflon muflon;
     } rec;
+    Broken broken;
+    Cell cell;
     const int *types;  // the type of every entry of the file, n of them
     int n;
+    int end;           // where the entries end: the block's offset, or the file's size
 };
 
 // Where each home is, by Home.
@@ -104,7 +130,7 @@ struct Homes {
 // The homes inside a Parts.
 Homes scratch(Parts *p)
 {
-    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec}};
+    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec, &p->broken, &p->cell}};
 }
 
 // What the file holds for an object type, by TYP_*.
@@ -116,6 +142,9 @@ struct Type {
     int z;        // sprite height
     int body;     // half-width of the square it fills: no solid wall may lie under it, and a
                   // breakable one is floor again on load; -1: it may lie inside any wall
+    // It may lie in a solid wall when walls do not stop the player: bombs and
+    // flames are laid where the player stands, and such a player stands anywhere.
+    bool walled;
 };
 const Type &type(int typ);
 
@@ -211,21 +240,39 @@ const Field MUFLON[] = {
     {H_RECORD, offsetof(Muflon, refresh), 0, 200},
 };
 
+// Whether each cell lies on the grid and held a breakable wall is checked
+// once the grid is loaded.
+const Field BROKEN[] = {
+    {H_BROKEN, offsetof(Broken, s), 0, 0},
+    {H_BROKEN, offsetof(Broken, draw), 0, 0},
+    {H_BROKEN, offsetof(Broken, obj), 0, 0},
+    {H_BROKEN, offsetof(Broken, tag), WALLTAG, WALLTAG},
+    {H_BROKEN, offsetof(Broken, count), 1, INT_MAX},
+};
+
+const Field CELLS[] = {
+    {H_CELL, offsetof(Cell, x)},
+    {H_CELL, offsetof(Cell, y)},
+};
+
 // Pick-ups may lie inside any wall; the level file puts them there.
 const Type TYPES[7] = {
     {},
-    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0},
-    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0},
-    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1},
-    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1},
-    {table(TUTON), PIC_TUTON, tut, 8, 0, 0},
-    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF},
+    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0, true},
+    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0, true},
+    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1, false},
+    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1, false},
+    {table(TUTON), PIC_TUTON, tut, 8, 0, 0, false},
+    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
 };
 
 const Type &type(int typ) { return TYPES[typ]; }
 
 const int HEADSIZE = 4 * (int)std::size(HEAD);
 const int ENTRYHEAD = 4 * (int)std::size(ENTRY);
+const int BROKENHEAD = 4 * (int)std::size(BROKEN);
+const int CELLSIZE = 4 * (int)std::size(CELLS);
+const int TAGFIELD = 3;  // the field of an entry's type and of the block's tag
 
 int recsize(int typ) { return 4 * type(typ).rec.n; }
 
@@ -315,6 +362,16 @@ void unbury(int x, int y, int half)
                 map[cx + cy * mapxsize] = CELL_FLOOR;
 }
 
+// Marks in under, one byte per cell, the cells of the square of half-width
+// half around (x, y): those unbury frees.
+void markbody(unsigned char *under, int x, int y, int half)
+{
+    for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
+        for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
+            if (ongrid(cx, cy))
+                under[cx + cy * mapxsize] = 1;
+}
+
 bool writeall(int fd, const unsigned char *p, int n)
 {
     while (n > 0) {
@@ -332,7 +389,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(SAVE, "rb");
+    FILE *f = std::fopen(joinpath(savedir, SAVE).c_str(), "rb");
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -375,16 +432,35 @@ bool bombsowned(const unsigned char *buf, int size, Parts *p)
     return ok;
 }
 
+// The block of broken walls at at, which must end the file exactly.
+bool checkblock(const unsigned char *buf, int at, int size, Parts *p)
+{
+    Homes h = scratch(p);
+    if (size - at < BROKENHEAD)
+        return false;
+    decode(table(BROKEN), buf + at, h);
+    return valid(table(BROKEN), *p, h) && (size - at - BROKENHEAD) / CELLSIZE == p->broken.count &&
+           (size - at - BROKENHEAD) % CELLSIZE == 0;
+}
+
 // Checks everything that does not need the grid and leaves the head in p;
-// fills types[] (n entries). The entries end exactly at the end of the file.
+// fills types[] (n entries) and p->end. The entries, and the block of broken
+// walls when there is one, end exactly at the end of the file.
 bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n)
 {
     Homes h = scratch(p);
     decode(table(HEAD), buf, h);
     if (!valid(table(HEAD), *p, h))
         return false;
+    p->end = size;
     int count = 0;
     for (int at = HEADSIZE; at < size; count++) {
+        if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
+            if (!checkblock(buf, at, size, p))
+                return false;
+            p->end = size = at;
+            break;
+        }
         if (size - at < ENTRYHEAD)
             return false;
         decode(table(ENTRY), buf + at, h);
@@ -409,6 +485,40 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
     return bombsowned(buf, size, p);
 }
 
+// Breaks the walls the block lists on the grid just loaded: each must lie on
+// the grid and be a breakable wall there, listed in the order save_game
+// writes them (row by row from row 0, each row by growing column), and not
+// under a body, which frees its cells itself; so a game saved again gives the
+// same bytes. False with the grid part broken, for the caller to give back.
+bool breakwalls(const unsigned char *buf, int end, int size, Parts *p)
+{
+    if (end == size)
+        return true;
+    Homes h = scratch(p);
+    int cells = mapxsize * mapysize;
+    unsigned char *under = (unsigned char *)mymalloc(cells);
+    std::memset(under, 0, (size_t)cells);
+    markbody(under, p->player.xp, p->player.yp, BODY_HALF);
+    for (int at = HEADSIZE; at < end;) {
+        at = take(buf, at, p);
+        if (type(p->node.typ).body >= 0)
+            markbody(under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
+    }
+    bool ok = true;
+    for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
+        decode(table(CELLS), buf + at, h);
+        int x = p->cell.x, y = p->cell.y;
+        ok = ongrid(x, y) && x + y * mapxsize > last && map[x + y * mapxsize] == CELL_BREAKABLE &&
+             under[x + y * mapxsize] == 0;
+        if (ok) {
+            last = x + y * mapxsize;
+            map[last] = CELL_FLOOR;
+        }
+    }
+    myfree(under, cells);
+    return ok;
+}
+
 // Every body where it can be on the grid just loaded; p holds the head.
 bool checkplaces(const unsigned char *buf, int size, Parts *p)
 {
@@ -417,8 +527,10 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        int x = p->sprite.xpos, y = p->sprite.ypos, body = type(p->node.typ).body;
-        if (!placeongrid(x, y) || (body >= 0 && !bodyfree(x, y, body)))
+        const Type &t = type(p->node.typ);
+        int x = p->sprite.xpos, y = p->sprite.ypos;
+        bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
+        if (!placeongrid(x, y) || (!anywhere && !bodyfree(x, y, t.body)))
             return false;
     }
     return true;
@@ -463,6 +575,23 @@ int save_game(void)
     int size = HEADSIZE;
     for (Spritelist *n = head->next; n != head; n = n->next)
         size += ENTRYHEAD + recsize(n->typ);
+    // The walls bombs have broken: floor now, breakable in the level file.
+    // Those under a body are left out: loading frees them anyway.
+    int broken = 0, cells = map0 != nullptr ? mapxsize * mapysize : 0;
+    unsigned char *gone = cells > 0 ? (unsigned char *)mymalloc(cells) : nullptr;
+    if (gone != nullptr) {
+        std::memset(gone, 0, (size_t)cells);
+        markbody(gone, p1.xp, p1.yp, BODY_HALF);
+        for (Spritelist *n = head->next; n != head; n = n->next)
+            if (type(n->typ).body >= 0)
+                markbody(gone, n->s->xpos, n->s->ypos, type(n->typ).body);
+        for (int c = 0; c < cells; c++) {
+            gone[c] = gone[c] == 0 && map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR;
+            broken += gone[c];
+        }
+    }
+    if (broken > 0)
+        size += BROKENHEAD + broken * CELLSIZE;
     unsigned char *buf = (unsigned char *)mymalloc(size);
     unsigned char *p = buf;
     Homes h = {{nullptr, &actlevel, &p1}};
@@ -479,24 +608,43 @@ int save_game(void)
         encode(table(ENTRY), h, p);
         encode(type(n->typ).rec, h, p);
     }
+    if (broken > 0) {
+        Broken b = {0, 0, 0, WALLTAG, broken};
+        Cell cell;
+        h.at[H_BROKEN] = &b;
+        h.at[H_CELL] = &cell;
+        encode(table(BROKEN), h, p);
+        for (int c = 0; c < cells; c++)
+            if (gone[c] != 0) {
+                cell = {c % mapxsize, c / mapxsize};
+                encode(table(CELLS), h, p);
+            }
+    }
+    if (gone != nullptr)
+        myfree(gone, cells);
 
     // The old save stays whole until the new one is complete on disk.
+    // The user's directory is made, with its parents, at the first save.
     bool ok = false;
-    int fd = saveio.open(TEMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temp = joinpath(savedir, TEMP), save = joinpath(savedir, SAVE);
+    int fd = -1;
+    if (savedir.empty() || makedirs(savedir))
+        fd = saveio.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
         if (saveio.close(fd) != 0)
             ok = false;
         if (ok)
-            ok = saveio.rename(TEMP, SAVE) == 0;
+            ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
         if (!ok)
-            ::unlink(TEMP);
+            ::unlink(temp.c_str());
     }
     myfree(buf, size);
     if (!ok)
         return 0;
     // The rename itself survives a power cut only once the directory is on disk.
-    int dir = saveio.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0)
         return 0;
     ok = saveio.fsync(dir) == 0;
@@ -512,12 +660,13 @@ int load_game_bytes(const unsigned char *buf, int size)
     int *types = nullptr, n = 0;
     int result = 0;
     if (checkfile(buf, size, &parts, &types, &n)) {
+        int end = parts.end;
         if (!load_map(levnam[parts.level], 0)) {
             result = -1;
-        } else if (!checkplaces(buf, size, &parts)) {
+        } else if (!checkplaces(buf, end, &parts) || !breakwalls(buf, end, size, &parts)) {
             free_map();
         } else {
-            build(buf, size);
+            build(buf, end);
             result = 1;
         }
     }

@@ -1,4 +1,4 @@
-// The save file "save": the level index, the player and every object.
+// The save file "save" in savedir: the level index, the player, every object and the broken walls.
 #pragma once
 
 #include <sys/types.h>
@@ -20,9 +20,12 @@ extern SaveIo saveio;  // the system's own calls
 // Writes the held game to "save" through a temporary file that is written,
 // flushed to disk and renamed over it; 1 when every step succeeded, 0 with the
 // old file whole otherwise. Sets every bomb's idx to its owner's position.
+// The walls bombs have broken follow the objects in a block of their own; a
+// game with none is saved as the classic format has it.
 int save_game(void);
 // Reads "save" and the grid of its level. 1: actlevel, p1, the object list and
-// the grid are loaded, and breakable walls under bodies are floor again.
+// the grid are loaded, the walls the block lists are broken again and
+// breakable walls under bodies are floor again.
 // 0: the file is refused (missing, cut short or holding a value the game cannot
 // play); -1: its level file failed to load. On 0 and -1 nothing has changed and
 // no grid is held. Needs the object list empty and no grid held. bytes, when

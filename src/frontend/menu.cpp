@@ -3,39 +3,84 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
 #include "base/keys.h"
+#include "base/settings.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
+#include "player/player.h"
 
 namespace bombmaze {
+
+int warp;
 
 namespace {
 
 const int ATTRACT_AFTER = 30000;  // ms with no key held in the menu before a demo plays
 
+// The box says the game is saved only when it truly is, and a dying player's
+// game is never written over the save: loading it would bring back a corpse.
+void save(void)
+{
+    if (actgame == 0) {
+        if (classic == 0)
+            message_text("No game to save");
+        return;
+    }
+    if (p1.ponem != 0) {
+        if (classic == 0)
+            message_text("Not saved while dead: the old save is kept");
+        return;
+    }
+    if (save_game())
+        message_box(BOX_SAVED);
+    else if (classic == 0)
+        message_text("Could not save: the old save is kept");
+}
+
 }  // namespace
 
 void menu_init(void)
 {
-    if (!read_screen(INTRO_CEL, false))
-        return;
+    std::memcpy(mgfx, intropix, sizeof mgfx);
+    std::memcpy(mpal, intropal, sizeof mpal);
     show();
-    if (!read_screen(MENU_CEL, false))
-        return;
+    std::memcpy(mgfx, menupix, sizeof mgfx);
+    std::memcpy(mpal, menupal, sizeof mpal);
     clear_latches();
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
+    // Once only: a game the command line asked for, as if chosen from the menu.
+    if (warp > 0)
+        new_game_at(warp);
+    else if (warp < 0)
+        custom();
+    warp = 0;
+    bool bar = false;  // the volume bar is on the menu
     int quiet = time;  // when a key was last held, or the menu last came back
     for (;;) {
         poll_events();
+        volume_keys();
+        if (volume_bar_up()) {
+            draw_volume_bar(vmem, mpal, BAR_MENU_Y);
+            bar = true;
+        } else if (bar) {
+            for (int y = BAR_MENU_Y; y < BAR_MENU_Y + BAR_H; y++)
+                std::memcpy(vmem + y * 320 + BAR_X, mgfx + y * 320 + BAR_X, BAR_W);
+            bar = false;
+        }
+        // The attract mode belongs to the default look: the classic menu waits for ever.
         if (keypr())
             quiet = time;
-        if ((unsigned)time - (unsigned)quiet >= (unsigned)ATTRACT_AFTER) {
+        if (classic == 0 && (unsigned)time - (unsigned)quiet >= (unsigned)ATTRACT_AFTER) {
             attract();
             quiet = time;
         }
@@ -61,16 +106,17 @@ void menu_init(void)
         }
         if (!keypressed[KEY_ENTER] && enterh) {
             enterh = 0;
+            ui_sound(SND_MENU_CHOOSE);
             switch (actpos) {
             case ITEM_NEW: new_game(); break;
             case ITEM_LOAD: load(); break;
-            case ITEM_SAVE:
-                // The box says the game is saved: only when it truly is.
-                if (actgame && save_game())
-                    message_box(BOX_SAVED);
-                break;
+            case ITEM_SAVE: save(); break;
             case ITEM_CUSTOM: custom(); break;
-            default: return;
+            default:
+                // Quit with a game held asks first.
+                if (actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
+                    break;
+                return;
             }
             quiet = time;
         }
@@ -83,6 +129,7 @@ void menu_init(void)
         if (keypressed[KEY_ESC])
             esch = 1;
         if (moved) {
+            ui_sound(SND_MENU_MOVE);
             display_ptr(old, 0);
             display_ptr(actpos, 1);
         }

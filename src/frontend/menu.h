@@ -3,6 +3,9 @@
 
 namespace bombmaze {
 
+// Set by the command line: after the intro, menu_init starts a new game at
+// this level (1 to LEVELS), or plays the custom map (-1); 0 shows the menu only.
+extern int warp;
 void menu_init(void);  // the intro and the menu loop; returns on Quit
 
 }  // namespace bombmaze

@@ -1,13 +1,18 @@
 #include "frontend/play.h"
 
+#include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "frontend/demo.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "render/engine.h"
 #include "tick/tick.h"
+#include "world/events.h"
 
 namespace bombmaze {
 
@@ -42,9 +47,11 @@ int play(void)
 {
     vbuf = (unsigned char *)mymalloc(64000);
     inittimer();
+    sounds_begin();
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
+    overlay_begin();
     demo_begin();
     for (;;) {
         if (bombkey == 1) {
@@ -54,7 +61,12 @@ int play(void)
                 bombkey = 0;
         }
         int elapsed = demo_elapsed(deltatime());
+        int range = p1.dosah;
+        int wasclear = p1.vict;
         int r = game(&p1, bombkey, elapsed, &p1.vict);
+        overlay_tick(r, range, elapsed);
+        if (p1.vict != 0 && wasclear == 0)
+            tell(EV_LEVEL_CLEAR, p1.xp, p1.yp, nullptr);
         if (p1.ponem == 0 && p1.vict != 0 && p1.pada < 170) {
             p1.pada += 1;
             p1.zp = p1.pada << 16;
@@ -62,10 +74,17 @@ int play(void)
         if (bombkey == 1)
             bombkey = -1;
         int shown = demo_shown();
-        if (shown)
+        if (shown) {
             drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
-        if (r == 1 && p1.mortal != 0)
+            overlay_draw(vbuf);
+            if (volume_bar_up())
+                draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
+        }
+        if (r == 1 && p1.mortal != 0) {
+            if (p1.ponem == 0)
+                tell(EV_PLAYER_DIE, p1.xp, p1.yp, &p1);
             p1.ponem = 1;
+        }
         if (p1.ponem != 0 && p1.pada > 64) {
             p1.pada -= 1;
             p1.zp = p1.pada << 16;
@@ -76,6 +95,8 @@ int play(void)
             waitretrace();
             blast(vbuf);
         }
+        sounds_frame();
+        volume_keys();
         if (demo_keys())
             break;
         if (keypressed[KEY_ESC])
@@ -84,6 +105,7 @@ int play(void)
             result = 1;
             break;
         }
+        overlay_input(keypressed[KEY_TAB]);
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
         fwd = towards0(fwd);
@@ -112,6 +134,7 @@ int play(void)
         spin = clamp(spin, 2);
     }
     demo_end(result);
+    sounds_end();
     myfree(vbuf, 64000);
     vbuf = nullptr;
     // The key that ended the level must not act on the menu.

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "assets/sounds.h"
+#include "base/keys.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
@@ -18,6 +22,29 @@ void put(int x, int y, unsigned char c)
 {
     if (c != 0)
         vmem[y * 320 + x] = c;
+}
+
+// Until a key or 3000 ms, then until every key is up.
+void hold(void)
+{
+    int t0 = time;
+    while (!keypr() && time - t0 < 3000)
+        poll_events();
+    while (keypr())
+        poll_events();
+}
+
+// Draws a box of ours centred on the menu; erase gives the menu back under it.
+void textbox(const char *s, bool erase)
+{
+    int w = hud_boxwidth(s), x0 = 160 - w / 2, y0 = 100 - BOX_H / 2;
+    if (!erase) {
+        hud_box(vmem, x0, y0, w, s);
+        return;
+    }
+    for (int y = y0; y < y0 + BOX_H; y++)
+        std::memcpy(vmem + y * 320 + x0, mgfx + y * 320 + x0, (size_t)w);
+    display_ptr(actpos, 1);
 }
 
 }  // namespace
@@ -51,14 +78,31 @@ int keypr(void)
 
 void message_box(int idx)
 {
+    ui_sound(idx == BOX_SAVED ? SND_SAVED : SND_FAIL);
     display_box(idx, 1);
-    int t0 = time;
-    while (!keypr() && time - t0 < 3000)
-        poll_events();
-    while (keypr())
-        poll_events();
+    hold();
     display_box(idx, 0);
     display_ptr(actpos, 1);
+}
+
+void message_text(const char *s)
+{
+    ui_sound(SND_FAIL);
+    textbox(s, false);
+    hold();
+    textbox(s, true);
+}
+
+int ask(const char *s)
+{
+    textbox(s, false);
+    while (!keypressed[KEY_ENTER] && !keypressed[KEY_ESC])
+        poll_events();
+    int yes = keypressed[KEY_ENTER] != 0;
+    while (keypr())
+        poll_events();
+    textbox(s, true);
+    return yes;
 }
 
 void menu_reinit(void)
@@ -67,6 +111,7 @@ void menu_reinit(void)
     SETPAL(mpal);
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
+    tune_in();
 }
 
 void fadepal(const unsigned char *pal, int dir)
@@ -97,6 +142,21 @@ void show(void)
     while (!keypr() && time < 3000)
         poll_events();
     fadepal(mpal, 0);
+}
+
+void ending(void)
+{
+    fadepal(palette, 0);
+    SETPAL(zpal);
+    std::memcpy(vmem, egfx, sizeof vmem);
+    fadepal(epal, 1);
+    int t0 = time;
+    while (!keypr() && time - t0 < 3000)
+        poll_events();
+    fadepal(epal, 0);
+    // The key that cut it short must not act on the menu.
+    while (keypr())
+        poll_events();
 }
 
 }  // namespace bombmaze

@@ -6,7 +6,7 @@
 
 namespace bombmaze {
 
-const char *const levnam[LEVELS + 1] = {"mapa", "level1", "level2", "level3", "level4"};
+const char *levnam[LEVELS + 1] = {"mapa", "level1", "level2", "level3", "level4"};
 int actlevel = 0;
 int actgame = 0;
 

@@ -8,7 +8,8 @@
 namespace bombmaze {
 
 constexpr int LEVELS = 4;                       // the levels of the sequence, after the custom map
-extern const char *const levnam[LEVELS + 1];  // "mapa", "level1" ... "level4"
+// "mapa", "level1" ... "level4"; the custom map is another file when the command line names one.
+extern const char *levnam[LEVELS + 1];
 extern int actlevel;                 // index into levnam of the level played; 0 the custom map
 extern int actgame;                  // 1 while a game is held
 

@@ -4,6 +4,9 @@
 namespace bombmaze {
 
 extern unsigned char vmem[64000];  // the visible frame, row-major; written directly by the menu
+// How initvga opens the window, set before it by the command line.
+extern int winw, winh;   // the window's size in pixels; 960 x 720 unless set
+extern int fullscreen;   // 1: start in full screen
 
 // Opens the display; if none can be opened, "Error opening display." on standard
 // error and exit status 4.

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "base/units.h"
 #include "world/geom.h"
+#include "world/map.h"
 
 namespace bombmaze {
 
@@ -127,6 +129,24 @@ View makeview(int x, int y, int z, int alfa, int w, int h)
 // written through unsigned char, which may alias the view, so the loops would
 // otherwise load them again after every pixel.
 
+// The texture of the wall a ray from the eye (px, py) met at (hx, hy) on a
+// grid line (side 1 a line of constant y, 0 of constant x): the cracked stone
+// when that wall will break. The wall is the cell beyond the line, or the one
+// before it when the eye stands inside a wall; the classic game has one texture.
+const unsigned char *walltexture(int side, float px, float py, float hx, float hy)
+{
+    if (classic != 0)
+        return txt1;
+    // The cells on either side of the line: the upper or right one, the lower or left one.
+    int ux = ftoi(hx) >> 8, uy = ftoi(hy) >> 8;
+    int lx = side == 1 ? ux : ux - 1, ly = side == 1 ? uy - 1 : uy;
+    bool onward = side == 1 ? hy > py : hx > px;
+    int cell = onward ? getmap(ux, uy) : getmap(lx, ly);
+    if (cell == CELL_FLOOR)
+        cell = onward ? getmap(lx, ly) : getmap(ux, uy);
+    return cell == CELL_BREAKABLE ? txtz : txt1;
+}
+
 // Walls: one ray per column, into a cleared frame; writes zbuf. Depth is
 // measured from the line through the eye parallel to the screen, not along the
 // ray, so straight walls stay straight.
@@ -153,7 +173,7 @@ void drawwalls(const View &v, unsigned char *buf)
         zbuf[c] = ftoi(d);
         int bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         int top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
-        drawslice(c, top, bottom, txt1, u, buf, w, h);
+        drawslice(c, top, bottom, walltexture(side, px, py, hx, hy), u, buf, w, h);
         // The next ray's end is stepped, not recomputed from c: the rounding of
         // the sums is part of the picture.
         tx += tsx;

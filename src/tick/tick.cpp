@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "enemies/muflon.h"
 #include "enemies/tuton.h"
+#include "world/events.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -31,6 +32,7 @@ bool bombstep(Spritelist *n, Player *pl, int d)
     bmb->timer -= d;
     if (bmb->timer <= 0) {
         gone = true;
+        tell(EV_EXPLOSION, s->xpos, s->ypos, bmb);
         // The blast takes the owner's range now, not the one it was laid with.
         if (bmb->polobj == TYP_PLAYER) {
             pl->bomb += 1;
@@ -85,17 +87,22 @@ int game(Player *pl, int lay, int d, int *clear)
 {
     *clear = 1;
     int result = 0;
-    if (lay == 1)
+    if (lay == 1) {
         addbomb(pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
+        tell(EV_BOMB_LAID, pl->xp, pl->yp, bmb);
+    }
     initmaps();
     int px = pl->xp >> 16, py = pl->yp >> 16;
     ormap(nepritel, px, py, NEP_PLAYER);
     if (ongrid(px, py) && bonusy[px + py * mapxsize] != nullptr) {
         Spritelist *b = bonusy[px + py * mapxsize];
-        if (b->typ == TYP_BONUS_BOMB)
+        if (b->typ == TYP_BONUS_BOMB) {
             pl->bomb += 1;
-        else if (b->typ == TYP_BONUS_RANGE)
+            tell(EV_PICKUP_BOMB, b->s->xpos, b->s->ypos, nullptr);
+        } else if (b->typ == TYP_BONUS_RANGE) {
             pl->dosah += 1;
+            tell(EV_PICKUP_RANGE, b->s->xpos, b->s->ypos, nullptr);
+        }
         removeobj(b);
         bonusy[px + py * mapxsize] = nullptr;
         result = 2;
@@ -121,6 +128,7 @@ int game(Player *pl, int lay, int d, int *clear)
             Tuton *t = (Tuton *)n->obj;
             int c = cellof(n->s);
             if (c >= 0 && (vybuchy[c] & VYB_EXPLOSION) != 0 && t->chcip == 0) {
+                tell(EV_TUTON_DIE, n->s->xpos, n->s->ypos, t);
                 t->chcip = 1;
                 t->ani = 4;
                 t->anit = t->rychlost;
@@ -133,6 +141,7 @@ int game(Player *pl, int lay, int d, int *clear)
             Muflon *m = (Muflon *)n->obj;
             int c = cellof(n->s);
             if (c >= 0 && (vybuchy[c] & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
+                tell(EV_MUFLON_DIE, n->s->xpos, n->s->ypos, m);
                 m->chcip = 1;
                 m->ani = 4;
                 m->anit = m->rychlost;

@@ -17,6 +17,7 @@ namespace bombmaze {
 int mapxsize = 0;
 int mapysize = 0;
 int *map = nullptr;
+int *map0 = nullptr;
 int plx = -1;
 int ply = -1;
 MapReport map_report = nullptr;
@@ -224,11 +225,16 @@ int load_map(const char *name, int flag)
         free_map();
         return 0;
     }
+    map0 = (int *)mymalloc(mapxsize * mapysize * 4);
+    std::memcpy(map0, map, (size_t)mapxsize * (size_t)mapysize * 4);
     return 1;
 }
 
 void free_map(void)
 {
+    if (map0 != nullptr)
+        myfree(map0, mapxsize * mapysize * 4);
+    map0 = nullptr;
     if (map == nullptr)
         return;
     myfree(map, mapxsize * mapysize * 4);

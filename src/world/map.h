@@ -12,6 +12,7 @@ enum {
 extern int mapxsize;  // columns of the loaded grid
 extern int mapysize;  // rows; row 0 is the last line of the level file
 extern int *map;      // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
+extern int *map0;     // the same grid as its level file has it, no wall broken; null with map
 extern int plx;       // column of the player's start cell; -1 while none has been read
 extern int ply;       // row of the player's start cell
 
@@ -25,7 +26,7 @@ extern void *map_report_ctx;
 // and start cell only. 1 on success; on failure 0 with no grid held and the object
 // list as it was before the call.
 int load_map(const char *name, int flag);
-void free_map(void);                          // gives the grid back; sizes and start cell stay
+void free_map(void);                          // gives both grids back; sizes and start cell stay
 int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
 bool ongrid(int x, int y);                    // the cell lies inside the grid
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid

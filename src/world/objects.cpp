@@ -5,6 +5,7 @@
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "base/units.h"
+#include "world/events.h"
 #include "world/map.h"
 
 namespace bombmaze {
@@ -227,8 +228,10 @@ void exploze(int x, int y, int dosah)
             cx += armx[a];
             cy += army[a];
         }
-        if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE)
+        if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE) {
             map[cx + cy * mapxsize] = CELL_FLOOR;
+            tell(EV_WALL_BREAK, cx * CELL + HALFCELL, cy * CELL + HALFCELL, nullptr);
+        }
     }
 }
 

@@ -41,11 +41,12 @@ std::string addresses_cleared(std::string s)
     static const int recsize[7] = {0, 28, 8, 0, 0, 32, 56};
     size_t at = 48;
     while (at + 48 <= s.size()) {
-        for (int f : {0, 8, 16, 20, 36})
-            std::memset(&s[at + f], 0, 4);
+        // The block of broken walls after the entries has no addresses.
         int typ = field(s, at + 12);
         if (typ < 1 || typ > 6)
             break;
+        for (int f : {0, 8, 16, 20, 36})
+            std::memset(&s[at + f], 0, 4);
         if (typ == TYP_BOMB && at + 48 + 24 <= s.size())
             std::memset(&s[at + 48 + 20], 0, 4);  // the owner's address
         at += 48 + (size_t)recsize[typ];

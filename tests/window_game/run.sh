@@ -30,7 +30,7 @@ startx
 pid=$!
 waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
 wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-xdotool windowfocus --sync "$wid"
+timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
 
 # import waits for a click when its window is gone: look first, and never for long.
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }

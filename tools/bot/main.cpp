@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "base/settings.h"
 #include "bot.h"
 #include "frontend/session.h"
 #include "world/objects.h"
@@ -197,6 +198,9 @@ int run(int argc, char **argv)
     std::string recabs = record != nullptr ? std::filesystem::absolute(record).string() : "";
     if (data != nullptr && chdir(data) != 0)
         return fail(std::string("no data directory ") + data);
+    // Nothing is shown: the classic view needs no overlay pictures, and no sound is opened.
+    classic = 1;
+    mute = 1;
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
     newhead(&head);

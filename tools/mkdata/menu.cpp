@@ -19,16 +19,6 @@ Rgb scale(Rgb c, float k)
     return {c.r * k, c.g * k, c.b * k};
 }
 
-// Text with a dark rim and a drop shadow, so that it reads on any ground.
-void ltext(Canvas &cv, float x, float y, float s, const std::string &str, const Paint &p, float rim)
-{
-    for (float dy = -rim; dy <= rim + 0.01f; dy += rim)
-        for (float dx = -rim; dx <= rim + 0.01f; dx += rim)
-            text(cv, x + dx, y + dy, s, str, solid(ink()));
-    text(cv, x + rim * 2, y + rim * 2, s, str, solid(ink()));
-    text(cv, x, y, s, str, p);
-}
-
 // The game's name in flame colours, centred on the column cx.
 void title(Canvas &cv, float cx, float y, float s)
 {
@@ -83,9 +73,7 @@ Picture mbox(const Palette &pal, int i)
 {
     int w = mboxsize[i][0], h = mboxsize[i][1];
     Canvas cv = canvas(w, h);
-    rect(cv, 0, 0, (float)w, (float)h, solid(ink()));
-    rect(cv, 1, 1, (float)w - 1, (float)h - 1, solid(rc(R_GOLD, 0.6f)));
-    rect(cv, 2, 2, (float)w - 2, (float)h - 2, [h](float, float y) { return rc(R_BLUE, 0.28f - 0.1f * y / h); });
+    box_ground(cv, w, h);
     float x = std::round((w - text_width(boxes[i], 1)) / 2);
     text(cv, x, (float)((h - 7) / 2), 1, boxes[i], solid(rc(R_GREY, 1)));
     return finish(cv, pal, false);
@@ -159,6 +147,22 @@ Picture intro_screen(const Palette &pal)
 }
 
 }  // namespace
+
+void ltext(Canvas &cv, float x, float y, float s, const std::string &str, const Paint &p, float rim)
+{
+    for (float dy = -rim; dy <= rim + 0.01f; dy += rim)
+        for (float dx = -rim; dx <= rim + 0.01f; dx += rim)
+            text(cv, x + dx, y + dy, s, str, solid(ink()));
+    text(cv, x + rim * 2, y + rim * 2, s, str, solid(ink()));
+    text(cv, x, y, s, str, p);
+}
+
+void box_ground(Canvas &cv, int w, int h)
+{
+    rect(cv, 0, 0, (float)w, (float)h, solid(ink()));
+    rect(cv, 1, 1, (float)w - 1, (float)h - 1, solid(rc(R_GOLD, 0.6f)));
+    rect(cv, 2, 2, (float)w - 2, (float)h - 2, [h](float, float y) { return rc(R_BLUE, 0.28f - 0.1f * y / h); });
+}
 
 std::vector<PicFile> menu_pictures(void)
 {

@@ -29,6 +29,8 @@ int main(int argc, char **argv)
     std::vector<PicFile> files = game_pictures();
     for (PicFile &f : menu_pictures())
         files.push_back(std::move(f));
+    for (PicFile &f : hud_pictures())
+        files.push_back(std::move(f));
     for (const PicFile &f : files) {
         std::string path = std::string(argv[1]) + "/" + f.name;
         if (!write_picfile(path, f)) {

@@ -22,6 +22,7 @@ struct PicFile {
 
 std::vector<PicFile> game_pictures(void);  // txt1sm.cel and the sprite files, game palette
 std::vector<PicFile> menu_pictures(void);  // menu.cel, ptr.cel, mboxes.cel, intro.cel
+std::vector<PicFile> hud_pictures(void);   // hud.cel, txt2sm.cel, ending.cel
 
 // Turns a finished canvas into a picture; sprites get a dark rim around their shape.
 Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither = false);
@@ -30,6 +31,11 @@ Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither = fal
 Rgb stone(float x, float y);
 // A round bomb of radius r centred at (x, y) with a spark of size spk on its fuse.
 void bomb(Canvas &cv, float x, float y, float r, float spk, float rot);
+
+// Text with a dark rim of width rim and a drop shadow, so that it reads on any ground.
+void ltext(Canvas &cv, float x, float y, float s, const std::string &str, const Paint &p, float rim);
+// A message box's ground, w x h: a dark rim, a gold frame, a deep blue fill.
+void box_ground(Canvas &cv, int w, int h);
 
 // The creatures in their 128 x 128 frame (use the canvas transform to place them).
 void draw_tuton(Canvas &cv, int frame);

@@ -11,6 +11,7 @@
 #include "assets/pictures.h"
 #include "base/units.h"
 #include "assets/png.h"
+#include "base/settings.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace bombmaze;
 
-const char USAGE[] = "usage: bombmaze-view [-3] DATADIR LEVEL X Y ANGLE OUT.png [HEIGHT]";
+const char USAGE[] = "usage: bombmaze-view [-3] [--classic] DATADIR LEVEL X Y ANGLE OUT.png [HEIGHT]";
 
 int fail(const std::string &msg)
 {
@@ -50,8 +51,14 @@ void note_problem(void *, int line, int col, const char *msg)
 int run(int argc, char **argv)
 {
     int scale = 1;
-    if (argc > 1 && std::strcmp(argv[1], "-3") == 0) {
-        scale = 3;
+    // The options come before the positional arguments, in either order.
+    for (;;) {
+        if (argc > 1 && std::strcmp(argv[1], "-3") == 0)
+            scale = 3;
+        else if (argc > 1 && std::strcmp(argv[1], "--classic") == 0)
+            classic = 1;
+        else
+            break;
         argc--;
         argv++;
     }
@@ -83,6 +90,8 @@ int run(int argc, char **argv)
         return fail(std::string(datadir) + ": cannot read the textures (txt1sm.cel)");
     if (!load_sprites())
         return fail(std::string(datadir) + ": cannot read the sprite pictures");
+    if (classic == 0 && !load_txtz())
+        return fail(std::string(datadir) + ": cannot read the breakable wall's texture (txt2sm.cel)");
     std::filesystem::current_path(here, ec);
 
     newhead(&head);

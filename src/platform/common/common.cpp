@@ -6,14 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "assets/png.h"
+#include "base/paths.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
 
 unsigned char vmem[64000];
+int winw = 960, winh = 720;
+int fullscreen;
 volatile unsigned char keypressed[256];
 volatile int time;
 int timrate;
@@ -30,9 +34,13 @@ unsigned char heldover[128];  // came up during the pump it went down in
 
 int screenshot(const unsigned char *frame, const unsigned char *pal)
 {
+    if (!shotdir.empty() && !makedirs(shotdir))
+        return 0;
     for (int n = 1; n <= 9999; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
+        char file[32];
+        std::snprintf(file, sizeof file, "bombmaze-%04d.png", n);
+        std::string path = joinpath(shotdir, file);
+        const char *name = path.c_str();
         // O_EXCL: a file of that name, even one made a moment ago by someone else, is never replaced.
         int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) {

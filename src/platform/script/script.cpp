@@ -6,7 +6,9 @@
 
 #include "assets/png.h"
 #include "platform/common/common.h"
+#include "assets/sounds.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -32,6 +34,24 @@ std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
 void (*atkeys)(void);
+bool soundon;
+std::vector<script::Played> asked;
+std::vector<int> voices;  // the sound of each voice, voice v at v - 1
+
+int ask(int what, const std::string &name, int angle, int dist, int voice, int level)
+{
+    if (soundon)
+        asked.push_back({vclock, what, name, angle, dist, voice, level});
+    return voice;
+}
+
+int start(int what, int snd, int angle, int dist)
+{
+    if (!soundon)
+        return -1;
+    voices.push_back(snd);
+    return ask(what, sound_files[snd], angle, dist, (int)voices.size(), 0);
+}
 
 void present(void)
 {
@@ -57,6 +77,7 @@ void present(void)
 
 void closewindow(void)
 {
+    sound_close();
     closedown();
     throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) +
                  " ms outside script::run");
@@ -124,6 +145,51 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
+void sound_init(void)
+{
+    soundon = true;
+}
+
+void sound_close(void)
+{
+    soundon = false;
+}
+
+int sound_play(int snd, int angle, int dist)
+{
+    return start(script::PLAY, snd, angle, dist);
+}
+
+int sound_loop(int snd, int angle, int dist)
+{
+    return start(script::LOOP, snd, angle, dist);
+}
+
+void sound_place(int, int, int)
+{
+}
+
+void sound_stop(int voice)
+{
+    if (voice >= 1 && voice <= (int)voices.size())
+        ask(script::STOP, sound_files[voices[voice - 1]], 0, 0, voice, 0);
+}
+
+void music_start(int ms)
+{
+    ask(script::MUSIC_START, "", 0, 0, 0, ms);
+}
+
+void music_stop(int ms)
+{
+    ask(script::MUSIC_STOP, "", 0, 0, 0, ms);
+}
+
+void sound_volume(int level)
+{
+    ask(script::VOLUME, "", 0, 0, 0, level);
+}
+
 namespace script {
 
 void reset(void)
@@ -145,6 +211,9 @@ void reset(void)
     npresents = 0;
     ending.clear();
     atkeys = nullptr;
+    soundon = false;
+    asked.clear();
+    voices.clear();
 }
 
 void keys(const std::vector<Keyev> &script)
@@ -241,6 +310,16 @@ bool clockon(void)
 int savepng(const char *name, const Frame &f)
 {
     return writepng(name, f.pix, 320, 200, f.pal);
+}
+
+const std::vector<Played> &played(void)
+{
+    return asked;
+}
+
+bool soundopen(void)
+{
+    return soundon;
 }
 
 }  // namespace script

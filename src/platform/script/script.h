@@ -20,6 +20,10 @@
 // entry's count instead of a new entry. An entry takes 65 KB: a long session
 // that changes the picture every refresh should keep() only what it reads.
 //
+// Sounds: every request of the sound seam while it is open (sound_init() to
+// sound_close()) is recorded with its virtual time; voices are numbered from
+// 1 in the order they start, and nothing is played.
+//
 // A session, for example:
 //     script::reset();
 //     script::keys({{500, 80, 1}, {520, 80, 0}, {900, 28, 1}, {920, 28, 0}});
@@ -52,15 +56,33 @@ struct Frame {
     unsigned char pal[768];     // the palette in force, 6-bit
 };
 
+// A request of the sound seam.
+enum Ask {
+    PLAY,         // a sound once, at angle and dist
+    LOOP,         // a sound over and over, at angle and dist
+    STOP,         // the voice stops (name: what it played)
+    MUSIC_START,  // the menu tune fades in over ms
+    MUSIC_STOP,   // the tune fades out over ms
+    VOLUME,       // the master volume is set to level
+};
+struct Played {
+    long long t;       // virtual ms
+    int ask;           // Ask
+    std::string name;  // the sound's file, "" for MUSIC_* and VOLUME
+    int angle, dist;   // PLAY, LOOP: where; 0 otherwise
+    int voice;         // PLAY, LOOP, STOP: the voice; 0 otherwise
+    int level;         // MUSIC_*: the fade in ms; VOLUME: the level; 0 otherwise
+};
+
 enum End {
     RETURNED,  // the function returned
     CLOSED,    // a CLOSE event: onquit ran and the platform shut down, as exit(0) would follow
     TIMEOUT,   // the virtual clock passed the bound; why() says where
 };
 
-// A fresh program: clock at 0, display closed, keys and clock off, key table,
-// `time`, `timrate`, vmem and palette zero, onquit unset, no script, no frames,
-// bound 60000 ms, all frames kept, no player.
+// A fresh program: clock at 0, display and sound closed, keys and clock off,
+// key table, `time`, `timrate`, vmem and palette zero, onquit unset, no
+// script, no frames, no sounds, bound 60000 ms, all frames kept, no player.
 void reset(void);
 void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
 void limit(long long ms);                     // the run ends once the clock passes ms
@@ -79,5 +101,7 @@ bool displayopen(void);                       // between initvga() and inittxt()
 bool keyson(void);                            // between kbd_init(1) and kbd_init(0)
 bool clockon(void);                           // between timer_init(1) and timer_init(0)
 int savepng(const char *name, const Frame &f);  // the frame as an RGB PNG; 1 written, 0 failed
+const std::vector<Played> &played(void);      // the sound requests, oldest first
+bool soundopen(void);                         // between sound_init() and sound_close()
 
 }  // namespace bombmaze::script

@@ -11,6 +11,7 @@
 #include "assets/png.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace bombmaze {
@@ -180,6 +181,7 @@ void togglefullscreen(void)
 // The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
 [[noreturn]] void quit(void)
 {
+    sound_close();
     closedown();
     std::exit(0);
 }
@@ -256,8 +258,8 @@ void initvga(void)
         return;
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 720,
-                           SDL_WINDOW_RESIZABLE);
+    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+                           SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
     SDL_SetWindowMinimumSize(win, 320, 240);

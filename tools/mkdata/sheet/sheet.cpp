@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/cel.h"
+#include "assets/hudlayout.h"
 #include "assets/menulayout.h"
 #include "assets/pictures.h"
 #include "assets/png.h"
@@ -109,13 +110,14 @@ int main(int argc, char **argv)
         if (getcwd(cwd, sizeof cwd) != nullptr)
             out = std::string(cwd) + "/" + out;
     }
-    if (chdir(argv[1]) != 0 || load_textures() != 1 || load_sprites() != 1) {
+    if (chdir(argv[1]) != 0 || load_textures() != 1 || load_sprites() != 1 || load_txtz() != 1) {
         std::fprintf(stderr, "bombmaze-sheet: cannot load the pictures of %s\n", argv[1]);
         return 1;
     }
     std::vector<Tile> tiles;
     Tile tex{64, 64, std::vector<unsigned char>(txt1, txt1 + 4096), std::vector<unsigned char>(palette, palette + 768), false};
     tiles.push_back(tex);
+    tiles.push_back({64, 64, std::vector<unsigned char>(txtz, txtz + 4096), tex.pal, false});
     for (const Gfx *set : {tut, muf})
         for (int k = 0; k < 8; k++)
             tiles.push_back(gfx(set[k]));
@@ -124,7 +126,7 @@ int main(int argc, char **argv)
             tiles.push_back(gfx(set[k]));
     tiles.push_back(gfx(bonus1));
     tiles.push_back(gfx(bonus2));
-    for (const char *name : {MENU_CEL, INTRO_CEL})
+    for (const char *name : {MENU_CEL, INTRO_CEL, ENDING_CEL})
         for (Tile &t : cel(name, {{320, 200}}, false))
             tiles.push_back(t);
     // The pointer and the boxes are shown in the menu's palette.
@@ -134,6 +136,11 @@ int main(int argc, char **argv)
     for (const auto &size : mboxsize)
         boxes.push_back({size[0], size[1]});
     for (Tile &t : cel(MBOXES_CEL, boxes, true))
+        small.push_back(t);
+    std::vector<std::pair<int, int>> hud = {{FONT_W, FONT_H}};
+    for (int i = 0; i < ICON_COUNT; i++)
+        hud.push_back({ICON_W, ICON_H});
+    for (Tile &t : cel(HUD_CEL, hud, true))
         small.push_back(t);
     for (Tile &t : small) {
         if (!menu.empty())

@@ -1,0 +1,202 @@
+#include "base/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace bombmaze {
+
+std::string savedir;
+std::string shotdir;
+
+namespace {
+
+// The directory part of a path: "/usr/bin/bombmaze" gives "/usr/bin"; "" when
+// there is no slash, "/" for a name at the root.
+std::string parent(const std::string &path)
+{
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        end--;
+    size_t slash = path.rfind('/', end - 1);
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The path with every link and dot resolved, or the path itself when it does not resolve.
+std::string canonical(const std::string &path)
+{
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : path;
+}
+
+bool writeall(int fd, const char *p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= (size_t)w;
+    }
+    return true;
+}
+
+// Copies everything from in into a new file at path, flushed to disk.
+bool copyfile(int in, const std::string &path)
+{
+    int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    char buf[8192];
+    for (;;) {
+        ssize_t r = read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            ok = false;
+        if (r <= 0)
+            break;
+        if (!writeall(out, buf, (size_t)r)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && fsync(out) != 0)
+        ok = false;
+    if (close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> datadirs(const DataRoots &r)
+{
+    if (!r.option.empty())
+        return {r.option};
+    std::vector<std::string> all;
+    all.push_back(r.env);
+    std::string bindir = parent(r.exe);
+    if (!bindir.empty())
+        all.push_back(joinpath(parent(bindir), "share/bombmaze"));
+    // Before the install's own directory: a program in the build tree is never
+    // the installed one, and must not play an older installed data set.
+    if (!bindir.empty() && !r.builddir.empty() && canonical(bindir) == canonical(r.builddir))
+        all.push_back(r.rundir);
+    all.push_back(r.installed);
+    all.push_back(r.cwd);
+
+    std::vector<std::string> out, seen;
+    for (const std::string &d : all) {
+        if (d.empty())
+            continue;
+        std::string c = canonical(d);
+        bool dup = false;
+        for (const std::string &s : seen)
+            dup = dup || s == c;
+        if (dup)
+            continue;
+        seen.push_back(c);
+        out.push_back(d);
+    }
+    return out;
+}
+
+bool holdsdata(const std::string &dir)
+{
+    // txt1sm.cel is the first file start-up reads; a directory without it is not the data.
+    struct stat st;
+    return stat(joinpath(dir, "txt1sm.cel").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string finddata(const DataRoots &r)
+{
+    for (const std::string &d : datadirs(r))
+        if (holdsdata(d))
+            return d;
+    return "";
+}
+
+std::string userdir(const char *xdg_data_home, const char *home)
+{
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/')
+        return joinpath(xdg_data_home, "bombmaze");
+    if (home != nullptr && home[0] == '/')
+        return joinpath(home, ".local/share/bombmaze");
+    return "";
+}
+
+std::string joinpath(const std::string &dir, const std::string &name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+std::string absolute(const std::string &path, const std::string &cwd)
+{
+    return !path.empty() && path[0] == '/' ? path : joinpath(cwd, path);
+}
+
+int makedirs(const std::string &dir)
+{
+    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1))
+        mkdir(dir.substr(0, at).c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int copyonce(const std::string &save, const std::string &todir)
+{
+    std::string target = joinpath(todir, "save");
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0)
+        return 0;
+    int in = open(save.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno == ENOENT ? 0 : -1;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return 0;
+    }
+    std::string temp = joinpath(todir, "save.copy");
+    bool ok = makedirs(todir) && copyfile(in, temp);
+    close(in);
+    if (!ok) {
+        unlink(temp.c_str());
+        return -1;
+    }
+    // link, unlike rename, fails when a save has appeared meanwhile: it is never replaced.
+    int r;
+    if (link(temp.c_str(), target.c_str()) == 0)
+        r = 1;
+    else if (errno == EEXIST)
+        r = 0;
+    else if (lstat(target.c_str(), &st) == 0)
+        r = 0;
+    else  // a file system without hard links
+        r = rename(temp.c_str(), target.c_str()) == 0 ? 1 : -1;
+    unlink(temp.c_str());
+    if (r == 1) {
+        int d = open(todir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (d >= 0) {
+            fsync(d);
+            close(d);
+        }
+    }
+    return r;
+}
+
+}  // namespace bombmaze

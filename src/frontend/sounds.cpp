@@ -1,0 +1,170 @@
+#include "frontend/sounds.h"
+
+#include <cmath>
+
+#include "assets/sounds.h"
+#include "base/keys.h"
+#include "frontend/volumebar.h"
+#include "platform/ints.h"
+#include "platform/sound.h"
+#include "player/player.h"
+#include "world/events.h"
+#include "world/objects.h"
+
+namespace bombmaze {
+
+int volume = 7;  // below full, so that a blast over a few fuses does not clip
+int muted = 0;
+
+namespace {
+
+const double PI = 3.141592653589793;
+constexpr int TUNE_IN_MS = 1000, TUNE_OUT_MS = 800;
+
+// A burning bomb and the voice of its fuse.
+struct Fuse {
+    const void *bomb;
+    int voice;
+    bool seen;
+};
+constexpr int MAXFUSES = 32;
+Fuse fuses[MAXFUSES];
+int nfuses = 0;
+
+int minush, equalsh, muteh;  // the volume keys held at the last look
+
+int sound_of(int kind)
+{
+    switch (kind) {
+    case EV_BOMB_LAID: return SND_BOMB_LAID;
+    case EV_MUFLON_BOMB: return SND_MUFLON_BOMB;
+    case EV_EXPLOSION: return SND_EXPLOSION;
+    case EV_WALL_BREAK: return SND_WALL_BREAK;
+    case EV_PICKUP_BOMB: return SND_PICKUP_BOMB;
+    case EV_PICKUP_RANGE: return SND_PICKUP_RANGE;
+    case EV_TUTON_DIE: return SND_TUTON_DIE;
+    case EV_MUFLON_DIE: return SND_MUFLON_DIE;
+    case EV_PLAYER_DIE: return SND_PLAYER_DIE;
+    default: return SND_LEVEL_CLEAR;
+    }
+}
+
+void stop_fuses(void)
+{
+    for (int i = 0; i < nfuses; i++)
+        sound_stop(fuses[i].voice);
+    nfuses = 0;
+}
+
+// Every bomb lying has its fuse, placed where the bomb is now heard; a fuse
+// whose bomb has gone stops. Bombs are found in the list rather than by the
+// events, so that a loaded or resumed game's bombs burn audibly too.
+void follow_bombs(void)
+{
+    for (int i = 0; i < nfuses; i++)
+        fuses[i].seen = false;
+    for (Spritelist *n = head->next; n != head; n = n->next) {
+        if (n->typ != TYP_BOMB)
+            continue;
+        int angle, dist;
+        placement(n->s->xpos, n->s->ypos, &angle, &dist);
+        int i = 0;
+        while (i < nfuses && fuses[i].bomb != n->obj)
+            i++;
+        if (i < nfuses) {
+            fuses[i].seen = true;
+            sound_place(fuses[i].voice, angle, dist);
+        } else if (!muted && nfuses < MAXFUSES) {
+            int v = sound_loop(SND_FUSE, angle, dist);
+            if (v >= 0)
+                fuses[nfuses++] = {n->obj, v, true};
+        }
+    }
+    for (int i = 0; i < nfuses;) {
+        if (fuses[i].seen) {
+            i++;
+            continue;
+        }
+        sound_stop(fuses[i].voice);
+        fuses[i] = fuses[--nfuses];
+    }
+}
+
+void set_muted(int m)
+{
+    muted = m;
+    if (muted)
+        stop_fuses();
+    sound_volume(muted ? 0 : volume);
+}
+
+}  // namespace
+
+void placement(int x, int y, int *angle, int *dist)
+{
+    double dx = ((double)x - p1.xp) / 65536.0, dy = ((double)y - p1.yp) / 65536.0;
+    double d = std::sqrt(dx * dx + dy * dy);
+    // Growing angles turn left, as in the view: a source at a larger angle
+    // than the heading lies to the left, which the mixer counts as negative.
+    double left = d > 0 ? std::atan2(dy, dx) * 180 / PI - p1.alfa / 65536.0 : 0;
+    int a = (int)std::lround(-left) % 360;
+    *angle = a < 0 ? a + 360 : a;
+    *dist = (int)std::lround(255 * d / (d + HEARING));
+}
+
+void sounds_begin(void)
+{
+    music_stop(TUNE_OUT_MS);
+    clear_events();
+    follow_bombs();
+}
+
+void sounds_frame(void)
+{
+    for (int i = 0; i < nevents && !muted; i++) {
+        int angle, dist;
+        placement(events[i].x, events[i].y, &angle, &dist);
+        sound_play(sound_of(events[i].kind), angle, dist);
+    }
+    clear_events();
+    follow_bombs();
+}
+
+void sounds_end(void)
+{
+    stop_fuses();
+    clear_events();
+}
+
+void ui_sound(int snd)
+{
+    if (!muted)
+        sound_play(snd, 0, 0);
+}
+
+void tune_in(void)
+{
+    // Asked for even when muted: it plays on silently and is heard on unmuting.
+    music_start(TUNE_IN_MS);
+}
+
+void volume_keys(void)
+{
+    if (keypressed[KEY_MINUS] && !minush && volume > 0) {
+        volume--;
+        set_muted(0);
+    }
+    if (keypressed[KEY_EQUALS] && !equalsh && volume < VOLUME_STEPS) {
+        volume++;
+        set_muted(0);
+    }
+    if (keypressed[KEY_M] && !muteh)
+        set_muted(!muted);
+    if ((keypressed[KEY_MINUS] && !minush) || (keypressed[KEY_EQUALS] && !equalsh) || (keypressed[KEY_M] && !muteh))
+        show_volume();
+    minush = keypressed[KEY_MINUS];
+    equalsh = keypressed[KEY_EQUALS];
+    muteh = keypressed[KEY_M];
+}
+
+}  // namespace bombmaze

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "base/paths.h"
+#include "kit/files.h"
+
+using namespace bombmaze;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string here() { return fs::current_path().string(); }
+
+int mode(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+}
+
+// Every file under dir, as paths relative to it.
+std::vector<std::string> tree(const std::string &dir)
+{
+    std::vector<std::string> all;
+    for (const auto &e : fs::recursive_directory_iterator(dir))
+        all.push_back(fs::relative(e.path(), dir).string());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+}  // namespace
+
+// The places of a machine with the game both installed and built: which of
+// them hold the data decides where it is read from, in the order
+// --data, $BOMBMAZE_DATA, beside the program, the build tree (for a program
+// started there), the installed data, the current directory.
+TEST(DataSearch, TheFirstPlaceHoldingTheDataWins)
+{
+    TempDir tmp;
+    const std::string t = here();
+    for (const char *d : {"opt", "env", "prefix/bin", "prefix/share/bombmaze", "installed", "build/data", "cwd"})
+        fs::create_directories(t + "/" + d);
+    fs::create_directory_symlink(t + "/build", t + "/buildlink");
+    enum { OPT = 1, ENV = 2, SHARE = 4, INSTALLED = 8, RUN = 16, CWD = 32 };
+    const char *dirs[] = {"opt", "env", "prefix/share/bombmaze", "installed", "build/data", "cwd"};
+    struct Case {
+        const char *what;
+        int holding;       // which places hold the data
+        bool option, env;  // given or not
+        const char *exe;   // the program's path under t
+        const char *builddir;
+        const char *found;  // under t; "" none
+    };
+    const Case cases[] = {
+        {"--data first", ~0, true, true, "prefix/bin/bombmaze", "build", "opt"},
+        {"--data is the only place", ~0 & ~OPT, true, true, "prefix/bin/bombmaze", "build", ""},
+        {"then the environment", ~0, false, true, "prefix/bin/bombmaze", "build", "env"},
+        {"an empty environment directory is passed", ~0 & ~ENV, false, true, "prefix/bin/bombmaze", "build",
+         "prefix/share/bombmaze"},
+        {"beside the program", SHARE | INSTALLED | CWD, false, false, "prefix/bin/bombmaze", "build",
+         "prefix/share/bombmaze"},
+        {"the build tree before the installed data", RUN | INSTALLED | CWD, false, false, "build/bombmaze", "build",
+         "build/data"},
+        {"the build tree through a link", RUN | INSTALLED, false, false, "build/bombmaze", "buildlink",
+         "build/data"},
+        {"not the build tree for a program elsewhere", RUN | INSTALLED | CWD, false, false, "prefix/bin/bombmaze",
+         "build", "installed"},
+        {"then the current directory", RUN | CWD, false, false, "prefix/bin/bombmaze", "build", "cwd"},
+        {"nowhere", RUN, false, false, "prefix/bin/bombmaze", "build", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 6; i++) {
+            std::string marker = t + "/" + dirs[i] + "/txt1sm.cel";
+            if (c.holding & (1 << i))
+                write_file(marker, "x");
+            else
+                fs::remove(marker);
+        }
+        DataRoots r;
+        r.option = c.option ? t + "/opt" : "";
+        r.env = c.env ? t + "/env" : "";
+        r.exe = t + "/" + c.exe;
+        r.installed = t + "/installed";
+        r.builddir = t + "/" + c.builddir;
+        r.rundir = t + "/build/data";
+        r.cwd = t + "/cwd";
+        std::string want = *c.found ? t + "/" + c.found : "";
+        EXPECT_EQ(finddata(r), want);
+    }
+}
+
+TEST(DataSearch, EachPlaceIsListedOnceAndEmptyOnesNot)
+{
+    TempDir tmp;
+    fs::create_directories("usr/share/bombmaze");
+    DataRoots r;
+    r.exe = here() + "/usr/bin/bombmaze";
+    r.installed = here() + "/usr/share/bombmaze";  // the same place as beside the program
+    r.cwd = ".";
+    std::vector<std::string> want = {here() + "/usr/share/bombmaze", "."};
+    EXPECT_EQ(datadirs(r), want);
+    // A directory without the first picture is not the data, nor is a directory of that name.
+    EXPECT_FALSE(holdsdata("."));
+    fs::create_directory("txt1sm.cel");
+    EXPECT_FALSE(holdsdata("."));
+}
+
+TEST(UserDir, XdgDataHomeOrTheHomeDefault)
+{
+    struct Case {
+        const char *xdg, *home, *want;
+    };
+    const Case cases[] = {
+        {"/x", "/home/p", "/x/bombmaze"},
+        {"/x/", "/home/p", "/x/bombmaze"},
+        {"", "/home/p", "/home/p/.local/share/bombmaze"},
+        {nullptr, "/home/p", "/home/p/.local/share/bombmaze"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/bombmaze"},  // not to be used, says XDG
+        {nullptr, nullptr, ""},
+        {"relative", "relative", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(userdir(c.xdg, c.home), c.want)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+TEST(UserDir, MadeWithItsParentsPrivate)
+{
+    TempDir tmp;
+    fs::create_directory("old");
+    chmod("old", 0755);
+    ASSERT_EQ(makedirs(here() + "/old/a/b/bombmaze"), 1);
+    EXPECT_EQ(mode("old"), 0755) << "a directory already there keeps its mode";
+    for (const char *d : {"old/a", "old/a/b", "old/a/b/bombmaze"})
+        EXPECT_EQ(mode(d), 0700) << d;
+    EXPECT_EQ(makedirs(here() + "/old/a/b/bombmaze"), 1) << "again: already there";
+    EXPECT_EQ(makedirs("rel/dir"), 1);
+    EXPECT_EQ(mode("rel/dir"), 0700);
+    write_file("file", "x");
+    EXPECT_EQ(makedirs(here() + "/file/sub"), 0);
+    EXPECT_EQ(makedirs(here() + "/file"), 0);
+}
+
+TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
+{
+    TempDir tmp;
+    std::string bytes("\x01\x00\x00\x00 a save \xff", 13);
+    write_file("save", bytes);
+    std::string user = here() + "/home/.local/share/bombmaze";
+    ASSERT_EQ(copyonce("save", user), 1);
+    EXPECT_EQ(read_file(user + "/save"), bytes);
+    EXPECT_EQ(mode(user), 0700);
+    EXPECT_EQ(tree(user), std::vector<std::string>{"save"}) << "no temporary file left";
+
+    // The player's own save, once there, is never replaced by the old one.
+    write_file(user + "/save", "newer");
+    EXPECT_EQ(copyonce("save", user), 0);
+    EXPECT_EQ(read_file(user + "/save"), "newer");
+    EXPECT_EQ(read_file("save"), bytes) << "the old save stays where it was";
+
+    // No old save: nothing to do, and no directory made for it.
+    EXPECT_EQ(copyonce(here() + "/none/save", here() + "/other"), 0);
+    EXPECT_FALSE(fs::exists("other"));
+    // A directory of that name is no save.
+    fs::create_directory("dirsave");
+    EXPECT_EQ(copyonce("dirsave", here() + "/other"), 0);
+    // A user directory that cannot be made: a failure, nothing written.
+    write_file("blocked", "x");
+    EXPECT_EQ(copyonce("save", here() + "/blocked/bombmaze"), -1);
+    EXPECT_EQ(read_file("blocked"), "x");
+}
