@@ -57,7 +57,17 @@ struct Foe {
     double x, y;
     bool dying;
     std::vector<std::vector<Ghost>> ghosts;  // tutons: the guessed places, GHOSTSTEP apart
+    long long still = 0;                     // muflons: ms it has stood in this cell
 };
+
+// Where each muflon was last seen moving: a muflon comes to the player by
+// itself, unless it has nowhere to go.
+struct Seen {
+    const void *rec;
+    int cell;
+    long long since;
+};
+std::vector<Seen> seen;
 
 struct BombSeen {
     int cell;
@@ -65,7 +75,7 @@ struct BombSeen {
     int reach;  // the owner's range: flames reach - 1 cells out
 };
 
-bool tracing = std::getenv("BOT_TRACE") != nullptr;
+int tracing = 0;  // bot_trace
 int W, H;
 std::vector<std::vector<Span>> danger;  // per cell
 std::vector<double> brokenat;           // per cell: when a blast breaks the wall there (1e18 never)
@@ -243,8 +253,22 @@ void see(void)
         }
         case TYP_MUFLON: {
             const Muflon *m = (const Muflon *)node->obj;
-            if (m->chcip == 0)
-                foes.push_back({TYP_MUFLON, c, x, y, false, {}});
+            if (m->chcip == 0) {
+                Foe f{TYP_MUFLON, c, x, y, false, {}};
+                bool known = false;
+                for (Seen &w : seen)
+                    if (w.rec == m) {
+                        known = true;
+                        if (w.cell != c) {
+                            w.cell = c;
+                            w.since = script::now();
+                        }
+                        f.still = script::now() - w.since;
+                    }
+                if (!known)
+                    seen.push_back({m, c, script::now()});
+                foes.push_back(f);
+            }
             break;
         }
         default:
@@ -407,7 +431,8 @@ double tutonhit(const std::vector<int> &cells, double t)
 // mark at all, found as it finds it (breadth first, +x, -x, +y, -y, through
 // cells with no flames and no tuton); marks run through walls. Whether a bomb
 // laid at cell now catches it: in the new blast or another on the way.
-bool muflonhit(const Foe &f, int cell, int reach)
+// t0: ms until the bomb is laid; the muflon is taken to wait where it is.
+bool muflonhit(const Foe &f, int cell, int reach, double t0 = 0)
 {
     const Muflon *m = nullptr;
     for (Spritelist *node = head->next; node != head; node = node->next)
@@ -457,15 +482,14 @@ bool muflonhit(const Foe &f, int cell, int reach)
         path.push_back(f.cell);  // nowhere to go: it stands
     std::reverse(path.begin(), path.end());
     double speed = m->rychlost / (double)CELL;  // cells per ms
-    if (tracing && std::getenv("BOT_MUF"))
-        std::fprintf(stderr, "muflon at %d,%d flees %zu cells to %d,%d from a bomb at %d,%d\n", f.cell % W, f.cell / W,
-                     path.size() - 1, path.back() % W, path.back() / W, cell % W, cell / W);
     std::vector<BombSeen> all = bombs;
-    all.push_back({cell, PASS + FUSE, reach});
+    all.push_back({cell, t0 + PASS + FUSE, reach});
     for (const BombSeen &b : all) {
+        if (b.t < t0)
+            continue;  // gone off before the muflon runs
         std::vector<int> cells;
         blastcells(b.cell, b.reach, b.t, &cells, nullptr);
-        for (double at : {b.t + 20, b.t + 150}) {
+        for (double at : {b.t - t0 + 20, b.t - t0 + 150}) {
             size_t k = (size_t)std::min((double)path.size() - 1, std::floor(speed * at + 0.3));
             if (std::find(cells.begin(), cells.end(), path[k]) != cells.end())
                 return true;
@@ -701,7 +725,7 @@ void trace(const char *what, int goal)
         std::fprintf(stderr, " %c%.2f,%.2f", f.typ == TYP_TUTON ? 'T' : 'M', f.x, f.y);
     std::fprintf(stderr, "\n");
     static long long lastmap = -100000;
-    if (std::getenv("BOT_TRACE")[0] == '2' && script::now() - lastmap >= 2000) {
+    if (tracing > 1 && script::now() - lastmap >= 2000) {
         lastmap = script::now();
         for (int y = H - 1; y >= 0; y--) {
             for (int x = 0; x < W; x++) {
@@ -768,11 +792,24 @@ void decide(void)
     std::vector<char> pick((size_t)W * H, 0);
     for (int c : pickups)
         pick[(size_t)c] = 1;
+    // Tutons are gone after; a muflon is waited for, unless it cannot come or
+    // stands still.
     std::vector<int> foedist((size_t)W * H, -1);
     {
-        std::vector<int> q;
+        std::vector<char> near((size_t)W * H, 0);
+        std::vector<int> q = {c0};
+        near[(size_t)c0] = 1;
+        for (size_t i = 0; i < q.size(); i++) {
+            int c = q[i], cx = c % W, cy = c / W;
+            for (int e = 0; e < 4; e++)
+                if (open(cx + DIR_DX[e], cy + DIR_DY[e]) && !near[(size_t)(c + DIR_DX[e] + DIR_DY[e] * W)]) {
+                    near[(size_t)(c + DIR_DX[e] + DIR_DY[e] * W)] = 1;
+                    q.push_back(c + DIR_DX[e] + DIR_DY[e] * W);
+                }
+        }
+        q.clear();
         for (const Foe &f : foes)
-            if (!f.dying) {
+            if (!f.dying && (f.typ == TYP_TUTON || !near[(size_t)f.cell] || f.still > 8000)) {
                 foedist[(size_t)f.cell] = 0;
                 q.push_back(f.cell);
             }
@@ -805,7 +842,7 @@ void decide(void)
                 s = t;
             if (t <= 1200)
                 for (const Foe &f : foes)
-                    if (f.typ == TYP_MUFLON && muflonhit(f, c, p1.dosah))
+                    if (f.typ == TYP_MUFLON && muflonhit(f, c, p1.dosah, t))
                         s = std::min(s, t + 300);
         }
         if (haven(c, t)) {
@@ -853,6 +890,7 @@ void begin(void)
     started = script::now();
     kept = -1;
     ended = false;
+    seen.clear();
 }
 
 // Every key let go and key pressed once: the play loop ends at this pass.
@@ -888,6 +926,11 @@ void bot_look(void)
     }
     decide();
     aftermath();
+}
+
+void bot_trace(int level)
+{
+    tracing = level;
 }
 
 void bot_leave(void)

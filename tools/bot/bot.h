@@ -25,6 +25,9 @@ struct BotRun {
 void bot_look(void);
 void bot_leave(void);         // every key let go and Escape pressed: the play ends at this pass
 const BotRun &bot_run(void);  // the figures of the play so far
+// 1: a line on standard error for each pass (what the bot does, where, the
+// enemies); 2: a map of the level every 2 s as well; 0 quiet.
+void bot_trace(int level);
 
 // Plays one level of the run directory (the current directory: textures and
 // sprites loaded, the list head made) as a new game after srand(seed), on the

@@ -23,12 +23,13 @@ namespace {
 using namespace bombmaze;
 
 const char USAGE[] =
-    "usage: bombmaze-bot [--data DIR] --level NAME [--seed N] [--limit S] [--record FILE]\n"
-    "       bombmaze-bot [--data DIR] --report [--runs N] [--jobs J] [--limit S]\n"
+    "usage: bombmaze-bot [--data DIR] --level NAME [--seed N] [--limit S] [--record FILE] [--trace N]\n"
+    "       bombmaze-bot [--data DIR] --report [--level NAME] [--runs N] [--jobs J] [--limit S]\n"
     "       bombmaze-bot [--data DIR] --demos DIR\n"
     "Levels by file name: level1 ... level4, mapa. The data directory holds the\n"
     "pictures and levels (the current directory by default); --limit gives each\n"
-    "run that many seconds of play (300 by default).\n";
+    "run that many seconds of play (300 by default); --trace 1 prints what the\n"
+    "bot does at each pass, --trace 2 a map of the level every 2 s as well.\n";
 
 int fail(const std::string &msg)
 {
@@ -61,10 +62,10 @@ struct Result {
 };
 
 // Every (level, seed) of the report, shared among jobs forked processes.
-std::vector<Result> runall(int runs, int jobs, long long limit)
+std::vector<Result> runall(const std::vector<int> &levels, int runs, int jobs, long long limit)
 {
     std::vector<Result> all;
-    for (int l : ORDER)
+    for (int l : levels)
         for (int s = 1; s <= runs; s++)
             all.push_back({l, (unsigned)s, {}});
     std::vector<int> fds;
@@ -106,12 +107,12 @@ std::vector<Result> runall(int runs, int jobs, long long limit)
     return all;
 }
 
-int report(int runs, int jobs, long long limit)
+int report(const std::vector<int> &levels, int runs, int jobs, long long limit)
 {
-    std::vector<Result> all = runall(runs, jobs, limit);
+    std::vector<Result> all = runall(levels, runs, jobs, limit);
     std::printf("%-8s %5s %8s %10s %12s %7s %9s\n", "level", "runs", "cleared", "clear rate", "median time",
                 "deaths", "timeouts");
-    for (int l : ORDER) {
+    for (int l : levels) {
         int n = 0, cleared = 0, deaths = 0;
         std::vector<long long> times;
         for (const Result &r : all)
@@ -164,7 +165,7 @@ int demos(const std::string &dir, long long limit)
 int run(int argc, char **argv)
 {
     const char *data = nullptr, *level = nullptr, *record = nullptr, *demodir = nullptr;
-    long seed = 1, runs = 50, jobs = 1, limit = 300;
+    long seed = 1, runs = 50, jobs = 1, limit = 300, trace = 0;
     bool doreport = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -184,12 +185,14 @@ int run(int argc, char **argv)
             if (!number(argv[++i], &v))
                 return fail("bad value for " + a + ": " + argv[i]);
             (a == "--seed" ? seed : a == "--runs" ? runs : a == "--jobs" ? jobs : limit) = v;
+        } else if (a == "--trace" && more) {
+            trace = std::atol(argv[++i]);
         } else {
             std::fputs(USAGE, stderr);
             return 2;
         }
     }
-    if ((level != nullptr) + doreport + (demodir != nullptr) != 1) {
+    if ((level != nullptr && !doreport) + doreport + (demodir != nullptr) != 1) {
         std::fputs(USAGE, stderr);
         return 2;
     }
@@ -204,13 +207,15 @@ int run(int argc, char **argv)
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
     newhead(&head);
+    int l = level != nullptr ? levelof(level) : -1;
+    if (level != nullptr && l < 0)
+        return fail(std::string("no level called ") + level);
     if (doreport)
-        return report((int)runs, (int)jobs, limit * 1000);
+        return report(l >= 0 ? std::vector<int>{l} : std::vector<int>(ORDER, ORDER + LEVELS + 1), (int)runs,
+                      (int)jobs, limit * 1000);
     if (demodir != nullptr)
         return demos(demoabs, limit * 1000);
-    int l = levelof(level);
-    if (l < 0)
-        return fail(std::string("no level called ") + level);
+    bot_trace((int)trace);
     BotRun r = bot_play(l, (unsigned)seed, limit * 1000, record != nullptr ? recabs.c_str() : nullptr);
     std::printf("%s seed %ld: %s after %.1f s, %d bombs\n", levnam[l], seed,
                 r.cleared ? "cleared" : r.died ? "died" : "timed out",
