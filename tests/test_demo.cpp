@@ -273,6 +273,10 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     late.plays[0].elapsed[100] += 7;  // one pass a little longer: the world goes another way
     Demo early = d;
     early.plays[0].elapsed[3] -= 1;
+    Demo slow = d, back = d, risen = d;
+    slow.plays[0].elapsed[5] = 1001;
+    back.plays[0].elapsed[5] = -1;
+    risen.plays[1].player.pada = 300;
     Demo one = d;
     one.plays.resize(1);
     const std::string play1 = demo_bytes(one);
@@ -292,6 +296,9 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
         {"cut at the end", good.substr(0, good.size() - 3), DEMO_CUT, "play 5 (level3): the file is cut short"},
         {"digest", demo_bytes(late), DEMO_DIVERGED, "play 1 (level1), pass 140: the game went another way"},
         {"first digest", demo_bytes(early), DEMO_DIVERGED, "play 1 (level1), pass 70: the game went another way"},
+        {"long pass", demo_bytes(slow), DEMO_CUT, "play 1 (level1), pass 6: a pass of 1001 ms"},
+        {"pass back", demo_bytes(back), DEMO_CUT, "play 1 (level1), pass 6: a pass of -1 ms"},
+        {"player", demo_bytes(risen), DEMO_CUT, "play 2 (level2): a player no recording writes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

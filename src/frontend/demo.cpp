@@ -26,6 +26,9 @@ const unsigned char PLAYTAG = 'p';
 const long MAXDEMO = 1L << 28;   // hours of play; keeps a bad file off the heap
 const long MAXPART = 1L << 26;   // a level name or a save: as large as a save may be
 const int PLAYERFIELDS = 11;
+// A pass's ms as the play loop gets them, never less than 0; over a second the
+// tick is not sure to stay in its bounds, so a replay plays no longer pass.
+const int MAXPASS = 1000;
 
 // The keys the play loop reads for the game and its overlay; the volume keys
 // stay the viewer's.
@@ -298,7 +301,11 @@ bool parsepasses(In &in, DemoPlay *p)
         if (v == 0)
             break;
         v -= 1;
-        p->elapsed.push_back(unzig(v >> 1));
+        int e = unzig(v >> 1);
+        if (e < 0 || e > MAXPASS)
+            return in.bad(DEMO_CUT, "a pass of " + std::to_string(e) + " ms: a replay plays passes of 0 to " +
+                                        std::to_string(MAXPASS) + " ms");
+        p->elapsed.push_back(e);
         if (v & 1) {
             for (;;) {
                 int b = 0;
@@ -437,6 +444,10 @@ bool setup(const DemoPlay &p)
         return false;
     } else if (world_digest() != p.held) {
         fail(DEMO_DIVERGED, "the game held is not the one recorded");
+        return false;
+    }
+    if (!player_playable(&p.player)) {
+        fail(DEMO_CUT, "a player no recording writes");
         return false;
     }
     rand_put(p.randplay);

@@ -652,6 +652,16 @@ int save_game(void)
     return ok ? 1 : 0;
 }
 
+int player_playable(const Player *pl)
+{
+    Parts p{};
+    p.level = actlevel;
+    p.player = *pl;
+    if (!valid(table(HEAD), p, scratch(&p)))
+        return 0;
+    return placeongrid(pl->xp, pl->yp) && (pl->clip == 0 || bodyfree(pl->xp, pl->yp, BODY_HALF)) ? 1 : 0;
+}
+
 int load_game_bytes(const unsigned char *buf, int size)
 {
     if (size < HEADSIZE)

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "player/player.h"
+
 namespace bombmaze {
 
 // The file calls save_game makes, so that a test can make any of them fail.
@@ -32,6 +34,9 @@ int save_game(void);
 // given, gets the file's bytes whenever it was read whole.
 int load_game(std::string *bytes = nullptr);
 int load_game_bytes(const unsigned char *buf, int size);  // as load_game, from a save file's bytes
+// 1 when a save could hold pl: values the game can play, standing where it
+// can be on the grid loaded.
+int player_playable(const Player *pl);
 int getidx(const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
 void *getobj(int idx);        // -1: the player record; k: the obj of the k-th node
 
