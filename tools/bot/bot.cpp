@@ -702,6 +702,25 @@ void aftermath(void)
     keys.spin = clampv(keys.spin, 2);
 }
 
+// Steps over the floor from the nearest of the cells given, per cell; -1 where none leads.
+std::vector<int> steps(const std::vector<int> &from)
+{
+    std::vector<int> d((size_t)W * H, -1), q = from;
+    for (int c : from)
+        d[(size_t)c] = 0;
+    for (size_t i = 0; i < q.size(); i++) {
+        int c = q[i], cx = c % W, cy = c / W;
+        for (int e = 0; e < 4; e++) {
+            int m = c + DIR_DX[e] + DIR_DY[e] * W;
+            if (open(cx + DIR_DX[e], cy + DIR_DY[e]) && d[(size_t)m] < 0) {
+                d[(size_t)m] = d[(size_t)c] + 1;
+                q.push_back(m);
+            }
+        }
+    }
+    return d;
+}
+
 // Where the next walk takes the bot.
 int nextcell(void)
 {
@@ -762,11 +781,12 @@ void decide(void)
         return;
     std::vector<int> path;
     double when = 0;
-    bool bombhere = false;
+    // Flames to come where the bot stands, or a tuton soon: away first.
+    bool threat = false;
     for (const Span &s : danger[(size_t)c0])
         if (!s.tuton || s.from < 1200)
-            bombhere = true;
-    if (bombhere) {
+            threat = true;
+    if (threat) {
         if (escape(c0, &path, &when) || escape(c0, &path, &when, true)) {
             trace("escape", path.back());
             follow(path);
@@ -794,37 +814,11 @@ void decide(void)
         pick[(size_t)c] = 1;
     // Tutons are gone after; a muflon is waited for, unless it cannot come or
     // stands still.
-    std::vector<int> foedist((size_t)W * H, -1);
-    {
-        std::vector<char> near((size_t)W * H, 0);
-        std::vector<int> q = {c0};
-        near[(size_t)c0] = 1;
-        for (size_t i = 0; i < q.size(); i++) {
-            int c = q[i], cx = c % W, cy = c / W;
-            for (int e = 0; e < 4; e++)
-                if (open(cx + DIR_DX[e], cy + DIR_DY[e]) && !near[(size_t)(c + DIR_DX[e] + DIR_DY[e] * W)]) {
-                    near[(size_t)(c + DIR_DX[e] + DIR_DY[e] * W)] = 1;
-                    q.push_back(c + DIR_DX[e] + DIR_DY[e] * W);
-                }
-        }
-        q.clear();
-        for (const Foe &f : foes)
-            if (!f.dying && (f.typ == TYP_TUTON || !near[(size_t)f.cell] || f.still > 8000)) {
-                foedist[(size_t)f.cell] = 0;
-                q.push_back(f.cell);
-            }
-        for (size_t i = 0; i < q.size(); i++) {
-            int c = q[i], cx = c % W, cy = c / W;
-            for (int e = 0; e < 4; e++)
-                if (open(cx + DIR_DX[e], cy + DIR_DY[e])) {
-                    int m = cx + DIR_DX[e] + (cy + DIR_DY[e]) * W;
-                    if (foedist[(size_t)m] < 0) {
-                        foedist[(size_t)m] = foedist[(size_t)c] + 1;
-                        q.push_back(m);
-                    }
-                }
-        }
-    }
+    std::vector<int> near = steps({c0}), sources;
+    for (const Foe &f : foes)
+        if (!f.dying && (f.typ == TYP_TUTON || near[(size_t)f.cell] < 0 || f.still > 8000))
+            sources.push_back(f.cell);
+    std::vector<int> foedist = steps(sources);
     int goal = -1;
     double score = 1e18, keptscore = 1e18;
     for (int c = 0; c < W * H; c++) {
@@ -872,10 +866,6 @@ void decide(void)
     trace("wait", -1);
     stand(c0);
 }
-
-}  // namespace
-
-namespace {
 
 bool ended = true;  // the bot ended the last play, or none has begun: its next look begins one
 
@@ -971,6 +961,7 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         static int result;
         script::End e = script::run([] { result = play(); });
         out = run;
+        out.loaded = true;
         out.endms = script::now() - started;
         out.cleared = e == script::RETURNED && result == 1;
         out.died = p1.ponem != 0;

@@ -11,6 +11,7 @@ namespace bombmaze {
 
 // What the bot saw of its level.
 struct BotRun {
+    bool loaded = false;   // the level file loaded
     bool cleared = false;  // the level was clear and the bot pressed Enter
     bool died = false;     // the player was hit
     long long clearms = -1;  // virtual ms from the level's start to the clear

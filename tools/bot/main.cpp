@@ -217,6 +217,8 @@ int run(int argc, char **argv)
         return demos(demoabs, limit * 1000);
     bot_trace((int)trace);
     BotRun r = bot_play(l, (unsigned)seed, limit * 1000, record != nullptr ? recabs.c_str() : nullptr);
+    if (!r.loaded)
+        return fail(std::string("the level file ") + levnam[l] + " does not load: see bombmaze-check");
     std::printf("%s seed %ld: %s after %.1f s, %d bombs\n", levnam[l], seed,
                 r.cleared ? "cleared" : r.died ? "died" : "timed out",
                 (r.cleared ? r.clearms : r.endms) / 1000.0, r.bombs);
