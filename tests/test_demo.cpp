@@ -259,6 +259,37 @@ TEST_F(Demos, LongerTicksReplayExactly)
     EXPECT_EQ(world_digest(), end);
 }
 
+// The window closed in play: the platform ends the program through onquit,
+// and the demo is whole up to the pass it closed in, under its own name.
+TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
+{
+    startup();
+    std::string why;
+    ASSERT_TRUE(demo_record("closed.dem", &why)) << why;
+    onquit = demo_finish;
+    Keys k(0);
+    k.at(1500).down(KEY_UP).wait(700).up(KEY_UP);
+    k.ev.push_back({k.t + 300, script::CLOSE, 0});
+    script::keys(k.ev);
+    script::limit(10000);
+    ASSERT_EQ(script::run(new_game), script::CLOSED) << script::why();
+    started = false;  // the platform has shut down
+    EXPECT_FALSE(std::filesystem::exists("closed.dem.part"));
+    Demo d = read("closed.dem");
+    ASSERT_EQ(d.plays.size(), 1u);
+    EXPECT_EQ(d.plays[0].result, DEMO_QUIT);
+    EXPECT_GT(d.plays[0].passes(), 30);
+    EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
+    // Closed before its first pass was written.
+    d.plays[0].elapsed.clear();
+    d.plays[0].keyat.assign(1, 0);
+    d.plays[0].keys.clear();
+    d.plays[0].digests.clear();
+    write_file("none.dem", demo_bytes(d));
+    Demo e = read("none.dem");
+    EXPECT_EQ(replay(e, REPLAY_HEADLESS, 1, &why), 0) << why;
+}
+
 // Each kind of bad file stops the replay with its status and a message that
 // names the play and the pass; nothing of the game is changed before a file
 // reads whole.

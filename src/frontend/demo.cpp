@@ -710,6 +710,10 @@ int demo_elapsed(int elapsed)
         if (rp.over)
             return 0;
         if (rp.pass >= rp.p->passes()) {
+            if (rp.p->result == DEMO_QUIT) {
+                rp.over = true;  // the program ended before this pass was written
+                return 0;
+            }
             rp.pass++;
             fail(DEMO_DIVERGED, "the game went another way: the play goes on past its recorded end");
             return 0;
