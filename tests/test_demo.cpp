@@ -273,7 +273,9 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     script::keys(k.ev);
     script::limit(10000);
     ASSERT_EQ(script::run(new_game), script::CLOSED) << script::why();
-    started = false;  // the platform has shut down
+    // The program would end here; the frame the play loop held goes with it.
+    myfree(vbuf, 64000);
+    vbuf = nullptr;
     EXPECT_FALSE(std::filesystem::exists("closed.dem.part"));
     Demo d = read("closed.dem");
     ASSERT_EQ(d.plays.size(), 1u);

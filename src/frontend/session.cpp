@@ -25,6 +25,7 @@ void set_aside(Aside *a)
     a->actlevel = actlevel;
     a->head = head;
     a->map = map;
+    a->map0 = map0;
     a->mapxsize = mapxsize;
     a->mapysize = mapysize;
     a->plx = plx;
@@ -37,7 +38,7 @@ void set_aside(Aside *a)
         freemaps();
         mufsearch_free();
     }
-    map = nullptr;
+    map = map0 = nullptr;
     newhead(&head);
     actgame = 0;
 }
@@ -50,6 +51,7 @@ void take_back(const Aside *a)
     freehead(head);
     head = a->head;
     map = a->map;
+    map0 = a->map0;
     mapxsize = a->mapxsize;
     mapysize = a->mapysize;
     plx = a->plx;

@@ -19,7 +19,7 @@ void release_game(void);  // gives back the held game (objects, maps, grid), if 
 struct Aside {
     int actgame, actlevel;
     Spritelist *head;
-    int *map;
+    int *map, *map0;
     int mapxsize, mapysize, plx, ply;
     Player p1;
     unsigned char rand[RANDSTATE];
