@@ -456,14 +456,17 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     std::rename("level1.dem", "stored.dem");
 
     // New game, left after 2 s; 40 s in the menu, a key at 35 s; the game
-    // resumed for 3 s; Quit.
     Keys k(INTRO + 200);
     k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);
     long long idle = k.t;
-    k.at(idle + 35000).tap(KEY_SPACE).wait(5000).tap(KEY_ESC).wait(3000).tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
+    // resumed for 3 s; saved; Quit.
+    k.at(idle + 35000).tap(KEY_SPACE).wait(5000).tap(KEY_ESC).wait(3000).tap(KEY_ESC);
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);
+    k.tap(KEY_UP).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     k.wait(500).tap(KEY_ENTER);  // yes, quit with the game held
     uint64_t digest[2];
     std::vector<int> next[2];
+    std::string save[2];
     for (int run = 0; run < 3; run++) {
         SCOPED_TRACE(run);
         bool withdemo = run > 0;
@@ -495,8 +498,12 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
         if (run < 2) {
             digest[withdemo] = lastdigest;
             next[withdemo] = lastdraws;
+            save[withdemo] = read_file("save");
+            std::remove("save");
         }
     }
     EXPECT_EQ(digest[0], digest[1]) << "the held game goes on as if no demo had played";
     EXPECT_EQ(next[0], next[1]) << "and so does rand()";
+    EXPECT_GT(save[0].size(), 48u);
+    EXPECT_EQ(save[0], save[1]) << "and saves the same, broken walls and all";
 }
