@@ -153,3 +153,77 @@ TEST(Checker, ExitStatus)
     EXPECT_EQ(status(""), 2);
     EXPECT_EQ(kit::read_file("err"), "usage: bombmaze-check FILE...\n");
 }
+
+// One enemy or pick-up past a level's limit: the checker names it where it
+// stands, and the loader refuses the level, fresh or grid-only, leaving nothing.
+TEST(Checker, LevelsPastTheLimitsAreRefusedWhereTheLimitIsPassed)
+{
+    // A grid of the largest size, its cells filled in reading order with n of a pair.
+    auto filled = [](const char *pair, int n) {
+        std::string text;
+        int k = 0;
+        for (int y = 0; y < LEVEL_MAXSIDE; y++) {
+            if (y > 0)
+                text += "\n";
+            for (int x = 0; x < LEVEL_MAXSIDE; x++)
+                text += (x == 0 && y == 0) ? "P " : k++ < n ? pair : "  ";
+        }
+        return text;
+    };
+    // Line and column (from 1) of the pair numbered n (from 0) after the start cell.
+    auto at = [](int n, int second) {
+        int cell = n + 1;
+        return std::to_string(cell / LEVEL_MAXSIDE + 1) + ":" + std::to_string(2 * (cell % LEVEL_MAXSIDE) + 1 + second);
+    };
+    struct Case {
+        const char *what, *pair;
+        int most;
+        int second;  // 1: the digit names the pick-up
+        const char *name;
+    } cases[] = {
+        {"muflons", "M ", LEVEL_MAXMUFLONS, 0, "muflons"},
+        {"tutons", "T ", LEVEL_MAXTUTONS, 0, "tutons"},
+        {"pick-ups of one more bomb", " 1", LEVEL_MAXPICKUPS, 1, "pick-ups"},
+        {"pick-ups of a longer blast", "Z2", LEVEL_MAXPICKUPS, 1, "pick-ups"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        long long base = memcnt;
+        int ok = -1;
+        std::string report = check(filled(c.pair, c.most), &ok);
+        EXPECT_EQ(ok, 1) << c.what << " at the limit: " << report;
+        report = check(filled(c.pair, c.most + 1), &ok);
+        EXPECT_EQ(ok, 0) << c.what;
+        EXPECT_EQ(report, "mapa:" + at(c.most, c.second) + ": the level has more " + c.name + " than " +
+                              std::to_string(c.most) + "\n")
+            << c.what;
+        newhead(&head);
+        for (int flag = 0; flag < 2; flag++) {
+            EXPECT_EQ(load_map("mapa", flag), 0) << c.what << ", flag " << flag;
+            EXPECT_EQ(map, nullptr);
+            EXPECT_EQ(head->next, head);
+        }
+        freehead(head);
+        head = nullptr;
+        EXPECT_EQ(memcnt, base) << c.what;
+    }
+}
+
+TEST(Checker, GridsPastTheSizeLimitSayWhichWay)
+{
+    TempDir dir;
+    int ok = -1;
+    std::string wide = "P " + std::string(2 * LEVEL_MAXSIDE, ' ');
+    EXPECT_EQ(check(wide, &ok), "mapa:1:" + std::to_string(2 * LEVEL_MAXSIDE + 3) +
+                                    ": the level is too large (more than " + std::to_string(LEVEL_MAXSIDE) +
+                                    " cells in a row)\n");
+    std::string tall = "P ";
+    for (int i = 0; i < LEVEL_MAXSIDE; i++)
+        tall += "\n  ";
+    EXPECT_EQ(check(tall, &ok), "mapa:" + std::to_string(LEVEL_MAXSIDE + 1) +
+                                    ":1: the level is too large (more than " + std::to_string(LEVEL_MAXSIDE) +
+                                    " rows)\n");
+    std::string longer = "P   \n" + std::string(2 * LEVEL_MAXSIDE + 10, ' ');
+    EXPECT_EQ(check(longer, &ok), "mapa:2:" + std::to_string(2 * LEVEL_MAXSIDE + 3) + ": row 2 has more than " +
+                                      std::to_string(LEVEL_MAXSIDE) + " cells; the first row has 2\n");
+}

@@ -259,6 +259,37 @@ TEST_F(Demos, LongerTicksReplayExactly)
     EXPECT_EQ(world_digest(), end);
 }
 
+// The mouse's turn is an input of its own: each pass's is written down and
+// played back, the digests and the heading with it.
+TEST_F(Demos, MouseTurnsAreRecordedAndPlayedBack)
+{
+    startup();
+    std::string why;
+    ASSERT_TRUE(demo_record("mouse.dem", &why)) << why;
+    Keys k(0);
+    k.at(1500).down(KEY_UP);
+    for (int i = 0; i < 20; i++)
+        k.ev.push_back({k.t + 40 * i, script::MOTION, i % 7 - 2});
+    k.wait(2000).up(KEY_UP).wait(200).tap(KEY_ESC);
+    script::keys(k.ev);
+    script::limit(k.t + 3000);
+    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    demo_finish();
+    ASSERT_TRUE(script::grabbing() == false);
+    uint64_t end = world_digest();
+    int heading = p1.alfa;
+    Demo d = read("mouse.dem");
+    ASSERT_EQ(d.plays.size(), 1u);
+    int turned = 0;
+    for (int m : d.plays[0].mouse)
+        turned += m != 0;
+    EXPECT_GT(turned, 5);
+    release_game();
+    EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
+    EXPECT_EQ(world_digest(), end);
+    EXPECT_EQ(p1.alfa, heading);
+}
+
 // The window closed in play: the platform ends the program through onquit,
 // and the demo is whole up to the pass it closed in, under its own name.
 TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)

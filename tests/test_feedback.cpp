@@ -279,7 +279,7 @@ struct BoxCase {
     const char *name;
     const char *level1;   // null: no level file 1
     bool save;            // a good save is there at the start
-    bool tmpdir;          // save.tmp is a directory, so that no save can be written
+    bool tmpdir;          // save.lock is a directory, so that no save can be written
     void (*keys)(Keys &k);
     const char *box;      // what the box says once the keys have led to it
 };
@@ -315,13 +315,13 @@ TEST_F(Feedback, FailuresSayWhatHappened)
             classic = mode;
             std::remove("level1");
             std::remove("save");
-            std::filesystem::remove("save.tmp");
+            std::filesystem::remove("save.lock");
             if (c.level1 != nullptr)
                 write_file("level1", c.level1);
             if (c.save)
                 write_file("save", plain_save());
             if (c.tmpdir)
-                std::filesystem::create_directory("save.tmp");
+                std::filesystem::create_directory("save.lock");  // the lock cannot be taken
             release_game();
             actpos = 0;
             Keys k(script::now() + INTRO + 200);
@@ -347,7 +347,7 @@ TEST_F(Feedback, FailuresSayWhatHappened)
                 EXPECT_EQ(read_file("save"), plain_save()) << "the old save is kept";
             }
         }
-    std::filesystem::remove("save.tmp");
+    std::filesystem::remove("save.lock");
 }
 
 // Quit with a game held asks first: Escape goes back to the menu, Enter quits.

@@ -98,24 +98,28 @@ TEST_F(BadLevels, EveryPlaceOfTheFirstLevelGetsAStrayByte)
 
 TEST_F(BadLevels, GridsPastTheSizeLimitsAreRefused)
 {
-    // No cell number may reach 32768, or positions overflow 16.16 fixed point.
-    std::string wide = "P " + std::string(2 * 32767, ' ');
+    const int side = LEVEL_MAXSIDE;
+    std::string wide = "P " + std::string(2 * side, ' ');
     std::string tall = "P ";
-    for (int i = 0; i < 32767; i++)
+    for (int i = 0; i < side; i++)
         tall += "\n  ";
-    std::string widest = "P " + std::string(2 * 32766, ' ');
+    std::string widest = "P " + std::string(2 * (side - 1), ' ');
     std::string tallest = "P ";
-    for (int i = 0; i < 32766; i++)
+    for (int i = 0; i < side - 1; i++)
         tallest += "\n  ";
+    std::string largest;
+    for (int i = 0; i < side; i++)
+        largest += (i ? "\n" : "") + (i ? std::string(2 * side, ' ') : "P " + std::string(2 * (side - 1), ' '));
     std::vector<Case> cases = {
-        {"32768 cells in a row", wide},
-        {"32768 rows", tall},
-        {"32767 cells in a row", widest},
-        {"32767 rows", tallest},
+        {"a cell too many in a row", wide},
+        {"a row too many", tall},
+        {"a full row", widest},
+        {"every row", tallest},
+        {"full rows, every row", largest},
     };
     sweep("grids at and past the size limits", cases);
-    const int want[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; i++) {
+    const int want[5] = {0, 0, 1, 1, 1};
+    for (int i = 0; i < 5; i++) {
         write_file("lvl", cases[i].bytes);
         EXPECT_EQ(load_map("lvl", 0), want[i]) << cases[i].what;
         free_map();

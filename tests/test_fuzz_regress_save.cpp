@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ SaveIo realio;
 bool faulty()
 {
     return faults.clean == 0;
+}
+
+// The temporary file: made in the directory like any file, so a read-only one refuses it.
+int fake_mkstemp(char *name)
+{
+    faults.written.clear();
+    if (faulty() && faults.open) {
+        errno = EACCES;
+        return -1;
+    }
+    return realio.mkstemp(name);
 }
 
 int fake_open(const char *path, int flags, mode_t mode)
@@ -142,7 +154,7 @@ int fake_rename(const char *from, const char *to)
 void fake_io()
 {
     realio = saveio;
-    saveio = SaveIo{fake_open, fake_write, fake_fsync, fake_close, fake_rename};
+    saveio = SaveIo{fake_open, fake_write, fake_fsync, fake_close, fake_rename, fake_mkstemp, realio.flock};
 }
 
 void real_io()
@@ -150,10 +162,16 @@ void real_io()
     saveio = realio;
 }
 
-bool exists(const char *name)
+// Temporary files a save left behind: any "save." file but the lock.
+std::string leftovers()
 {
-    struct stat st;
-    return stat(name, &st) == 0;
+    std::string out;
+    for (const auto &e : std::filesystem::directory_iterator(".")) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("save.", 0) == 0 && n != "save.lock")
+            out += n + " ";
+    }
+    return out;
 }
 
 // A game of LEVEL in play: pictures loaded (a save names them), the level
@@ -253,7 +271,7 @@ TEST_F(SaveSafety, WriteFailingAtEveryByteKeepsTheOldSave)
                      std::to_string(w.f.chunk));
         faults = w.f;
         int r = save_game();
-        ASSERT_FALSE(exists("save.tmp"));
+        ASSERT_EQ(leftovers(), "");
         ASSERT_EQ(memcnt, mem);
         if (w.f.budget == (long)now.size()) {
             // Room for the whole file and not a byte more: the save goes through.
@@ -303,7 +321,7 @@ TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
         std::string now = read_file("save");
         EXPECT_NE(now, old);
         EXPECT_EQ(now, faults.written);
-        EXPECT_FALSE(exists("save.tmp"));
+        EXPECT_EQ(leftovers(), "");
     }
 }
 
@@ -348,7 +366,7 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     const std::string good = faults.saved;
     ASSERT_GE(good.size(), 48u);
     EXPECT_EQ(read_file("save"), good);
-    EXPECT_FALSE(exists("save.tmp"));
+    EXPECT_EQ(leftovers(), "");
     ASSERT_EQ(actgame, 1) << "Load brought a game back";
     EXPECT_EQ(p1.xp, field(good, 4));
     EXPECT_EQ(p1.yp, field(good, 8));
@@ -461,11 +479,20 @@ TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
     Muflon *m = (Muflon *)n->obj;
     m->chcip = 2;
     n->draw = 0;
-    m->bomb = m->maxbomb = 1;
+    m->bomb = 0;
+    m->maxbomb = 1;
     addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
     bmb->timer = 100;
     ASSERT_EQ(save_game(), 1);
-    std::string bad = read_file("save");
+    const std::string good = read_file("save");
+    // The muflon's own count with the bomb home already: Save writes no such file.
+    m->bomb = 1;
+    EXPECT_EQ(save_game(), 0);
+    EXPECT_EQ(read_file("save"), good);
+    int at = 48;
+    for (Spritelist *e = head->next; e != n; e = e->next)
+        at += e->typ == TYP_BOMB ? 76 : e->typ == TYP_EXPLOSION ? 56 : e->typ == TYP_TUTON ? 80 : e->typ == TYP_MUFLON ? 104 : 48;
+    std::string bad = with(good, (size_t)at + 48 + 9 * 4, 1);
     close_game();
     free_map();
     kit::SaveRun o = kit::run_save(LEVEL, bad, 200, false);

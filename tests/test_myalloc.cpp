@@ -7,7 +7,7 @@ using namespace bombmaze;
 
 TEST(Myalloc, CountsFollowTheStatedSizes)
 {
-    int base = memcnt;
+    long long base = memcnt;
     maxmem = memcnt;
     void *a = mymalloc(100);
     void *b = mymalloc(50);
@@ -28,6 +28,27 @@ TEST(Myalloc, CountsFollowTheStatedSizes)
 #define BOMBMAZE_ASAN 1
 #endif
 #endif
+
+// Nine blocks of 256 MiB, never touched, so that only address space is taken.
+TEST(Myalloc, CountsPastWhatAnIntHolds)
+{
+#ifdef BOMBMAZE_ASAN
+    GTEST_SKIP() << "the address sanitizer shadows every byte of these blocks";
+#else
+    long long base = memcnt;
+    maxmem = memcnt;
+    const int size = 256 << 20;
+    void *blocks[9];
+    for (void *&b : blocks)
+        b = mymalloc(size);
+    EXPECT_EQ(memcnt - base, 9LL * size);
+    EXPECT_EQ(maxmem - base, 9LL * size);
+    for (void *b : blocks)
+        myfree(b, size);
+    EXPECT_EQ(memcnt, base);
+    EXPECT_EQ(maxmem - base, 9LL * size);
+#endif
+}
 
 TEST(MyallocDeathTest, ExhaustedHeapEndsWithStatus1)
 {

@@ -18,7 +18,7 @@ std::string str(const char *s) { return s ? s : "(none)"; }
 struct Parsed {
     int status;
     Options o;
-    std::string data, map, savedir;
+    std::string data, map, savedir, config;
     std::string out, err;
 };
 
@@ -39,7 +39,8 @@ Parsed parse(std::vector<std::string> args)
     p.data = str(p.o.data);
     p.map = str(p.o.map);
     p.savedir = str(p.o.savedir);
-    p.o.data = p.o.map = p.o.savedir = p.o.record = p.o.replay = nullptr;
+    p.config = str(p.o.config);
+    p.o.data = p.o.map = p.o.savedir = p.o.config = p.o.record = p.o.replay = nullptr;
     std::fclose(out);
     std::fclose(err);
     p.out.assign(obuf, olen);
@@ -57,6 +58,7 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         std::vector<std::string> args;
         const char *data, *map, *savedir;
         int fullscreen, winw, winh, level, classic, mute;
+        const char *config = nullptr;
     };
     const Case cases[] = {
         {{}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0},
@@ -74,6 +76,8 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         {{"--classic"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 1, 0},
         {{"--mute"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 1},
         {{"--save-dir", "/tmp/s"}, nullptr, nullptr, "/tmp/s", 0, 0, 0, 0, 0, 0},
+        {{"--config", "my settings.ini"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, "my settings.ini"},
+        {{"--config=/etc/b.ini"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, "/etc/b.ini"},
         {{"--mute", "--data", "d", "--window", "960x720", "--fullscreen", "--level", "2", "--classic",
           "--save-dir", "s"},
          "d", nullptr, "s", 1, 960, 720, 2, 1, 1},
@@ -90,6 +94,7 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         EXPECT_EQ(p.data, str(c.data));
         EXPECT_EQ(p.map, str(c.map));
         EXPECT_EQ(p.savedir, str(c.savedir));
+        EXPECT_EQ(p.config, str(c.config));
         EXPECT_EQ(p.o.fullscreen, c.fullscreen);
         EXPECT_EQ(p.o.winw, c.winw);
         EXPECT_EQ(p.o.winh, c.winh);
@@ -119,6 +124,9 @@ TEST(Options, BadOptionsAndValuesEndWithOneLineAndStatus64)
         {{"--data="}, "bad value '' for --data"},
         {{"--save-dir", ""}, "bad value '' for --save-dir"},
         {{"--map", ""}, "bad value '' for --map"},
+        {{"--config", ""}, "bad value '' for --config"},
+        {{"--config"}, "option '--config' needs a value"},
+        {{"--c"}, "unknown option '--c'"},  // --classic or --config
         {{"--level", "0"}, "bad value '0' for --level"},
         {{"--level", "5"}, "bad value '5' for --level"},
         {{"--level", "-1"}, "bad value '-1' for --level"},

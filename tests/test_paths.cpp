@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "kit/child.h"
 #include "kit/files.h"
 
 using namespace bombmaze;
@@ -128,9 +129,17 @@ TEST(UserDir, XdgDataHomeOrTheHomeDefault)
         {nullptr, nullptr, ""},
         {"relative", "relative", ""},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(userdir(c.xdg, c.home), c.want)
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        // The config directory goes by the same rules, under .config.
+        std::string config = c.want;
+        size_t share = config.find("/.local/share/");
+        if (share != std::string::npos)
+            config.replace(share, 14, "/.config/");
+        EXPECT_EQ(configdir(c.xdg, c.home), config)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
 }
 
 TEST(UserDir, MadeWithItsParentsPrivate)
@@ -177,4 +186,28 @@ TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
     write_file("blocked", "x");
     EXPECT_EQ(copyonce("save", here() + "/blocked/bombmaze"), -1);
     EXPECT_EQ(read_file("blocked"), "x");
+}
+
+// An old save that is a named pipe is no save, and is not waited on; a link
+// named like the copy's temporary file is never followed.
+TEST(UserDir, OldSaveCopyTakesNoPipeAndFollowsNoLink)
+{
+    TempDir tmp;
+    std::string user = here() + "/user";
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    int status = kit::bounded([&] { return copyonce("pipe", user); });
+    EXPECT_EQ(status, 0) << kit::outcome(status);
+    write_file("save", "old save");
+    write_file("victim", "precious");
+    ASSERT_EQ(makedirs(user), 1);
+    ASSERT_EQ(symlink((here() + "/victim").c_str(), (user + "/save.copy").c_str()), 0);
+    EXPECT_EQ(copyonce("save", user), 1);
+    EXPECT_EQ(read_file(user + "/save"), "old save");
+    EXPECT_EQ(read_file("victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink(user + "/save.copy"));
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(user))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save", "save.copy"})) << "only the link stays beside the copy";
 }

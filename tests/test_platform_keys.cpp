@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/common.h"
+#include "platform/controls.h"
 
 using namespace bombmaze;
 
@@ -57,5 +58,25 @@ TEST(KeyTable, NoScancodeReachesTheUpperHalf)
     for (int sc = 0; sc < SDL_NUM_SCANCODES; sc++) {
         int code = setone(sc);
         EXPECT_TRUE(code >= 0 && code < 128) << sc;
+    }
+}
+
+// With no config, every key sets the entry it always did, but for Q and E,
+// which step sideways as keypad 7 and 9 do, and F11 and F12, which stay the
+// platform's own.
+TEST(KeyTable, DefaultBindingsAreTheOldKeysWithQAndEForStepping)
+{
+    controls_reset();
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; sc++) {
+        int want = setone(sc);
+        if (sc == SDL_SCANCODE_Q)
+            want = 71;
+        else if (sc == SDL_SCANCODE_E)
+            want = 73;
+        else if (sc == SDL_SCANCODE_F11)
+            want = CODE_FULLSCREEN;
+        else if (sc == SDL_SCANCODE_F12)
+            want = CODE_SCREENSHOT;
+        EXPECT_EQ(boundcode(sc), want) << "scancode " << sc;
     }
 }

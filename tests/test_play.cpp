@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "player/player.h"
 #include "world/map.h"
@@ -112,4 +117,102 @@ TEST(Player, TurningWrapsIntoAFullCircle)
         turn(c.t, c.e);
         EXPECT_EQ(p1.alfa, c.want) << c.alfa << " turned " << c.t << " for " << c.e;
     }
+}
+
+namespace {
+
+// The turn and the walk as they were before long frames were seen to: one
+// wrap, one step. They are what every normal frame must still do.
+int plain_turn(int alfa, int t, int e)
+{
+    alfa += t * 8192 * e;
+    if (alfa > 0x1680000)
+        alfa -= 0x1680000;
+    if (alfa < 0)
+        alfa += 0x1680000;
+    return alfa;
+}
+
+void plain_walk(int f, int s, int e)
+{
+    double a = p1.alfa * 3.141592654 * 8.477105034722223e-08;
+    int x0 = p1.xp;
+    p1.xp = (int)(x0 + std::cos(a) * e * 20 * f);
+    p1.xp = (int)(p1.xp + std::cos(a + 1.570796327) * e * 20 * s);
+    if (p1.xp != x0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
+        p1.xp = x0;
+    int y0 = p1.yp;
+    p1.yp = (int)(y0 + std::sin(a) * 20 * e * f);
+    p1.yp = (int)(p1.yp + std::sin(a + 1.570796327) * 20 * e * s);
+    if (p1.yp != y0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
+        p1.yp = y0;
+}
+
+}  // namespace
+
+// Wherever one wrap brought the heading into range, the result is the same;
+// for every other elapsed time, however long, it is in range and the same
+// angle modulo a full circle.
+TEST(Player, TurningOfAnyLengthLandsInRangeAndKeepsEveryNormalFrame)
+{
+    std::mt19937 rng(13);
+    auto pick = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(rng); };
+    int same = 0;
+    for (int i = 0; i < 200000; i++) {
+        int alfa = (int)pick(0, 0x1680000);
+        int t = (int)pick(-2, 2);
+        // Mostly frames of a refresh or a few, then stalls of seconds to weeks.
+        int e = i % 4 != 3 ? (int)pick(0, 200) : (int)pick(-2000000000LL, 2000000000LL);
+        long long turned = (long long)alfa + (long long)t * 8192 * e;
+        p1.alfa = alfa;
+        turn(t, e);
+        ASSERT_GE(p1.alfa, 0) << alfa << " turned " << t << " for " << e;
+        ASSERT_LE(p1.alfa, 0x1680000) << alfa << " turned " << t << " for " << e;
+        ASSERT_EQ((p1.alfa - turned) % 0x1680000, 0) << alfa << " turned " << t << " for " << e;
+        long long by = (long long)t * 8192 * e;
+        if (by >= INT_MIN && by <= INT_MAX && turned >= INT_MIN && turned <= INT_MAX) {
+            int plain = plain_turn(alfa, t, e);
+            if (plain >= 0 && plain <= 0x1680000) {
+                ASSERT_EQ(p1.alfa, plain) << alfa << " turned " << t << " for " << e;
+                same++;
+            }
+        }
+    }
+    EXPECT_GT(same, 150000) << "most cases are normal frames";
+}
+
+// A frame too short to cross a cell on either axis moves exactly as one step
+// always did, on random grids, places, headings, velocities and times.
+TEST(Player, NormalFramesWalkAsOneStepAlwaysDid)
+{
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<int> cells;
+    int moved = 0, stopped = 0;
+    for (int i = 0; i < 100000; i++) {
+        if (i % 500 == 0) {
+            std::vector<std::string> rows(8, std::string(8, ' '));
+            for (auto &r : rows)
+                for (char &c : r)
+                    c = pick(0, 9) < 3 ? (pick(0, 1) ? '#' : 'z') : ' ';
+            use_grid(rows, cells);
+        }
+        int f = pick(-16, 16), s = pick(-16, 16);
+        int speed = 20 * (std::abs(f) + std::abs(s));
+        int most = speed > 0 ? 0x10000 / speed : 100000;
+        int e = pick(-most / 8, most);
+        Player start{pick(-0x10000, 9 * 0x10000), pick(-0x10000, 9 * 0x10000), 128 << 16, pick(0, 0x1680000),
+                     5, 1, pick(0, 9) < 8 ? 1 : 0, 1, 0, 128, 0};
+        p1 = start;
+        plain_walk(f, s, e);
+        Player want = p1;
+        p1 = start;
+        walk(f, s, e);
+        ASSERT_EQ(p1.xp, want.xp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
+        ASSERT_EQ(p1.yp, want.yp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
+        (p1.xp != start.xp || p1.yp != start.yp ? moved : stopped)++;
+    }
+    EXPECT_GT(moved, 10000);
+    EXPECT_GT(stopped, 1000);
+    map = nullptr;
 }

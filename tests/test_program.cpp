@@ -186,6 +186,49 @@ TEST(Program, OldSaveIsCopiedOnceIntoTheUserDirectory)
     EXPECT_EQ(read_file(T + "/data/save"), "an old save");
 }
 
+// The config file the program reads: --config's, else XDG_CONFIG_HOME's,
+// else HOME's; read before start-up (its warnings come even when there is no
+// display) and never written by a start that fails.
+TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
+{
+    TempDir t;
+    const std::string T = here();
+    fs::create_directories(T + "/cwd");
+    fs::create_directories(T + "/xdg/bombmaze");
+    fs::create_directories(T + "/home/.config/bombmaze");
+    const std::string bad = "[video]\nwindow = big\n";
+    write_file(T + "/cwd/mine.ini", bad);
+    write_file(T + "/xdg/bombmaze/bombmaze.ini", bad);
+    write_file(T + "/home/.config/bombmaze/bombmaze.ini", bad);
+    const std::string says = ":2: [video] window: bad value 'big' (a size such as 960x720, from 320x240 to "
+                             "16384x16384); '960x720' is used\nError opening display.\n";
+    struct Case {
+        const char *env, *args, *file;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME=@/xdg HOME=@/home", "--config mine.ini", "@/cwd/mine.ini"},
+        {"XDG_CONFIG_HOME=@/xdg HOME=@/home", "", "@/xdg/bombmaze/bombmaze.ini"},
+        {"HOME=@/home", "", "@/home/.config/bombmaze/bombmaze.ini"},
+        {"XDG_CONFIG_HOME=relative HOME=@/home", "", "@/home/.config/bombmaze/bombmaze.ini"},
+    };
+    auto at = [&](std::string s) {
+        for (size_t i; (i = s.find('@')) != std::string::npos;)
+            s.replace(i, 1, T);
+        return s;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args + std::string(" ") + c.env);
+        Ran r = run(BOMBMAZE_GAME, c.args, T + "/cwd", at(c.env));
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "bombmaze: " + at(c.file) + says);
+    }
+    for (const char *f : {"/cwd/mine.ini", "/xdg/bombmaze/bombmaze.ini", "/home/.config/bombmaze/bombmaze.ini"})
+        EXPECT_EQ(read_file(T + f), bad) << f;
+    EXPECT_EQ(tree(T), (std::vector<std::string>{"cwd", "cwd/mine.ini", "home", "home/.config",
+                                                 "home/.config/bombmaze", "home/.config/bombmaze/bombmaze.ini",
+                                                 "xdg", "xdg/bombmaze", "xdg/bombmaze/bombmaze.ini"}));
+}
+
 namespace {
 
 // What the command line sets for a session, put back whatever the test does.
@@ -277,7 +320,7 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
 
     EXPECT_EQ(tree("."), [&] {
         std::vector<std::string> want = before;
-        for (const char *p : {"xdg", "xdg/data", "xdg/data/bombmaze", "xdg/data/bombmaze/save",
+        for (const char *p : {"xdg", "xdg/data", "xdg/data/bombmaze", "xdg/data/bombmaze/save", "xdg/data/bombmaze/save.lock",
                               "xdg/data/bombmaze/screenshots", "xdg/data/bombmaze/screenshots/bombmaze-0001.png",
                               "xdg/data/bombmaze/screenshots/bombmaze-0002.png"})
             want.push_back(p);

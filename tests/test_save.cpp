@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -207,16 +208,19 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile)
 {
     sample_game();
     write_file("save", "old game");
-    mkdir("save.tmp", 0755);  // the temporary file cannot be created
+    mkdir("save.lock", 0755);  // the lock cannot be taken
     EXPECT_EQ(save_game(), 0);
     EXPECT_EQ(read_file("save"), "old game");
-    rmdir("save.tmp");
+    rmdir("save.lock");
 
     std::remove("save");
     mkdir("save", 0755);  // the rename cannot replace it
     EXPECT_EQ(save_game(), 0);
     struct stat st;
-    EXPECT_NE(stat("save.tmp", &st), 0) << "the temporary file is cleaned up";
+    for (const auto &e : std::filesystem::directory_iterator("."))
+        EXPECT_TRUE(e.path().filename() == "save" || e.path().filename() == "save.lock" ||
+                    e.path().filename().string().rfind("save.", 0) != 0)
+            << e.path() << ": the temporary file is cleaned up";
     EXPECT_EQ(stat("save", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }

@@ -190,8 +190,8 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
     }
 }
 
-// A save that cannot be loaded shows box 2 and holds nothing: Escape and Save
-// do nothing, and the next New game starts clean.
+// With no game held, a save that cannot be loaded shows box 2 and holds
+// nothing: Escape and Save do nothing, and the next New game starts clean.
 TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
 {
     write_file("level1", LEVEL1);
@@ -219,6 +219,9 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
     };
     startup();
     for (const Case &c : cases) {
+        // No game held, as at the start: a failed Load keeps a held one
+        // (Session.AFailedStartKeepsTheGameInProgress).
+        release_game();
         std::remove("save");
         if (c.present)
             write_file("save", c.bytes);
@@ -336,4 +339,70 @@ TEST_F(Session, EveryGameIsGivenBackByQuit)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(memcnt, before);
     EXPECT_TRUE(std::filesystem::exists("save"));
+}
+
+// Load, Custom and New game each look at their file before they give back the
+// game in progress: when the file fails, the box (if any) shows and Escape
+// resumes the game as it was.
+TEST_F(Session, AFailedStartKeepsTheGameInProgress)
+{
+    const char *ROOM = "Z Z Z Z \nZ P   Z \nZ Z Z Z ";
+    struct Case {
+        const char *what;
+        const char *level1, *mapa, *save;  // null: no such file
+        bool custom;                       // the game held is the custom map
+        std::vector<int> to, back;         // keys from the held game's item to the failing one, then to Quit
+        int box;                           // -1 none
+    } cases[] = {
+        {"Load of a save cut short", LEVEL1, ROOM, "cut", false, {KEY_DOWN}, {KEY_UP, KEY_UP}, 2},
+        {"Load of no save", LEVEL1, ROOM, nullptr, false, {KEY_DOWN}, {KEY_UP, KEY_UP}, 2},
+        {"Custom with two start cells", LEVEL1, "P P ", nullptr, false, {KEY_DOWN, KEY_DOWN, KEY_DOWN}, {KEY_DOWN}, 1},
+        {"Custom with no map", LEVEL1, nullptr, nullptr, false, {KEY_DOWN, KEY_DOWN, KEY_DOWN}, {KEY_DOWN}, 1},
+        {"New game with a broken level 1", "Z Z \nZ", ROOM, nullptr, true, {KEY_UP, KEY_UP, KEY_UP}, {KEY_UP}, -1},
+    };
+    startup();
+    for (const Case &c : cases) {
+        release_game();
+        actpos = 0;
+        for (const char *name : {"level1", "mapa", "save"})
+            std::remove(name);
+        if (c.level1 != nullptr)
+            write_file("level1", c.level1);
+        if (c.mapa != nullptr)
+            write_file("mapa", c.mapa);
+        if (c.save != nullptr)
+            write_file("save", c.save);
+        // The held game: New game, or the custom map, then Escape to the menu.
+        Keys k(script::now() + INTRO + 200);
+        if (c.custom)
+            k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN);
+        k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).wait(300);
+        for (int key : c.to)
+            k.tap(key);
+        long long failed = k.t;
+        k.tap(KEY_ENTER).wait(400).tap(KEY_SPACE).wait(100);
+        long long resumed = k.t;
+        k.tap(KEY_ESC).wait(800);
+        long long left = k.t;
+        k.tap(KEY_ESC).wait(300);
+        for (int key : c.back)
+            k.tap(key);
+        k.tap(KEY_ENTER);
+        menu(k);
+        bool box = false, game = false, before = false;
+        for (const script::Frame *f : frames_from(failed)) {
+            if (f->t < resumed) {
+                box = box || (c.box >= 0 && shows_box(*f, c.box));
+                before = before || is_game(*f);
+            } else if (f->t < left) {
+                game = game || is_game(*f);
+            }
+        }
+        EXPECT_EQ(box, c.box >= 0) << c.what;
+        EXPECT_FALSE(before) << c.what << ": the failed start showed a game";
+        EXPECT_TRUE(game) << c.what << ": Escape did not resume the game in progress";
+        EXPECT_EQ(actgame, 1) << c.what;
+        EXPECT_EQ(actlevel, c.custom ? 0 : 1) << c.what;
+        EXPECT_EQ(objects(TYP_TUTON), c.custom ? 0 : 1) << c.what << ": the held level's own objects";
+    }
 }

@@ -10,24 +10,60 @@ require() {
 }
 
 dir=$(mktemp -d)
+# The game keeps its settings under XDG_CONFIG_HOME: a scratch one, never the user's.
+XDG_CONFIG_HOME=$dir/config
+export XDG_CONFIG_HOME
 xvfb=
 pid=
+# Asks the program and Xvfb to end, gives them 2 s, then ends them for sure:
+# the clean-up of a failed run must not hang either.
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    left=
+    for p in $pid $xvfb; do
+        kill "$p" 2>/dev/null && left="$left $p"
+    done
+    i=0
+    while [ $i -lt 40 ]; do
+        alive=
+        for p in $left; do
+            kill -0 "$p" 2>/dev/null && alive="$alive $p"
+        done
+        [ -z "$alive" ] && break
+        sleep 0.05
+        i=$((i + 1))
+    done
+    for p in $left; do
+        kill -KILL "$p" 2>/dev/null
+    done
     rm -rf "$dir"
 }
 trap cleanup EXIT
 
-# Waits up to 5 s for a command to succeed.
+# Waits up to 5 s for a command (or function) to succeed; 1 when it never did.
+# The bound is on the clock, so a slow command cannot stretch it; a command
+# that may block must bound itself (see step).
 waitfor() {
-    i=0
+    end=$(($(date +%s) + 5))
     until "$@"; do
-        i=$((i + 1))
-        [ $i -ge 100 ] && return 1
+        [ "$(date +%s)" -ge "$end" ] && return 1
         sleep 0.05
     done
+}
+
+# One named step of a script: runs an external command for at most $2
+# seconds, and fails the script, naming the step, when the command fails or
+# has not ended by then. Usage: step WHAT SECONDS COMMAND [ARG...]
+step() {
+    what=$1
+    secs=$2
+    shift 2
+    timeout -k 2 "$secs" "$@"
+    st=$?
+    case $st in
+    0) return 0 ;;
+    124 | 137) fail "$what: no answer within $secs s" ;;
+    *) fail "$what: failed with status $st" ;;
+    esac
 }
 
 # Starts Xvfb in the current directory; it picks a free display itself and
@@ -35,7 +71,7 @@ waitfor() {
 startx() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log </dev/null &
     xvfb=$!
-    waitfor grep -q . display.txt || fail "Xvfb did not start: $(cat xvfb.log)"
+    waitfor grep -q . display.txt || fail "starting Xvfb: no display within 5 s: $(cat xvfb.log)"
     DISPLAY=:$(cat display.txt)
     export DISPLAY
 }

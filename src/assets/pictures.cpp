@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assets/cel.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 
 namespace bombmaze {
@@ -43,7 +44,7 @@ void readpicture(FILE *f, Gfx *g, int xs, int ys, int n1, int n2)
 
 int load_single(const char *name, Gfx *g, int n1)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     readpicture(f, g, 64, 64, n1, 0);
@@ -55,7 +56,7 @@ int load_single(const char *name, Gfx *g, int n1)
 
 int load_textures(void)
 {
-    FILE *f = std::fopen("txt1sm.cel", "rb");
+    FILE *f = open_regular("txt1sm.cel", nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_HEADER, SEEK_SET);
@@ -66,7 +67,7 @@ int load_textures(void)
     readall(f, txt2, 4096);
     std::fclose(f);
 
-    f = std::fopen("txt1sm.cel", "rb");
+    f = open_regular("txt1sm.cel", nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_PIXELS, SEEK_SET);
@@ -77,7 +78,7 @@ int load_textures(void)
 
 int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     for (int i = 0; i < count; i++)
@@ -123,7 +124,7 @@ unsigned char *mbox[BOX_COUNT];
 
 int read_screen(const char *name)
 {
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_HEADER, SEEK_SET);
@@ -136,7 +137,7 @@ int load_menu(void)
 {
     if (!read_screen(MENU_CEL))
         return 0;
-    FILE *f = std::fopen(PTR_CEL, "rb");
+    FILE *f = open_regular(PTR_CEL, nullptr);
     if (f == nullptr)
         return 0;
     std::fseek(f, CEL_PIXELS, SEEK_SET);
@@ -144,7 +145,7 @@ int load_menu(void)
     std::fclose(f);
     if (!ok)
         return 0;
-    f = std::fopen(MBOXES_CEL, "rb");
+    f = open_regular(MBOXES_CEL, nullptr);
     if (f == nullptr)
         return 0;
     for (int i = 0; i < BOX_COUNT; i++) {
@@ -203,7 +204,7 @@ bool nextpixels(FILE *f, unsigned char *dst, size_t n)
 
 int load_txtz(void)
 {
-    FILE *f = std::fopen(TXTZ_CEL, "rb");
+    FILE *f = open_regular(TXTZ_CEL, nullptr);
     if (f == nullptr)
         return 0;
     bool ok = nextpixels(f, txtz, sizeof txtz);
@@ -213,7 +214,7 @@ int load_txtz(void)
 
 int load_hud(void)
 {
-    FILE *f = std::fopen(HUD_CEL, "rb");
+    FILE *f = open_regular(HUD_CEL, nullptr);
     if (f == nullptr)
         return 0;
     bool ok = nextpixels(f, hudfont, sizeof hudfont);
@@ -223,7 +224,7 @@ int load_hud(void)
     std::fclose(f);
     if (!ok)
         return 0;
-    f = std::fopen(ENDING_CEL, "rb");
+    f = open_regular(ENDING_CEL, nullptr);
     if (f == nullptr)
         return 0;
     ok = std::fseek(f, CEL_HEADER, SEEK_SET) == 0 && std::fread(epal, 1, sizeof epal, f) == sizeof epal &&

@@ -5,8 +5,8 @@
 
 namespace bombmaze {
 
-int memcnt = 0;
-int maxmem = 0;
+long long memcnt = 0;
+long long maxmem = 0;
 void (*onexhaust)(void) = nullptr;
 
 void *mymalloc(int size)

@@ -3,8 +3,9 @@
 
 namespace bombmaze {
 
-extern int memcnt;  // bytes currently taken: sizes given to mymalloc minus sizes given to myfree
-extern int maxmem;  // highest value memcnt has had
+// Counted in 64 bits: the blocks of a large grid add up past what an int holds.
+extern long long memcnt;  // bytes currently taken: sizes given to mymalloc minus sizes given to myfree
+extern long long maxmem;  // highest value memcnt has had
 
 // Called on an exhausted heap before the message, to close the display: the
 // heap sits below the platform and cannot call it itself.

@@ -49,12 +49,17 @@ bool writeall(int fd, const char *p, size_t n)
     return true;
 }
 
-// Copies everything from in into a new file at path, flushed to disk.
-bool copyfile(int in, const std::string &path)
+// Copies everything from in into a new file made from the mkstemp template
+// path (which then holds its name), flushed to disk. A new file of its own:
+// no link or leftover of that name is ever opened.
+bool copyfile(int in, std::string &path)
 {
-    int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int out = mkstemp(path.data());
     if (out < 0)
         return false;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(out, 0666 & ~mask);
     bool ok = true;
     char buf[8192];
     for (;;) {
@@ -135,6 +140,15 @@ std::string userdir(const char *xdg_data_home, const char *home)
     return "";
 }
 
+std::string configdir(const char *xdg_config_home, const char *home)
+{
+    if (xdg_config_home != nullptr && xdg_config_home[0] == '/')
+        return joinpath(xdg_config_home, "bombmaze");
+    if (home != nullptr && home[0] == '/')
+        return joinpath(home, ".config/bombmaze");
+    return "";
+}
+
 std::string joinpath(const std::string &dir, const std::string &name)
 {
     if (dir.empty())
@@ -164,14 +178,18 @@ int copyonce(const std::string &save, const std::string &todir)
     struct stat st;
     if (lstat(target.c_str(), &st) == 0)
         return 0;
-    int in = open(save.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe there is refused below, not waited on.
+    int in = open(save.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT ? 0 : -1;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(in);
         return 0;
     }
-    std::string temp = joinpath(todir, "save.copy");
+    int flags = fcntl(in, F_GETFL);
+    if (flags >= 0)
+        fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+    std::string temp = joinpath(todir, "save.copy.XXXXXX");
     bool ok = makedirs(todir) && copyfile(in, temp);
     close(in);
     if (!ok) {

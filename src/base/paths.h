@@ -30,6 +30,8 @@ std::string finddata(const DataRoots &r);  // the first of datadirs(r) holding t
 // unset, empty or relative (a relative one is not to be used); "" when neither
 // gives an absolute path. Either argument may be null.
 std::string userdir(const char *xdg_data_home, const char *home);
+// $XDG_CONFIG_HOME/bombmaze, or HOME/.config/bombmaze, on the same terms as userdir.
+std::string configdir(const char *xdg_config_home, const char *home);
 // dir/name; name alone when dir is "".
 std::string joinpath(const std::string &dir, const std::string &name);
 // path as it is when absolute, else from cwd.

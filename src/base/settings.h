@@ -1,6 +1,6 @@
-// What the command line chose for the whole run, read by every floor that
-// draws or plays something. Set once at start-up; the defaults are those of a
-// run with no option.
+// What the config file, the environment and the command line chose for the
+// whole run, read by every floor that draws or plays something. Set once at
+// start-up; the defaults are those of a run with no config and no option.
 #pragma once
 
 namespace bombmaze {

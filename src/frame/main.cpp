@@ -13,6 +13,7 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "frame/options.h"
+#include "frame/userconfig.h"
 #include "frontend/demo.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
@@ -54,7 +55,7 @@ int startup(void)
     initvga();
     if (!mute)
         sound_init();
-    sound_volume(volume);
+    sound_volume(muted ? 0 : volume);
     kbd_init(1);
     timer_init(1);
     settimer(1000);
@@ -211,11 +212,21 @@ int main(int argc, char **argv)
     }
     if (o.level != 0)
         warp = o.level;
+
+    // The config file's settings, then the command line's over them.
+    std::string config;
+    if (o.config != nullptr)
+        config = absolute(o.config, cwd);
+    else if (!configdir(std::getenv("XDG_CONFIG_HOME"), homedir()).empty())
+        config = joinpath(configdir(std::getenv("XDG_CONFIG_HOME"), homedir()), "bombmaze.ini");
+    config_read(config, stderr);
     winw = o.winw != 0 ? o.winw : winw;
     winh = o.winh != 0 ? o.winh : winh;
-    fullscreen = o.fullscreen;
-    classic = o.classic;
-    if (classic == 0)
+    fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
+    // The environment goes over the config file, and the command line over both.
+    if (o.classic != 0)
+        classic = 1;
+    else
         classic_from_env();
     mute = o.mute;
 
@@ -238,8 +249,6 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bombmaze: cannot record: %s\n", why.c_str());
             return DEMO_FILE;
         }
-        // A closed window ends the program from inside the platform.
-        onquit = demo_finish;
     }
     status = startup();
     if (status != 0) {
@@ -247,8 +256,15 @@ int main(int argc, char **argv)
         wherelooked(data, roots);
         return status;
     }
+    config_first(stderr);
+    // Closing the window ends the program from inside the platform.
+    onquit = [] {
+        config_keep(stderr);
+        demo_finish();
+    };
     menu_init();
     shutdown();
+    config_keep(stderr);
     demo_finish();
     return 0;
 }

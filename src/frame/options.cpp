@@ -26,6 +26,7 @@ enum {
     OPT_CLASSIC,
     OPT_MUTE,
     OPT_SAVEDIR,
+    OPT_CONFIG,
     OPT_RECORD,
     OPT_REPLAY,
     OPT_SPEED,
@@ -50,6 +51,7 @@ const Opt table[] = {
     {"classic", OPT_CLASSIC, nullptr, "the game exactly as first made, nothing over the view"},
     {"mute", OPT_MUTE, nullptr, "no sound"},
     {"save-dir", OPT_SAVEDIR, "DIR", "keep the save and the screenshots in DIR"},
+    {"config", OPT_CONFIG, "FILE", "read and keep the settings in FILE"},
     {"record", OPT_RECORD, "FILE", "write every game played to the demo file FILE"},
     {"replay", OPT_REPLAY, "FILE", "play the demo file FILE back in the window, then exit"},
     {"replay-speed", OPT_SPEED, "X", "play it back at X times its pace (0.25 to 64)"},
@@ -115,7 +117,9 @@ void usage(FILE *out)
                  "beside the program's own directory (the build's data for a program in the\n"
                  "build tree), else the installed data, else the current directory. The save\n"
                  "and the screenshots go to $XDG_DATA_HOME/bombmaze (~/.local/share/bombmaze),\n"
-                 "or to --save-dir DIR. The keys are in bombmaze(6).\n");
+                 "or to --save-dir DIR. The settings and the keys are read from\n"
+                 "$XDG_CONFIG_HOME/bombmaze/bombmaze.ini (~/.config/bombmaze/bombmaze.ini),\n"
+                 "or from --config FILE, and described in bombmaze(6).\n");
 }
 
 int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
@@ -193,6 +197,11 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
             if (*optarg == '\0')
                 return badvalue(err, optarg, opt, "a directory");
             o->savedir = optarg;
+            break;
+        case OPT_CONFIG:
+            if (*optarg == '\0')
+                return badvalue(err, optarg, opt, "a file");
+            o->config = optarg;
             break;
         case OPT_RECORD:
         case OPT_REPLAY:

@@ -18,6 +18,7 @@ struct Options {
     int classic = 0;                // --classic: the game exactly as first made
     int mute = 0;                   // --mute: no sound
     const char *savedir = nullptr;  // --save-dir DIR: the user's files, instead of XDG_DATA_HOME's
+    const char *config = nullptr;   // --config FILE: the config file, instead of XDG_CONFIG_HOME's
     const char *record = nullptr;   // --record FILE: every game played written to the demo FILE
     const char *replay = nullptr;   // --replay FILE: the demo FILE played back instead of the menu
     double speed = 1;               // --replay-speed X: X times the recorded pace

@@ -8,7 +8,9 @@
 
 #include "assets/pictures.h"
 #include "base/keys.h"
+#include "base/units.h"
 #include "frontend/loadsave.h"
+#include "frontend/overlay.h"
 #include "frontend/play.h"
 #include "frontend/session.h"
 #include "platform/ints.h"
@@ -132,12 +134,14 @@ void puthead(std::string &s, const DemoPlay &p)
         put8(s, c);
 }
 
-// A pass: its ms, then the keys that went down or up in it.
-void putpass(std::string &s, int elapsed, const unsigned char *codes, int n)
+// A pass: its ms, then the keys that went down or up in it, then the mouse's turn.
+void putpass(std::string &s, int elapsed, const unsigned char *codes, int n, int mouse)
 {
-    putvar(s, 1 + (zig(elapsed) << 1 | (n > 0 ? 1 : 0)));
+    putvar(s, 1 + (zig(elapsed) << 2 | (mouse != 0 ? 2 : 0) | (n > 0 ? 1 : 0)));
     for (int i = 0; i < n; i++)
         put8(s, codes[i] | (i + 1 < n ? 0x80 : 0));
+    if (mouse != 0)
+        putvar(s, zig(mouse));
 }
 
 void putend(std::string &s, int result, int passes, uint64_t final)
@@ -296,12 +300,12 @@ bool parsepasses(In &in, DemoPlay *p)
             return in.bad(DEMO_CUT, "more passes than any recording writes");
         in.pass = p->passes() + 1;
         uint64_t v = 0;
-        if (!in.var(&v, 34))
+        if (!in.var(&v, 35))
             return false;
         if (v == 0)
             break;
         v -= 1;
-        int e = unzig(v >> 1);
+        int e = unzig(v >> 2);
         if (e < 0 || e > MAXPASS)
             return in.bad(DEMO_CUT, "a pass of " + std::to_string(e) + " ms: a replay plays passes of 0 to " +
                                         std::to_string(MAXPASS) + " ms");
@@ -319,6 +323,16 @@ bool parsepasses(In &in, DemoPlay *p)
             }
         }
         p->keyat.push_back((int)p->keys.size());
+        int turn = 0;
+        if (v & 2) {
+            uint64_t t = 0;
+            if (!in.var(&t, 32))
+                return false;
+            turn = unzig(t);
+            if (turn == 0 || turn < -FULL_TURN || turn > FULL_TURN)
+                return in.bad(DEMO_CUT, "a mouse turn no recording writes");
+        }
+        p->mouse.push_back(turn);
         if (p->passes() % DEMO_DIGEST_EVERY == 0) {
             uint64_t d = 0;
             if (!in.u64(&d))
@@ -349,10 +363,27 @@ struct Recorder {
     bool noted = false;     // next holds a note from the flow
     bool inplay = false;
     int passes = 0;
-    int elapsed = 0;        // this pass's, written with its keys
+    int elapsed = 0;        // this pass's, written with its keys and the mouse's turn
     unsigned char keys[128];
+    bool pending = false;   // this pass's keys are read; its mouse's turn is still to come
+    unsigned char changed[128];
+    int nchanged = 0;
+    bool digest = false;    // this pass ends with a digest
+    uint64_t sum = 0;
 };
 Recorder rec;
+
+// The pass whose keys were read, with the mouse's turn the loop took (0 when
+// it left before taking it).
+void putpending(int mouse)
+{
+    if (!rec.pending)
+        return;
+    putpass(rec.out, rec.elapsed, rec.changed, rec.nchanged, mouse);
+    if (rec.digest)
+        put64(rec.out, rec.sum);
+    rec.pending = false;
+}
 
 void flush(void)
 {
@@ -581,7 +612,7 @@ std::string demo_bytes(const Demo &d)
     for (const DemoPlay &p : d.plays) {
         puthead(s, p);
         for (int i = 0; i < p.passes(); i++) {
-            putpass(s, p.elapsed[i], p.keys.data() + p.keyat[i], p.keyat[i + 1] - p.keyat[i]);
+            putpass(s, p.elapsed[i], p.keys.data() + p.keyat[i], p.keyat[i + 1] - p.keyat[i], p.mouse[i]);
             if ((i + 1) % DEMO_DIGEST_EVERY == 0)
                 put64(s, p.digests[(size_t)(i + 1) / DEMO_DIGEST_EVERY - 1]);
         }
@@ -616,8 +647,10 @@ void demo_finish(void)
 {
     if (rec.f == nullptr)
         return;
-    if (rec.inplay)
+    if (rec.inplay) {
+        putpending(0);
         putend(rec.out, DEMO_QUIT, rec.passes, 0);
+    }
     rec.inplay = false;
     flush();
     bool ok = std::fflush(rec.f) == 0 && fsync(fileno(rec.f)) == 0;
@@ -788,22 +821,32 @@ int demo_keys(void)
     }
     if (rec.f == nullptr || !rec.inplay)
         return 0;
-    unsigned char changed[128];
-    int n = 0;
+    rec.nchanged = 0;
     for (int c : WATCHED) {
         unsigned char v = keypressed[c] != 0;
         if (v != rec.keys[c]) {
             rec.keys[c] = v;
-            changed[n++] = (unsigned char)c;
+            rec.changed[rec.nchanged++] = (unsigned char)c;
         }
     }
-    putpass(rec.out, rec.elapsed, changed, n);
     rec.passes++;
-    if (rec.passes % DEMO_DIGEST_EVERY == 0) {
-        put64(rec.out, world_digest());
-        flush();
-    }
+    rec.digest = rec.passes % DEMO_DIGEST_EVERY == 0;
+    if (rec.digest)
+        rec.sum = world_digest();
+    rec.pending = true;
     return 0;
+}
+
+int demo_mouse(int turn)
+{
+    if (replaying)
+        return rp.over || rp.pass < 1 ? 0 : rp.p->mouse[(size_t)rp.pass - 1];
+    if (rec.f == nullptr || !rec.inplay)
+        return turn;
+    putpending(turn);
+    if (rec.passes % DEMO_DIGEST_EVERY == 0)
+        flush();
+    return turn;
 }
 
 void demo_end(int result)
@@ -828,6 +871,7 @@ void demo_end(int result)
     }
     if (rec.f == nullptr || !rec.inplay)
         return;
+    putpending(0);
     putend(rec.out, result, rec.passes, world_digest());
     flush();
     rec.inplay = false;
@@ -839,6 +883,9 @@ int demo_replay(const Demo &d, int mode, double speed, std::string *why)
     rp.mode = mode;
     rp.speed = speed > 0 ? speed : 1;
     replaying = true;
+    // Tab in the recording shows and hides the status as it did; the viewer's
+    // choice comes back after.
+    int shown = overlay_shown;
     for (size_t i = 0; i < d.plays.size() && rp.status == 0 && !rp.viewer; i++) {
         rp.p = &d.plays[i];
         rp.index = (int)i;
@@ -852,6 +899,7 @@ int demo_replay(const Demo &d, int mode, double speed, std::string *why)
         play();
     }
     replaying = false;
+    overlay_shown = shown;
     if (why != nullptr)
         *why = rp.why;
     return rp.status;

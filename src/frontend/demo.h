@@ -54,6 +54,7 @@ struct DemoPlay {
     std::vector<int> elapsed;              // per pass: the ms given to the tick
     std::vector<int> keyat;                // per pass: where its key changes start in keys; one more at the end
     std::vector<unsigned char> keys;       // key codes that went down or up, pass after pass
+    std::vector<int> mouse;                // per pass: the mouse's turn the loop took, degrees * 65536
     std::vector<uint64_t> digests;         // after passes 70, 140, ...
     int result = DEMO_ESCAPE;
     uint64_t final = 0;                    // digest as play returned; 0 for DEMO_QUIT
@@ -91,6 +92,7 @@ void demo_begin(void);          // play begins: a recording writes how this play
 int demo_elapsed(int elapsed);  // the ms for this pass's tick: written down, or as recorded
 int demo_shown(void);           // 1: this pass is drawn and waited for (0 headless or catching up)
 int demo_keys(void);            // after the wait: the keys written down, or put as recorded; 1: stop the play now
+int demo_mouse(int turn);       // the mouse's turn for this pass: written down, or as recorded
 void demo_end(int result);      // play returns result
 
 // Playing back.

@@ -47,6 +47,9 @@ void resume(void)
     }
 }
 
+// Each start looks at its file before it gives back the held game: a start
+// that fails leaves the game in progress as it was, for Escape to resume.
+
 void new_game(void)
 {
     new_game_at(1);
@@ -54,6 +57,10 @@ void new_game(void)
 
 void new_game_at(int level)
 {
+    if (!check_map(levnam[level])) {
+        nolevel(levnam[level]);
+        return;
+    }
     release_game();
     actlevel = level;
     demo_level(level);
@@ -70,9 +77,13 @@ void new_game_at(int level)
 
 void load(void)
 {
-    release_game();
+    pick_custom();
+    int r = check_game();
     std::string bytes;
-    int r = load_game(&bytes);
+    if (r == 1) {
+        release_game();
+        r = load_game(&bytes);
+    }
     if (r == 0) {
         message_box(BOX_NOLOAD);
         return;
@@ -92,6 +103,11 @@ void load(void)
 
 void custom(void)
 {
+    pick_custom();
+    if (!check_map(levnam[0])) {
+        message_box(BOX_NOCUSTOM);
+        return;
+    }
     release_game();
     demo_level(0);
     if (!load_map(levnam[0], 1)) {

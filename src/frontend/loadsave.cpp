@@ -1,17 +1,23 @@
 #include "frontend/loadsave.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 #include "base/paths.h"
 #include "base/units.h"
@@ -28,13 +34,18 @@ SaveIo saveio = {
     ::fsync,
     ::close,
     [](const char *from, const char *to) { return std::rename(from, to); },
+    ::mkstemp,
+    ::flock,
 };
 
 namespace {
 
-// Both in savedir: the temporary beside the save, so the rename stays on one file system.
+// All in savedir. The temporary files lie beside the save, so that the rename
+// stays on one file system; each save makes a new one (no name that a link or
+// another game could already hold).
 const char SAVE[] = "save";
-const char TEMP[] = "save.tmp";
+const char TEMP[] = "save.XXXXXX";
+const char LOCK[] = "save.lock";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
 const int MAXSPEED = 1000;      // a tuton moves 50, a muflon 100
@@ -389,7 +400,7 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(int *size)
 {
-    FILE *f = std::fopen(joinpath(savedir, SAVE).c_str(), "rb");
+    FILE *f = open_regular(joinpath(savedir, SAVE).c_str(), nullptr);
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -454,6 +465,11 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
         return false;
     p->end = size;
     int count = 0;
+    // Past a limit the file is refused at once: what the tick could not carry
+    // is not read on.
+    static const int most[7] = {0, SAVE_MAXBOMBS, SAVE_MAXFLAMES, LEVEL_MAXPICKUPS, 0, LEVEL_MAXTUTONS,
+                                LEVEL_MAXMUFLONS};
+    int seen[7] = {};
     for (int at = HEADSIZE; at < size; count++) {
         if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
             if (!checkblock(buf, at, size, p))
@@ -466,7 +482,11 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
         decode(table(ENTRY), buf + at, h);
         if (!valid(table(ENTRY), *p, h) || size - at - ENTRYHEAD < recsize(p->node.typ))
             return false;
-        at += ENTRYHEAD + recsize(p->node.typ);
+        int typ = p->node.typ;
+        int kind = typ == TYP_BONUS_RANGE ? TYP_BONUS_BOMB : typ;  // the two pick-ups count together
+        if (++seen[kind] > most[kind])
+            return false;
+        at += ENTRYHEAD + recsize(typ);
     }
     *n = count;
     *types = (int *)mymalloc((count + 1) * 4);
@@ -536,10 +556,14 @@ bool checkplaces(const unsigned char *buf, int size, Parts *p)
     return true;
 }
 
-void build(const unsigned char *buf, int size)
+// The game from the file's entries (entries of them, checked already) onto the empty list.
+void build(const unsigned char *buf, int size, int entries)
 {
     Homes h = {{nullptr, &actlevel, &p1}};
     decode(table(HEAD), buf, h);
+    // Each entry's record by its position, for the bombs to find their owners.
+    void **objs = (void **)mymalloc(entries * (int)sizeof(void *));
+    int k = 0;
     for (int at = HEADSIZE; at < size;) {
         Spritelist node;
         Gfx pic;
@@ -554,18 +578,151 @@ void build(const unsigned char *buf, int size)
         h.at[H_RECORD] = obj;
         decode(t.rec, buf + at + ENTRYHEAD, h);
         addspr(head, s, node.typ, obj)->draw = node.draw;
+        objs[k++] = obj;
         at += ENTRYHEAD + recsize(node.typ);
     }
     // Owners after all nodes: a bomb may come before the muflon that laid it.
-    for (Spritelist *n = head->next; n != head; n = n->next)
-        if (n->typ == TYP_BOMB) {
-            Bomba *b = (Bomba *)n->obj;
-            b->pol = getobj(b->idx);
+    for (Spritelist *e = head->next; e != head; e = e->next)
+        if (e->typ == TYP_BOMB) {
+            Bomba *b = (Bomba *)e->obj;
+            b->pol = b->idx == -1 ? (void *)&p1 : objs[b->idx - 1];
         }
+    myfree(objs, entries * (int)sizeof(void *));
     unbury(p1.xp, p1.yp, BODY_HALF);
     for (Spritelist *n = head->next; n != head; n = n->next)
         if (type(n->typ).body >= 0)
             unbury(n->s->xpos, n->s->ypos, type(n->typ).body);
+}
+
+// A file that load_game would take: checked whole, and its bodies and broken
+// walls on a copy of the level's own grid, as a load would lay them (the grid
+// held when it has none: its solid walls are the level file's).
+bool loadable(const unsigned char *buf, int size)
+{
+    if (size > MAXFILE)
+        return false;
+    Parts parts;
+    int *types = nullptr, n = 0;
+    bool ok = checkfile(buf, size, &parts, &types, &n);
+    if (ok && map0 == nullptr) {
+        ok = parts.end == size && checkplaces(buf, size, &parts);
+    } else if (ok) {
+        HeldGrid held = grid_aside();
+        int cells = held.w * held.h;
+        map = (int *)mymalloc(cells * 4);
+        std::memcpy(map, held.cells0, (size_t)cells * 4);
+        mapxsize = held.w;
+        mapysize = held.h;
+        ok = checkplaces(buf, parts.end, &parts) && breakwalls(buf, parts.end, size, &parts);
+        grid_back(held);
+    }
+    if (types != nullptr)
+        myfree(types, (n + 1) * 4);
+    return ok;
+}
+
+// Position of each owner a bomb can have, found by its record: the nodes'
+// records sorted once, so that a save of many bombs costs no walk per bomb.
+struct Owner {
+    const void *obj;
+    int idx;
+};
+
+bool before(const Owner &a, const Owner &b) { return std::less<const void *>()(a.obj, b.obj); }
+
+// The lock on LOCK, waited for at most SAVE_LOCKWAIT_MS: its descriptor (closing
+// it lets the lock go), or -1.
+int takelock(void)
+{
+    const std::string lock = joinpath(savedir, LOCK);
+    int fd = saveio.open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    for (int waited = 0;; waited += 10) {
+        if (saveio.flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= SAVE_LOCKWAIT_MS)
+            break;
+        nanosleep(&pause, nullptr);
+    }
+    saveio.close(fd);
+    return -1;
+}
+
+// Writes the file through a new temporary file renamed over the save, and puts
+// the rename itself on disk.
+bool writesave(const unsigned char *buf, int size)
+{
+    std::string temp = joinpath(savedir, TEMP);
+    const std::string save = joinpath(savedir, SAVE);
+    // Made with O_CREAT | O_EXCL: a link of that name, or a file another game
+    // is writing, is never opened.
+    int fd = saveio.mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // The permissions a plain create would have given.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
+    if (saveio.close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself survives a power cut only once the directory is on disk.
+    const char *where = savedir.empty() ? "." : savedir.c_str();
+    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0)
+        return false;
+    ok = saveio.fsync(dir) == 0;
+    saveio.close(dir);
+    return ok;
+}
+
+// A save's bytes and its level's grid: 1, 0 or -1 as load_game says. With
+// play set a sound file becomes the game; otherwise, or when it is refused,
+// the grids and the list stay as they were.
+int readbytes(const unsigned char *buf, int size, bool play)
+{
+    if (size < HEADSIZE)
+        return 0;
+    Parts parts;
+    int *types = nullptr, n = 0;
+    int result = 0;
+    if (checkfile(buf, size, &parts, &types, &n)) {
+        int end = parts.end;
+        HeldGrid held = grid_aside();
+        if (!load_map(levnam[parts.level], 0))
+            result = -1;
+        else
+            result = checkplaces(buf, end, &parts) && breakwalls(buf, end, size, &parts) ? 1 : 0;
+        if (play && result == 1)
+            build(buf, end, n);
+        else
+            grid_back(held);
+    }
+    if (types != nullptr)
+        myfree(types, (n + 1) * 4);
+    return result;
+}
+
+// The save file read whole, then as readbytes; bytes, when given, gets them.
+int readgame(bool play, std::string *bytes)
+{
+    int size = 0;
+    unsigned char *buf = readsave(&size);
+    if (buf == nullptr)
+        return 0;
+    int result = readbytes(buf, size, play);
+    if (bytes != nullptr)
+        bytes->assign((const char *)buf, (size_t)size);
+    myfree(buf, size);
+    return result;
 }
 
 }  // namespace
@@ -592,6 +749,15 @@ int save_game(void)
     }
     if (broken > 0)
         size += BROKENHEAD + broken * CELLSIZE;
+    int count = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next)
+        count++;
+    Owner *owners = (Owner *)mymalloc(count * (int)sizeof(Owner));
+    int k = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next, k++)
+        owners[k] = {n->obj, k + 1};
+    // The first node of a record is its position, as a walk from the head finds it.
+    std::stable_sort(owners, owners + count, before);
     unsigned char *buf = (unsigned char *)mymalloc(size);
     unsigned char *p = buf;
     Homes h = {{nullptr, &actlevel, &p1}};
@@ -599,7 +765,8 @@ int save_game(void)
     for (Spritelist *n = head->next; n != head; n = n->next) {
         if (n->typ == TYP_BOMB) {
             Bomba *b = (Bomba *)n->obj;
-            b->idx = getidx(b->pol);
+            Owner *o = std::lower_bound(owners, owners + count, Owner{b->pol, 0}, before);
+            b->idx = o != owners + count && o->obj == b->pol ? o->idx : -1;
         }
         h.at[H_NODE] = n;
         h.at[H_SPRITE] = n->s;
@@ -622,33 +789,20 @@ int save_game(void)
     }
     if (gone != nullptr)
         myfree(gone, cells);
+    myfree(owners, count * (int)sizeof(Owner));
 
-    // The old save stays whole until the new one is complete on disk.
-    // The user's directory is made, with its parents, at the first save.
-    bool ok = false;
-    const std::string temp = joinpath(savedir, TEMP), save = joinpath(savedir, SAVE);
-    int fd = -1;
-    if (savedir.empty() || makedirs(savedir))
-        fd = saveio.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
-        if (saveio.close(fd) != 0)
-            ok = false;
-        if (ok)
-            ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
-        if (!ok)
-            ::unlink(temp.c_str());
+    // The old save stays whole until the new one is complete on disk, and it
+    // is replaced only by a file that loads. The lock keeps another running
+    // game from writing between this one's write and its rename. The user's
+    // directory is made, with its parents, at the first save.
+    bool ok = loadable(buf, size) && (savedir.empty() || makedirs(savedir));
+    if (ok) {
+        int lock = takelock();
+        ok = lock >= 0 && writesave(buf, size);
+        if (lock >= 0)
+            saveio.close(lock);
     }
     myfree(buf, size);
-    if (!ok)
-        return 0;
-    // The rename itself survives a power cut only once the directory is on disk.
-    const char *where = savedir.empty() ? "." : savedir.c_str();
-    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dir < 0)
-        return 0;
-    ok = saveio.fsync(dir) == 0;
-    saveio.close(dir);
     return ok ? 1 : 0;
 }
 
@@ -664,38 +818,17 @@ int player_playable(const Player *pl)
 
 int load_game_bytes(const unsigned char *buf, int size)
 {
-    if (size < HEADSIZE)
-        return 0;
-    Parts parts;
-    int *types = nullptr, n = 0;
-    int result = 0;
-    if (checkfile(buf, size, &parts, &types, &n)) {
-        int end = parts.end;
-        if (!load_map(levnam[parts.level], 0)) {
-            result = -1;
-        } else if (!checkplaces(buf, end, &parts) || !breakwalls(buf, end, size, &parts)) {
-            free_map();
-        } else {
-            build(buf, end);
-            result = 1;
-        }
-    }
-    if (types != nullptr)
-        myfree(types, (n + 1) * 4);
-    return result;
+    return readbytes(buf, size, true);
 }
 
 int load_game(std::string *bytes)
 {
-    int size = 0;
-    unsigned char *buf = readsave(&size);
-    if (buf == nullptr)
-        return 0;
-    int result = load_game_bytes(buf, size);
-    if (bytes != nullptr)
-        bytes->assign((const char *)buf, (size_t)size);
-    myfree(buf, size);
-    return result;
+    return readgame(true, bytes);
+}
+
+int check_game(void)
+{
+    return readgame(false, nullptr);
 }
 
 int getidx(const void *obj)

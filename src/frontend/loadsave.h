@@ -6,6 +6,7 @@
 #include <string>
 
 #include "player/player.h"
+#include "world/map.h"
 
 namespace bombmaze {
 
@@ -16,24 +17,40 @@ struct SaveIo {
     int (*fsync)(int fd);
     int (*close)(int fd);
     int (*rename)(const char *from, const char *to);
+    int (*mkstemp)(char *name);    // the temporary file, a new one of a name of its own
+    int (*flock)(int fd, int op);  // the lock on "save.lock"
 };
 extern SaveIo saveio;  // the system's own calls
 
-// Writes the held game to "save" through a temporary file that is written,
-// flushed to disk and renamed over it; 1 when every step succeeded, 0 with the
-// old file whole otherwise. Sets every bomb's idx to its owner's position.
-// The walls bombs have broken follow the objects in a block of their own; a
-// game with none is saved as the classic format has it.
+// What a save may hold, beyond the level's own limits (world/map.h): the most
+// bombs a game can hand out, and far more flames than their blasts can leave
+// burning at once.
+constexpr int SAVE_MAXBOMBS = 1 + LEVEL_MAXMUFLONS + LEVEL_MAXPICKUPS;
+constexpr int SAVE_MAXFLAMES = 16384;
+constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one's lock
+
+// Writes the held game to "save": checked first as load_game would check it,
+// then written to a temporary file of its own in savedir, flushed to disk and
+// renamed over it, all under the lock on "save.lock" there that keeps two
+// running games from saving at once. 1 when every step succeeded; 0 with the
+// old file whole otherwise (the game could not be loaded back, the lock stayed
+// taken for SAVE_LOCKWAIT_MS, or a file call failed). Sets every bomb's idx
+// to its owner's position. The walls bombs have broken follow the objects in
+// a block of their own; a game with none is saved as the classic format has it.
 int save_game(void);
 // Reads "save" and the grid of its level. 1: actlevel, p1, the object list and
 // the grid are loaded, the walls the block lists are broken again and
 // breakable walls under bodies are floor again.
-// 0: the file is refused (missing, cut short or holding a value the game cannot
-// play); -1: its level file failed to load. On 0 and -1 nothing has changed and
-// no grid is held. Needs the object list empty and no grid held. bytes, when
-// given, gets the file's bytes whenever it was read whole.
+// 0: the file is refused (missing, not a regular file, cut short, past the
+// limits or holding a value the game cannot play); -1: its level file failed
+// to load. On 0 and -1 nothing has changed and no grid is held. Needs the
+// object list empty and no grid held. bytes, when given, gets the file's
+// bytes whenever it was read whole.
 int load_game(std::string *bytes = nullptr);
 int load_game_bytes(const unsigned char *buf, int size);  // as load_game, from a save file's bytes
+// What load_game would answer now, with nothing changed: the held game, its
+// grid and its objects stay as they are.
+int check_game(void);
 // 1 when a save could hold pl: values the game can play, standing where it
 // can be on the grid loaded.
 int player_playable(const Player *pl);

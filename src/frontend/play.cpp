@@ -1,12 +1,15 @@
 #include "frontend/play.h"
 
+#include "assets/hudlayout.h"
 #include "assets/pictures.h"
 #include "base/keys.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
 #include "frontend/demo.h"
 #include "frontend/overlay.h"
 #include "frontend/sounds.h"
 #include "frontend/volumebar.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
@@ -26,6 +29,22 @@ int held(int a, int b) { return keypressed[a] != 0 || keypressed[b] != 0; }
 int clamp(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
 
 int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
+
+// The window is away: the frame just shown stays, under "Paused", and
+// nothing moves; the fuses fall silent until the next frame finds their bombs
+// again. The platform's clock stands still meanwhile, so the next tick's
+// elapsed time is only what it was before the window went.
+void hold(void)
+{
+    sounds_end();
+    if (!classic) {
+        int w = hud_boxwidth("Paused");
+        hud_box(vmem, 160 - w / 2, 100 - BOX_H / 2, w, "Paused");
+    }
+    while (away())
+        waitretrace();
+    blast(vbuf);
+}
 
 }  // namespace
 
@@ -48,6 +67,7 @@ int play(void)
     vbuf = (unsigned char *)mymalloc(64000);
     inittimer();
     sounds_begin();
+    mousegrab(1);
     int fwd = 1, strafe = 0, spin = 0;
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
@@ -97,6 +117,8 @@ int play(void)
         }
         sounds_frame();
         volume_keys();
+        if (away())
+            hold();
         if (demo_keys())
             break;
         if (keypressed[KEY_ESC])
@@ -108,6 +130,10 @@ int play(void)
         overlay_input(keypressed[KEY_TAB]);
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
+        // The mouse's turn, taken once a pass; none leaves the heading as the keys left it.
+        int m = demo_mouse(mouseturn());
+        if (m != 0)
+            turnby(m);
         fwd = towards0(fwd);
         strafe = towards0(strafe);
         spin = towards0(spin);
@@ -134,6 +160,7 @@ int play(void)
         spin = clamp(spin, 2);
     }
     demo_end(result);
+    mousegrab(0);
     sounds_end();
     myfree(vbuf, 64000);
     vbuf = nullptr;

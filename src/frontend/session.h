@@ -14,6 +14,10 @@ extern int actlevel;                 // index into levnam of the level played; 0
 extern int actgame;                  // 1 while a game is held
 
 void release_game(void);  // gives back the held game (objects, maps, grid), if any
+// The custom map, unless the command line named one: the player's own mapa in
+// savedir (the level editor's play key writes it) when there is one, else the
+// shipped mapa. Sets levnam[0]; the menu's Custom map and Load call it first.
+void pick_custom(void);
 
 // A game put aside whole while the world serves another (the attract mode).
 struct Aside {

@@ -17,6 +17,9 @@ void poll_events(void);
 // Set by the program if it has things to put back when the window is closed or
 // SIGINT or SIGTERM arrives; the platform calls it, then puts back the key table,
 // the clock and the display itself and ends the program with status 0, as Quit does.
+// A signal is acted on at the next poll; when none comes within a second (the
+// program busy elsewhere), or at a second signal, the program ends at once
+// with status 0 and without onquit.
 extern void (*onquit)(void);
 
 }  // namespace bombmaze

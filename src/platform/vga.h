@@ -4,9 +4,18 @@
 namespace bombmaze {
 
 extern unsigned char vmem[64000];  // the visible frame, row-major; written directly by the menu
-// How initvga opens the window, set before it by the command line.
-extern int winw, winh;   // the window's size in pixels; 960 x 720 unless set
-extern int fullscreen;   // 1: start in full screen
+// How initvga opens the window, set before it by the config file and the
+// command line; kept up to date while the window is open, for the next run.
+extern int winw, winh;   // the window's size in pixels when not in full screen; 960 x 720 unless set
+extern int fullscreen;   // 1: in full screen (F11 toggles it)
+// How the frame fills the window, at 4:3 but for SCALE_INTEGER.
+enum {
+    SCALE_SHARP,    // whole multiples with nearest neighbour, then filtered the rest of the way
+    SCALE_INTEGER,  // the largest whole multiple that fits, square pixels, black borders
+    SCALE_SMOOTH,   // filtered all the way from 320 x 200
+};
+extern int scaling;      // SCALE_SHARP unless set
+extern const char *wintitle;  // the window's title; "bombmaze" unless set
 
 // Opens the display; if none can be opened, "Error opening display." on standard
 // error and exit status 4.

@@ -22,9 +22,12 @@ extern Player p1;  // the one player
 void init_player(void);  // the player on the start cell with a level's starting values
 
 // One frame's step of p1 over e ms at forward velocity f and strafe velocity s,
-// each axis on its own, undone on that axis when the body would touch a wall.
+// each axis on its own, undone on that axis when the body would touch a wall;
+// a frame long enough to cross a cell is walked in steps of at most a cell.
 void walk(int f, int s, int e);
-// One frame's turn of p1 at turn velocity t over e ms, wrapped into 0 to 0x1680000.
+// One frame's turn of p1 at turn velocity t over e ms (any e), wrapped into 0 to 0x1680000.
 void turn(int t, int e);
+// Turns p1 by a degrees * 65536 (within one turn either way), wrapped as turn wraps.
+void turnby(int a);
 
 }  // namespace bombmaze

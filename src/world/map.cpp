@@ -1,13 +1,12 @@
 #include "world/map.h"
 
-#include <cerrno>
 #include <cstdarg>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/myalloc.h"
 #include "base/units.h"
 #include "world/objects.h"
@@ -25,11 +24,7 @@ void *map_report_ctx = nullptr;
 
 namespace {
 
-// Positions are 16.16 fixed point in 32-bit ints: no cell number may reach 32768.
-const int MAXSIDE = 32767;
-// Every per-cell array must stay within an int's count of bytes; the largest
-// holds a pointer per cell.
-const int MAXCELLS = INT_MAX / (int)sizeof(void *);
+const int MAXSIDE = LEVEL_MAXSIDE;
 
 void report(int line, int col, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -47,13 +42,20 @@ void report(int line, int col, const char *fmt, ...)
 
 // Reads one row: calls cell(letter, digit, column) for every complete pair and
 // returns the number of pairs. *eof tells whether the row ended at the end of
-// the file; *endcol is the column (from 1) of the byte that ended the row.
+// the file; *endcol is the column (from 1) of the byte that ended the row. A
+// row of more than MAXSIDE pairs is not read to its end: the reading stops
+// after the first pair too many, which is then the count.
 template <typename F>
 int readrow(FILE *f, bool *eof, int *endcol, F cell)
 {
     int n = 0;
     int col = 1;
     for (;;) {
+        if (n > MAXSIDE) {
+            *eof = false;
+            *endcol = col;
+            return n;
+        }
         int c1 = std::fgetc(f);
         if (c1 == EOF || c1 == '\n') {
             *eof = (c1 == EOF);
@@ -132,6 +134,10 @@ int measure(FILE *f)
                 report(1, endcol, "the level is too large (more than %d cells in a row)", MAXSIDE);
                 return 0;
             }
+        } else if (n > MAXSIDE) {
+            report(mapysize, endcol, "row %d has more than %d cells; the first row has %d", mapysize, MAXSIDE,
+                   mapxsize);
+            return 0;
         } else if (n != mapxsize) {
             if (n == 0 && eof)
                 report(mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
@@ -141,8 +147,8 @@ int measure(FILE *f)
         }
         if (eof)
             return 1;
-        if (mapysize == MAXSIDE || (long long)mapxsize * (mapysize + 1) > MAXCELLS) {
-            report(mapysize, endcol, "the level is too large");
+        if (mapysize == MAXSIDE) {
+            report(mapysize + 1, 1, "the level is too large (more than %d rows)", MAXSIDE);
             return 0;
         }
         mapysize++;
@@ -155,9 +161,10 @@ int load_map(const char *name, int flag)
 {
     plx = ply = -1;
     mapxsize = mapysize = 0;
-    FILE *f = std::fopen(name, "rb");
+    const char *why = "";
+    FILE *f = open_regular(name, &why);
     if (f == nullptr) {
-        report(0, 0, "cannot open: %s", std::strerror(errno));
+        report(0, 0, "cannot open: %s", why);
         return 0;
     }
     if (!measure(f)) {
@@ -170,7 +177,16 @@ int load_map(const char *name, int flag)
     // A failed load takes back everything it appended after this node.
     Spritelist *last = flag != 0 ? head->prev : nullptr;
     int pline = 0, pcol = 0;
+    int muflons = 0, tutons = 0, pickups = 0;
     bool ok = true;
+    // Counted in either kind of load: a level is the same level when resumed.
+    auto count = [&](int *n, int most, const char *what, int line, int col) {
+        if (++*n <= most)
+            return true;
+        report(line, col, "the level has more %s than %d", what, most);
+        ok = false;
+        return false;
+    };
     for (int i = 0; i < mapysize && ok; i++) {
         int y = mapysize - 1 - i;
         int x = 0;
@@ -195,15 +211,21 @@ int load_map(const char *name, int flag)
                 pcol = col;
                 break;
             case 'T':
+                if (!count(&tutons, LEVEL_MAXTUTONS, "tutons", i + 1, col))
+                    return;
                 if (flag != 0)
                     addtuton(x, y);
                 break;
             case 'M':
+                if (!count(&muflons, LEVEL_MAXMUFLONS, "muflons", i + 1, col))
+                    return;
                 if (flag != 0)
                     addmuflon(x, y);
                 break;
             default: break;
             }
+            if ((digit == '1' || digit == '2') && !count(&pickups, LEVEL_MAXPICKUPS, "pick-ups", i + 1, col + 1))
+                return;
             map[x + y * mapxsize] = v;
             if (flag != 0) {
                 if (digit == '1')
@@ -239,6 +261,33 @@ void free_map(void)
         return;
     myfree(map, mapxsize * mapysize * 4);
     map = nullptr;
+}
+
+HeldGrid grid_aside(void)
+{
+    HeldGrid g = {map, map0, mapxsize, mapysize, plx, ply};
+    map = nullptr;
+    map0 = nullptr;
+    return g;
+}
+
+void grid_back(HeldGrid g)
+{
+    free_map();
+    map = g.cells;
+    map0 = g.cells0;
+    mapxsize = g.w;
+    mapysize = g.h;
+    plx = g.x;
+    ply = g.y;
+}
+
+int check_map(const char *name)
+{
+    HeldGrid held = grid_aside();
+    int ok = load_map(name, 0);
+    grid_back(held);
+    return ok;
 }
 
 bool ongrid(int x, int y)

@@ -9,6 +9,15 @@ enum {
     CELL_BREAKABLE = 2,  // wall that an explosion turns into floor
 };
 
+// What a level may hold. At all of these at once the longest game tick stays
+// well under a refresh (14.3 ms) on one core of a small machine; the worst
+// case, muflons that find nothing to go for in one open room, costs in
+// proportion to muflons times cells (bench/bench_limits.cpp measures it).
+constexpr int LEVEL_MAXSIDE = 128;     // cells in a row, and rows
+constexpr int LEVEL_MAXMUFLONS = 8;
+constexpr int LEVEL_MAXTUTONS = 256;
+constexpr int LEVEL_MAXPICKUPS = 1024;
+
 extern int mapxsize;  // columns of the loaded grid
 extern int mapysize;  // rows; row 0 is the last line of the level file
 extern int *map;      // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
@@ -24,9 +33,21 @@ extern void *map_report_ctx;
 
 // Reads a level file: flag 1 a fresh level (grid, start cell, objects), 0 the grid
 // and start cell only. 1 on success; on failure 0 with no grid held and the object
-// list as it was before the call.
+// list as it was before the call. A level past one of the limits above is refused
+// either way.
 int load_map(const char *name, int flag);
 void free_map(void);                          // gives both grids back; sizes and start cell stay
+// 1 when load_map would load the file; the grids held, their sizes and the
+// start cell stay as they are.
+int check_map(const char *name);
+// The grids, their sizes and the start cell, taken out of the globals (which
+// then hold no grid) so that another can be loaded and looked at, then put back.
+struct HeldGrid {
+    int *cells, *cells0;
+    int w, h, x, y;
+};
+HeldGrid grid_aside(void);
+void grid_back(HeldGrid g);  // frees any grid the globals hold first
 int getmap(int x, int y);                     // cell value; 1 (solid wall) outside the grid
 bool ongrid(int x, int y);                    // the cell lies inside the grid
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid

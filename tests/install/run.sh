@@ -2,8 +2,8 @@
 # The installed game: `cmake --install` into a scratch prefix, then the
 # installed bombmaze started from another directory, on a private Xvfb display
 # and played with xdotool, must find its data, show the menu, save and take a
-# screenshot into a scratch $XDG_DATA_HOME, write nothing anywhere else, and
-# end with status 0 at Quit. Its window is the size --window asks for, and the
+# screenshot into a scratch $XDG_DATA_HOME, keep its settings in a scratch
+# $XDG_CONFIG_HOME, write nothing anywhere else, and end with status 0 at Quit. Its window is the size --window asks for, and the
 # game --level asks for starts by itself. (--fullscreen cannot be seen here:
 # with no window manager on the display, nothing makes a window full screen.)
 # Usage: run.sh BUILDDIR VERSION   (exit 77: skipped, a tool is missing)
@@ -14,7 +14,7 @@ build=$1
 version=$2
 
 . "$(dirname "$0")/../xvfb.sh"
-require Xvfb xdotool import convert compare od
+require Xvfb xdotool import convert compare od timeout
 
 fail() {
     echo "FAIL: $*"
@@ -25,9 +25,10 @@ fail() {
 prefix=$dir/prefix
 cmake --install "$build" --prefix "$prefix" >"$dir/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$dir/install.log")"
 game=$prefix/bin/bombmaze
-for f in bin/bombmaze bin/bombmaze-check bin/bombmaze-view share/bombmaze/txt1sm.cel share/bombmaze/level1 \
+for f in bin/bombmaze bin/bombmaze-check bin/bombmaze-view bin/bombmaze-edit share/bombmaze/txt1sm.cel share/bombmaze/level1 \
     share/applications/bombmaze.desktop share/icons/hicolor/48x48/apps/bombmaze.png \
-    share/icons/hicolor/256x256/apps/bombmaze.png share/man/man6/bombmaze.6.gz share/doc/bombmaze/README.md; do
+    share/icons/hicolor/256x256/apps/bombmaze.png share/man/man6/bombmaze.6.gz share/man/man6/bombmaze-edit.6.gz \
+    share/doc/bombmaze/README.md; do
     [ -e "$prefix/$f" ] || fail "the install lacks $f"
 done
 [ "$("$game" --version)" = "bombmaze $version" ] || fail "--version says $("$game" --version)"
@@ -49,15 +50,25 @@ find "$prefix" -type f | sort >"$dir/installed.txt"
 cd "$dir" || exit 1
 startx
 cd "$dir/elsewhere" || exit 1
+# The installed editor finds the pictures from here too: it gets as far as the display.
+editor=$prefix/bin/bombmaze-edit
+[ "$("$editor" --version)" = "bombmaze-edit $version" ] || fail "the editor's --version says $("$editor" --version)"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$editor" >"$dir/edit.txt" 2>&1 </dev/null
+status=$?
+[ "$status" -eq 4 ] && [ "$(cat "$dir/edit.txt")" = "Error opening display." ] ||
+    fail "the editor with no display ended with status $status: $(cat "$dir/edit.txt")"
 # Starts the installed game with the given options and finds its window.
 start() {
     "$game" "$@" >"$dir/out.txt" 2>"$dir/err.txt" </dev/null &
     pid=$!
-    waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
-    wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-    timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
+    waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
+    step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 }
-size() { xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
+    [ -n "$wid" ]
+}
+size() { timeout -k 2 5 xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # Waits up to 5 s for the game to end, and checks its status.
 ended() {
     i=0
@@ -76,61 +87,65 @@ start --window 800x600 --level 2
 [ "$(size)" = 800x600 ] || fail "the window is $(size), not the 800x600 of --window"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
-shot() { alive; timeout 10 import -window "$wid" "$dir/$1" 2>/dev/null || fail "no screenshot $1"; }
-colours() { convert "$dir/$1" -format '%k' info:; }
+shot() { alive; step "screenshot $1" 10 import -window "$wid" "$dir/$1"; }
+colours() { timeout -k 2 5 convert "$dir/$1" -format '%k' info:; }
+key() { alive; step "key $*" 5 xdotool key "$@"; }
 lit() {
     alive
-    timeout 10 import -window "$wid" "$dir/lit.png" 2>/dev/null &&
-        [ "$(convert "$dir/lit.png" -format '%[fx:mean>0.05]' info:)" = 1 ]
+    timeout -k 2 5 import -window "$wid" "$dir/lit.png" 2>/dev/null &&
+        [ "$(timeout -k 2 5 convert "$dir/lit.png" -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
 
 # The intro (the data was found: it shows), then level 2 by itself (--level 2).
 waitfor lit || fail "the intro never showed"
 sleep 1.2
-xdotool key space
+key space
 sleep 2.5
 shot play.png
 [ "$(colours play.png)" -gt 8 ] || fail "the view is $(colours play.png) colours"
 
 # Escape: the menu, unlike the view.
-xdotool key Escape
+key Escape
 sleep 0.5
 shot menu.png
 [ "$(colours menu.png)" -gt 8 ] || fail "the menu is $(colours menu.png) colours"
-differ=$(compare -metric AE "$dir/menu.png" "$dir/play.png" null: 2>&1)
+differ=$(timeout -k 2 10 compare -metric AE "$dir/menu.png" "$dir/play.png" null: 2>&1)
 [ "${differ%% *}" -gt 100000 ] 2>/dev/null || fail "the menu looks like the view ($differ pixels differ)"
 
 # F12 in the menu: a screenshot in the user's directory.
-xdotool key F12
+key F12
 waitfor test -s "$XDG_DATA_HOME/bombmaze/screenshots/bombmaze-0001.png" || fail "no screenshot under XDG_DATA_HOME"
 
 # Save: the save lands in the user's directory, and holds level 2.
-xdotool key Down
+key Down
 sleep 0.2
-xdotool key Down
+key Down
 sleep 0.2
-xdotool key Return
+key Return
 waitfor test -s "$XDG_DATA_HOME/bombmaze/save" || fail "no save under XDG_DATA_HOME"
 level=$(od -An -tu4 -N4 "$XDG_DATA_HOME/bombmaze/save" | tr -d ' ')
 [ "$level" = 2 ] || fail "the save holds level $level, not the 2 of --level"
 sleep 0.3
-xdotool key space  # closes the box that says the game is saved
+key space  # closes the box that says the game is saved
 sleep 0.3
 
 # Down twice more to Quit, and the program ends with status 0.
-xdotool key Down
+key Down
 sleep 0.2
-xdotool key Down
+key Down
 sleep 0.2
-xdotool key Return
+key Return
 ended Quit
 
 # The user's directory is private, and nothing was written anywhere else.
 [ "$(stat -c %a "$XDG_DATA_HOME/bombmaze")" = 700 ] || fail "the user directory is $(stat -c %a "$XDG_DATA_HOME/bombmaze")"
 [ -z "$(ls -A "$dir/elsewhere")" ] || fail "written in the current directory: $(ls -A "$dir/elsewhere")"
 [ -z "$(ls -A "$dir/home")" ] || fail "written in HOME: $(ls -A "$dir/home")"
+# The settings written at the first run, with the window's size at exit.
+grep -qx 'window = 800x600' "$XDG_CONFIG_HOME/bombmaze/bombmaze.ini" ||
+    fail "no config under XDG_CONFIG_HOME keeping the window's size: $(ls -R "$XDG_CONFIG_HOME" 2>&1)"
 find "$prefix" -type f | sort | cmp -s - "$dir/installed.txt" || fail "written into the install"
-[ "$(cd "$XDG_DATA_HOME" && find . | sort | tr '\n' ' ')" = ". ./bombmaze ./bombmaze/save ./bombmaze/screenshots ./bombmaze/screenshots/bombmaze-0001.png " ] ||
+[ "$(cd "$XDG_DATA_HOME" && find . | sort | tr '\n' ' ')" = ". ./bombmaze ./bombmaze/save ./bombmaze/save.lock ./bombmaze/screenshots ./bombmaze/screenshots/bombmaze-0001.png " ] ||
     fail "the user directory holds $(cd "$XDG_DATA_HOME" && find . | sort | tr '\n' ' ')"
 [ ! -s "$dir/err.txt" ] || fail "the game wrote on standard error"
 exit 0

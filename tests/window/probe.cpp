@@ -2,6 +2,10 @@
 // 20 rows, whose columns alternate 9 and 7), prints "ready", then a line
 // "down N" or "up N" for every change of the key table, and "closed" when the
 // window is closed. Gives up after 20 s with status 3 so that no test hangs.
+// With the argument busy it works without polling after "ready" (as a long
+// load would), so that only the platform's own signal handling can end it.
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +14,20 @@
 
 using namespace bombmaze;
 
-int main()
+namespace {
+
+long long nowms(void)
 {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    bool busy = argc > 1 && std::strcmp(argv[1], "busy") == 0;
     initvga();
     kbd_init(1);
     timer_init(1);
@@ -33,6 +49,12 @@ int main()
     waitretrace();
     std::puts("ready");
     std::fflush(stdout);
+    for (long long end = nowms() + 20000; busy && nowms() < end;) {
+    }
+    if (busy) {
+        std::puts("timeout");
+        return 3;
+    }
     unsigned char was[256] = {};
     while (bombmaze::time < 20000) {
         poll_events();

@@ -3,8 +3,8 @@
 #   run.sh GAME RUNDIR CHECKER        SDL's disk driver writes what is mixed to
 #       a file: the tune in the menu, silence as play starts, a bomb laid and
 #       left behind on the player's left, its blast; CHECKER measures the file.
-#       One sound file is missing and one is broken: a line for each, and the
-#       game plays on.
+#       One sound file is missing, one is broken and one is a named pipe: a
+#       line for each, and the game plays on.
 #   run.sh GAME RUNDIR nodriver       an audio driver that does not exist: one
 #       "No sound" line, and the game starts, plays and quits with status 0.
 # Exit 77: skipped, a tool or the disk driver is missing.
@@ -16,7 +16,7 @@ rundir=$2
 mode=$3
 
 . "$(dirname "$0")/../xvfb.sh"
-require Xvfb xdotool
+require Xvfb xdotool timeout
 
 cp "$rundir"/* "$dir"/ || { echo "FAIL: no run directory at $rundir"; exit 1; }
 cd "$dir" || exit 1
@@ -35,8 +35,9 @@ if [ "$mode" = nodriver ]; then
     SDL_AUDIODRIVER=nosuchdriver
     export SDL_AUDIODRIVER
 else
-    rm saved.wav
+    rm saved.wav muflon_die.wav
     printf 'RIFF\044\000\000\000WAVEjunk' >menu_move.wav
+    mkfifo muflon_die.wav
     SDL_AUDIODRIVER=disk
     SDL_DISKAUDIOFILE=$dir/audio.raw
     export SDL_AUDIODRIVER SDL_DISKAUDIOFILE
@@ -56,27 +57,36 @@ unset BOMBMAZE_CLASSIC
 startx
 "$game" --data "$dir" >out.txt 2>err.txt </dev/null &
 pid=$!
-waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
-wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
+    [ -n "$wid" ]
+}
+waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
+step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
-hold() { alive; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+key() { alive; step "key $*" 5 xdotool key "$@"; }
+hold() {
+    alive
+    step "key $1 down" 5 xdotool keydown "$1"
+    sleep "$2"
+    step "key $1 up" 5 xdotool keyup "$1"
+}
 
 # The intro, cut short; the menu and its tune for a moment; down to the
 # custom map and into it.
 sleep 2
-xdotool key space
+key space
 sleep 2.5
 for k in Down Down Down; do
-    xdotool key "$k"
+    key "$k"
     sleep 0.2
 done
-xdotool key Return
+key Return
 if [ "$mode" = nodriver ]; then
     # A bomb laid and gone off in silence.
     sleep 1.5
     alive
-    xdotool key Return
+    key Return
     sleep 3.5
 else
     # The menu fades out, then the tune; play goes on in silence for a while.
@@ -84,7 +94,7 @@ else
     # A bomb, then off along the corridor, left at its end and up: the bomb
     # lies behind to the left, out of the flames' way.
     alive
-    xdotool key Return
+    key Return
     sleep 0.1
     hold Up 0.6
     hold Left 0.36
@@ -92,14 +102,14 @@ else
     sleep 4
 fi
 alive
-xdotool key Escape
+key Escape
 sleep 0.5
-xdotool key Down
+key Down
 sleep 0.2
-xdotool key Return
+key Return
 # Quit with a game held asks first.
 sleep 0.3
-xdotool key Return
+key Return
 i=0
 while kill -0 "$pid" 2>/dev/null; do
     i=$((i + 1))
@@ -122,7 +132,8 @@ if [ "$mode" = nodriver ]; then
     grep -q "^No sound: " err.txt || fail "no \"No sound: ...\" line"
     exit 0
 fi
-[ "$lines" -eq 2 ] && grep -q "^No sound saved.wav: " err.txt && grep -q "^No sound menu_move.wav: " err.txt ||
-    fail "not one line each for the missing saved.wav and the broken menu_move.wav"
+[ "$lines" -eq 3 ] && grep -q "^No sound saved.wav: " err.txt && grep -q "^No sound menu_move.wav: " err.txt &&
+    grep -q "^No sound muflon_die.wav: a named pipe, not a regular file$" err.txt ||
+    fail "not one line each for the missing saved.wav, the broken menu_move.wav and the pipe muflon_die.wav"
 [ -s audio.raw ] || fail "the disk driver wrote nothing"
-"$mode" audio.raw || fail "the sound is not what the session played"
+timeout -k 2 30 "$mode" audio.raw || fail "the sound is not what the session played (or no answer within 30 s)"

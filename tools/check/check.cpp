@@ -69,12 +69,17 @@ std::vector<char> reachable(void)
 int check_level(const char *path, FILE *out)
 {
     Ctx ctx{path, out};
+    return check_level_with(path, print, &ctx);
+}
+
+int check_level_with(const char *path, CheckReport fn, void *ctx)
+{
     bool ownhead = head == nullptr;
     if (ownhead)
         newhead(&head);
     Spritelist *before = head->prev;
-    map_report = print;
-    map_report_ctx = &ctx;
+    map_report = fn;
+    map_report_ctx = ctx;
     int ok = load_map(path, 1);
     map_report = nullptr;
     map_report_ctx = nullptr;
@@ -99,7 +104,7 @@ int check_level(const char *path, FILE *out)
                            count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
                            count(pickups, "pick-up", "pick-ups") + ", " +
                            count(breakable, "breakable wall", "breakable walls");
-        print(&ctx, 0, 0, summary.c_str());
+        fn(ctx, 0, 0, summary.c_str());
         std::vector<char> seen = reachable();
         for (const Thing &t : things) {
             bool enemy = t.typ == TYP_TUTON || t.typ == TYP_MUFLON;
@@ -114,7 +119,7 @@ int check_level(const char *path, FILE *out)
             else if (!seen[t.x + t.y * mapxsize])
                 msg = "warning: the player can never reach this pick-up";
             if (!msg.empty())
-                print(&ctx, line, col, msg.c_str());
+                fn(ctx, line, col, msg.c_str());
         }
         free_map();
     }

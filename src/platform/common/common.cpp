@@ -18,6 +18,8 @@ namespace bombmaze {
 unsigned char vmem[64000];
 int winw = 960, winh = 720;
 int fullscreen;
+const char *wintitle = "bombmaze";
+int scaling = SCALE_SHARP;
 volatile unsigned char keypressed[256];
 volatile int time;
 int timrate;
@@ -126,6 +128,7 @@ bool kbdon(void)
 
 void keys_clear(void)
 {
+    inputs_clear();
     for (int c = 0; c < 128; c++) {
         keypressed[c] = 0;
         downnow[c] = 0;

@@ -20,8 +20,18 @@ int setone(int scancode);
 // stays 1 until the next pump starts, so a poll can never miss a tap.
 void keys_pump(void);                 // a pump starts: releases held over from the last pump take effect
 void keys_event(int code, int down);  // key code went down (1) or up (0); ignored while keys are off
-void keys_clear(void);                // every key up at once (the window lost the focus)
+void keys_clear(void);                // every key up at once (the window lost the focus), every input too
+void inputs_clear(void);              // every input of controls.h up, leaving the table as it is
 bool kbdon(void);                     // between kbd_init(1) and kbd_init(0)
+
+// Each platform: the mouse's motion is relative, and the pointer hidden and
+// held in the window, while on (mouseheld()).
+void setgrab(int on);
+// The controls as a fresh program has them: the default keys, the mouse's
+// defaults, the window not away, the mouse not held, every input up.
+void controls_reset(void);
+
+void pointer_apply(void);  // each platform: shows or hides the pointer as pointer_shown() says
 
 // The window was closed: onquit if set, then keys, clock and display put back,
 // as the program's own shutdown does.

@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "assets/png.h"
-#include "platform/common/common.h"
 #include "assets/sounds.h"
+#include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -34,6 +36,7 @@ std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
 void (*atkeys)(void);
+bool grab;
 bool soundon;
 std::vector<script::Played> asked;
 std::vector<int> voices;  // the sound of each voice, voice v at v - 1
@@ -86,15 +89,31 @@ void closewindow(void)
 // Moves the clock to t, pumps the script's events up to it and checks the bound.
 void advance(long long t)
 {
-    if (timeron)
+    if (timeron && !away())
         time = (int)((unsigned)time + (unsigned)(t - vclock));
     vclock = t;
     keys_pump();
+    pointer_pump();
     while (nextev < events.size() && events[nextev].t <= vclock) {
         const script::Keyev &e = events[nextev++];
         if (e.code == script::CLOSE)
             closewindow();
-        keys_event(e.code, e.down);
+        else if (e.code == script::FOCUS)
+            setaway(!e.down);
+        else if (e.code == script::MOTION)
+            mousemotion(e.down);
+        else if (e.code == script::BUTTON) {
+            // One button, as on the real platform: play's bomb, and the pointer's click.
+            mousebutton(e.down);
+            pointer_button(POINTER_LEFT, e.down);
+        } else if (e.code == script::POINT)
+            pointer_move(e.down < 0 ? -1 : e.down % 320, e.down < 0 ? -1 : e.down / 320);
+        else if (e.code == script::RIGHT)
+            pointer_button(POINTER_RIGHT, e.down);
+        else if (e.code >= script::SCAN)
+            keyinput(e.code - script::SCAN, e.down);
+        else
+            keys_event(e.code, e.down);
     }
     if (vclock > bound)
         throw Timeout("scripted platform: the virtual clock passed its bound of " +
@@ -143,6 +162,15 @@ void poll_events(void)
 void timer_init(char on)
 {
     timeron = on != 0;
+}
+
+void pointer_apply(void)
+{
+}
+
+void setgrab(int on)
+{
+    grab = on != 0;
 }
 
 void sound_init(void)
@@ -203,6 +231,10 @@ void reset(void)
     std::memset(vmem, 0, sizeof vmem);
     std::memset(curpal, 0, sizeof curpal);
     onquit = nullptr;
+    controls_reset();
+    grab = false;
+    pointer_clear();
+    pointer_show(0);
     events.clear();
     nextev = 0;
     bound = 60000;
@@ -305,6 +337,11 @@ bool keyson(void)
 bool clockon(void)
 {
     return timeron;
+}
+
+bool grabbing(void)
+{
+    return grab;
 }
 
 int savepng(const char *name, const Frame &f)

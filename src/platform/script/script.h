@@ -8,7 +8,10 @@
 // Keys: a script of events at virtual times. A pump (every poll_events and
 // waitretrace) applies the events whose time has come, in order, while the keys
 // are on (kbd_init(1)); a key that goes down and up within one pump stays 1
-// until the next pump.
+// until the next pump. Besides key codes, a script can give SDL scancodes
+// (through the key bindings, as the real platform takes keys), mouse motion
+// and its left button, and the window's focus: `time` stands still while the
+// window is away.
 //
 // A player: a function called in every waitretrace, once the clock has moved
 // and the script's events are in, before the frame is presented; it looks at
@@ -41,12 +44,19 @@
 
 namespace bombmaze::script {
 
-constexpr int CLOSE = -1;  // key code of an event that closes the window
+constexpr int CLOSE = -1;    // key code of an event that closes the window
+constexpr int FOCUS = -2;    // the window comes back (down 1) or goes away (down 0)
+constexpr int MOTION = -3;   // the mouse moves `down` counts to the right (negative: left)
+constexpr int BUTTON = -4;   // the left mouse button goes down (1) or up (0), for play and the pointer
+constexpr int SCAN = 0x1000;  // SCAN + s: the key of SDL scancode s, through the key bindings
+// The pointer over the frame (platform/pointer.h), which the level editor reads.
+constexpr int POINT = -10;   // the pointer moves to frame pixel down % 320, down / 320; -1 off the frame
+constexpr int RIGHT = -12;   // the right mouse button goes down (1) or up (0)
 
 struct Keyev {
     long long t;  // virtual ms since reset()
-    int code;     // set-1 key code 1 to 127, or CLOSE
-    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE)
+    int code;     // set-1 key code 1 to 127, CLOSE, FOCUS, MOTION, BUTTON, POINT, RIGHT, or SCAN + a scancode
+    int down;     // 1 the key goes down, 0 it comes up (ignored for CLOSE); MOTION: the counts; POINT: the pixel
 };
 
 struct Frame {
@@ -82,7 +92,8 @@ enum End {
 
 // A fresh program: clock at 0, display and sound closed, keys and clock off,
 // key table, `time`, `timrate`, vmem and palette zero, onquit unset, no
-// script, no frames, no sounds, bound 60000 ms, all frames kept, no player.
+// script, no frames, no sounds, bound 60000 ms, all frames kept, no player;
+// the controls as controls_reset() leaves them.
 void reset(void);
 void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
 void limit(long long ms);                     // the run ends once the clock passes ms
@@ -100,6 +111,7 @@ const unsigned char *palette(void);           // the palette in force
 bool displayopen(void);                       // between initvga() and inittxt()
 bool keyson(void);                            // between kbd_init(1) and kbd_init(0)
 bool clockon(void);                           // between timer_init(1) and timer_init(0)
+bool grabbing(void);                          // the mouse is held (mouseheld() as last given to setgrab)
 int savepng(const char *name, const Frame &f);  // the frame as an RGB PNG; 1 written, 0 failed
 const std::vector<Played> &played(void);      // the sound requests, oldest first
 bool soundopen(void);                         // between sound_init() and sound_close()

@@ -1,7 +1,10 @@
 // The real platform: an SDL2 window for the frame, the monotonic clock for
-// `time` and the 70 Hz refresh, SDL key events for the key table.
+// `time` and the 70 Hz refresh, SDL key events for the key table, mouse
+// events for the pointer.
 #include <SDL.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +13,10 @@
 
 #include "assets/png.h"
 #include "platform/common/common.h"
+#include "platform/controls.h"
 #include "platform/ints.h"
+#include "platform/pointer.h"
+#include "platform/sdl/input.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
@@ -102,12 +108,17 @@ bool opendisplay(void)
 }
 
 // The largest 4:3 rectangle that fits the window, centred; the rest stays black.
+// SCALE_INTEGER: the largest whole multiple of 320 x 200 that fits.
 SDL_Rect outrect(void)
 {
     int w, h;
     SDL_GetRendererOutputSize(ren, &w, &h);
     SDL_Rect r;
-    if ((long long)w * 3 >= (long long)h * 4) {
+    if (scaling == SCALE_INTEGER) {
+        int k = w / 320 < h / 200 ? w / 320 : h / 200;
+        r.w = 320 * (k > 1 ? k : 1);
+        r.h = 200 * (k > 1 ? k : 1);
+    } else if ((long long)w * 3 >= (long long)h * 4) {
         r.h = h;
         r.w = h * 4 / 3;
     } else {
@@ -117,6 +128,29 @@ SDL_Rect outrect(void)
     r.x = (w - r.w) / 2;
     r.y = (h - r.h) / 2;
     return r;
+}
+
+// A point of the window, in its own coordinates, as a pixel of the frame.
+void framepoint(int x, int y)
+{
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    if (ww <= 0 || wh <= 0)
+        return;
+    // The output may have more pixels than the window has points (high DPI).
+    long long px = (long long)x * ow / ww, py = (long long)y * oh / wh;
+    SDL_Rect r = outrect();
+    if (px < r.x || py < r.y || r.w <= 0 || r.h <= 0) {
+        pointer_move(-1, -1);
+        return;
+    }
+    pointer_move((int)((px - r.x) * 320 / r.w), (int)((py - r.y) * 200 / r.h));
+}
+
+int button(Uint8 b)
+{
+    return b == SDL_BUTTON_LEFT ? POINTER_LEFT : b == SDL_BUTTON_RIGHT ? POINTER_RIGHT : 0;
 }
 
 bool maketexture(int sx, int sy)
@@ -141,8 +175,8 @@ void present(void)
     if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
         std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
         return;
-    int sx = dst.w / 320 > 1 ? dst.w / 320 : 1;
-    int sy = dst.h / 200 > 1 ? dst.h / 200 : 1;
+    int sx = dst.w / 320 > 1 && scaling != SCALE_SMOOTH ? dst.w / 320 : 1;
+    int sy = dst.h / 200 > 1 && scaling != SCALE_SMOOTH ? dst.h / 200 : 1;
     if ((sx != scalex || sy != scaley) && !maketexture(sx, sy) && !maketexture(1, 1))
         return;
     void *pixels;
@@ -175,10 +209,11 @@ void present(void)
 void togglefullscreen(void)
 {
     Uint32 full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen = !full;
 }
 
-// The window closed or SIGINT or SIGTERM (which SDL turns into SDL_QUIT): end as Quit does.
+// The window closed, or SIGINT or SIGTERM: end as Quit does.
 [[noreturn]] void quit(void)
 {
     sound_close();
@@ -186,24 +221,85 @@ void togglefullscreen(void)
     std::exit(0);
 }
 
+// SIGINT and SIGTERM are taken here rather than by SDL, whose handler only
+// queues an event that nobody reads while the program is busy elsewhere. The
+// next pump ends the program as Quit does; a program that does not pump within
+// a second, or a second signal, ends it on the spot. Nothing is lost by that:
+// the save is only ever replaced whole.
+volatile sig_atomic_t quitasked;
+
+void onsignal(int)
+{
+    if (quitasked != 0)
+        _exit(0);
+    quitasked = 1;
+    alarm(1);
+}
+
+void onalarm(int)
+{
+    _exit(0);
+}
+
+// A signal ignored when the program started (a background job's SIGINT)
+// stays ignored.
+void catchsignals(bool on)
+{
+    struct sigaction sa, was;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    const int sigs[2] = {SIGINT, SIGTERM};
+    for (int sig : sigs) {
+        if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
+            continue;
+        sa.sa_handler = on ? onsignal : SIG_DFL;
+        sigaction(sig, &sa, nullptr);
+    }
+    sa.sa_handler = on ? onalarm : SIG_DFL;
+    sigaction(SIGALRM, &sa, nullptr);
+    if (!on)
+        alarm(0);
+}
+
 void key(const SDL_KeyboardEvent &k, int down)
 {
     SDL_Scancode sc = k.keysym.scancode;
     bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
-    if (down && (sc == SDL_SCANCODE_F11 || (enter && (k.keysym.mod & KMOD_ALT)))) {
+    if (down && enter && (k.keysym.mod & KMOD_ALT)) {
         // Alt+Enter must not reach the table: Enter lays a bomb.
         if (!k.repeat)
             togglefullscreen();
         return;
     }
-    if (down && sc == SDL_SCANCODE_F12) {
-        if (!k.repeat)
-            screenshot(vmem, curpal);
-        return;
-    }
     if (down && k.repeat)
         return;
-    keys_event(setone(sc), down);
+    int own = keyinput(sc, down);
+    if (own == CODE_FULLSCREEN)
+        togglefullscreen();
+    else if (own == CODE_SCREENSHOT)
+        screenshot(vmem, curpal);
+}
+
+// The window's size kept for the next run, and whether it is in the background.
+void windowevent(const SDL_WindowEvent &w)
+{
+    static bool focused = true, minimised = false;
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!(SDL_GetWindowFlags(win) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+            winw = w.data1;
+            winh = w.data2;
+        }
+        return;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
+    default: return;
+    }
+    if (away() != (!focused || minimised))
+        setaway(!focused || minimised);
 }
 
 void advancetime(void)
@@ -211,6 +307,12 @@ void advancetime(void)
     if (!timeron)
         return;
     long long ms = clockms();
+    // The window away: the clock stands still, and counts on from there when it is back.
+    if (away()) {
+        origin = ms - time;
+        written = (unsigned)time;
+        return;
+    }
     // A value other than the one last stored was put there by the program
     // (settimer, the intro's reset): count on from it.
     if ((unsigned)time != written)
@@ -221,7 +323,10 @@ void advancetime(void)
 
 void pump(void)
 {
+    if (quitasked != 0)
+        quit();
     keys_pump();
+    pointer_pump();
     SDL_Event ev;
     while (ren != nullptr && SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -235,15 +340,31 @@ void pump(void)
             break;
         case SDL_WINDOWEVENT:
             stale = true;
-            // A key let go in another window would otherwise stay held for ever.
+            windowevent(ev.window);
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                keys_clear();
+                pointer_clear();
+            if (ev.window.event == SDL_WINDOWEVENT_LEAVE)
+                pointer_move(-1, -1);
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // The pointer over the frame, and the controls' turning and bomb button.
+            if (ev.type == SDL_MOUSEMOTION) {
+                framepoint(ev.motion.x, ev.motion.y);
+            } else {
+                framepoint(ev.button.x, ev.button.y);
+                if (button(ev.button.button) != 0)
+                    pointer_button(button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
+            }
+            inputevent(ev);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             stale = true;
             break;
         default:
+            inputevent(ev);
             break;
         }
     }
@@ -256,9 +377,11 @@ void initvga(void)
 {
     if (win != nullptr)
         return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchsignals(true);
     if (!opendisplay())
         nodisplay();
-    win = SDL_CreateWindow("bombmaze", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
+    win = SDL_CreateWindow(wintitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, winw, winh,
                            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win == nullptr)
         nodisplay();
@@ -270,9 +393,11 @@ void initvga(void)
         nodisplay();
     if (!maketexture(1, 1))
         nodisplay();
+    pads_open();
     stale = true;
     SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    pointer_clear();
+    pointer_apply();
     SETPAL(curpal);
     present();
 }
@@ -281,6 +406,7 @@ void inittxt(void)
 {
     if (win == nullptr)
         return;
+    pads_close();
     SDL_DestroyTexture(frametex);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
@@ -288,6 +414,13 @@ void inittxt(void)
     ren = nullptr;
     win = nullptr;
     SDL_Quit();
+    catchsignals(false);
+}
+
+void pointer_apply(void)
+{
+    if (win != nullptr)
+        SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SETPAL(const unsigned char *pal)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "assets/sounds.h"
+#include "base/files.h"
 #include "platform/sound.h"
 
 namespace bombmaze {
@@ -55,9 +56,16 @@ void sound_init(void)
     Mix_ReserveChannels(1);
     Mix_GroupChannels(1, CHANNELS - 1, EFFECTS);
     for (int i = 0; i < SND_COUNT; i++) {
-        chunks[i] = Mix_LoadWAV(sound_files[i]);
+        // Opened as the game's other files are: a named pipe or a device in
+        // a sound's place is refused, not waited on.
+        const char *why = nullptr;
+        FILE *f = open_regular(sound_files[i], &why);
+        SDL_RWops *rw = f != nullptr ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
+        if (f != nullptr && rw == nullptr)
+            std::fclose(f);
+        chunks[i] = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunks[i] == nullptr)
-            std::fprintf(stderr, "No sound %s: %s\n", sound_files[i], Mix_GetError());
+            std::fprintf(stderr, "No sound %s: %s\n", sound_files[i], f == nullptr ? why : Mix_GetError());
     }
 }
 
