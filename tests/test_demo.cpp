@@ -1,6 +1,7 @@
 // Demo files: the rand() state taken and put back, a whole session recorded
 // and played back digest by digest, every kind of bad file refused, longer
 // ticks, the committed demos, the command line and the attract mode.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -379,6 +380,8 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     Demo b;
     EXPECT_EQ(demo_read("missing.dem", &b, &why), DEMO_FILE);
     EXPECT_NE(why.find("missing.dem: No such file"), std::string::npos) << why;
+    ASSERT_EQ(mkfifo("pipe.dem", 0600), 0);
+    EXPECT_EQ(demo_read("pipe.dem", &b, &why), DEMO_FILE) << "refused at once, not waited on";
     // The first digest that differs names its pass, and the one before that matched.
     write_file("bad.dem", demo_bytes(late));
     demo_read("bad.dem", &b, &why);
@@ -389,6 +392,9 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     write_file("level2", std::string(LEVEL_B) + "  ");
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
     EXPECT_NE(why.find("play 2 (level2): the level file level2 is not the one recorded"), std::string::npos) << why;
+    std::remove("level2");
+    EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
+    EXPECT_NE(why.find("play 2 (level2): the level file level2 cannot be read"), std::string::npos) << why;
     write_file("level2", LEVEL_B);
     Demo badsave = d;
     badsave.plays[2].save.resize(20);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "base/files.h"
 #include "base/keys.h"
 #include "base/units.h"
 #include "frontend/loadsave.h"
@@ -394,10 +395,12 @@ void flush(void)
     rec.out.clear();
 }
 
+// The hash of a level file's bytes, opened as the level loader opens it; 0
+// when it cannot be read.
 uint64_t filehash(const char *name)
 {
     std::string bytes;
-    FILE *f = std::fopen(name, "rb");
+    FILE *f = open_regular(name, nullptr);
     if (f == nullptr)
         return 0;
     char buf[4096];
@@ -453,8 +456,10 @@ bool setup(const DemoPlay &p)
     if (p.how != DEMO_RESUME) {
         release_game();
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
-        if (filehash(name) != p.levelhash) {
-            fail(DEMO_LEVEL, std::string("the level file ") + name + " is not the one recorded");
+        uint64_t h = filehash(name);
+        if (h != p.levelhash) {
+            fail(DEMO_LEVEL, std::string("the level file ") + name +
+                                 (h == 0 ? " cannot be read" : " is not the one recorded"));
             return false;
         }
         if (p.how == DEMO_NEW) {
@@ -575,7 +580,9 @@ int demo_parse(const unsigned char *buf, size_t n, Demo *d, std::string *why)
 
 int demo_read(const char *path, Demo *d, std::string *why)
 {
-    FILE *f = std::fopen(path, "rb");
+    // Opened as the game's other files are: never a pipe or a device to wait on.
+    const char *wrong = nullptr;
+    FILE *f = open_regular(path, &wrong);
     std::string bytes;
     bool ok = f != nullptr;
     if (ok) {
@@ -585,16 +592,19 @@ int demo_read(const char *path, Demo *d, std::string *why)
             bytes.append(buf, n);
             if (bytes.size() > (size_t)MAXDEMO) {
                 ok = false;
+                wrong = "larger than any recording";
                 break;
             }
         }
-        if (std::ferror(f))
+        if (std::ferror(f)) {
             ok = false;
+            wrong = "cannot be read whole";
+        }
         std::fclose(f);
     }
     if (!ok) {
         if (why != nullptr)
-            *why = std::string(path) + ": " + (f == nullptr ? std::strerror(errno) : "cannot be read whole");
+            *why = std::string(path) + ": " + (wrong != nullptr ? wrong : "cannot be read");
         *d = Demo();
         return DEMO_FILE;
     }
