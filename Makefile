@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WEB ?= build-web
 
-.PHONY: all deps deps-dev build play test package demos clean
+.PHONY: all deps deps-dev build play test package demos web web-test clean
 
 all: build
 
@@ -38,5 +39,14 @@ demos: build
 	mkdir -p tests/demos
 	cd $(BUILD)/data && ../bombmaze-bot --demos $(CURDIR)/tests/demos
 
+# The browser build in $(WEB): the libraries from Debian's sources once, the
+# pictures from the native build's mkdata, then the page (scripts/web-build).
+web: deps-dev $(BUILD)/CMakeCache.txt
+	JOBS=$(JOBS) ./scripts/web-build $(BUILD) $(WEB)
+
+# The page in headless Chromium from a server on 127.0.0.1; screenshots in $(WEB)/test-out.
+web-test: web
+	timeout 300 node tests/web/run.mjs $(WEB) $(WEB)/test-out
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB)

@@ -32,8 +32,9 @@ std::vector<int> draws(int n)
 }
 
 // Taking the state the first time hands rand() a table of ours: the draws go
-// on as they would have; put back, a state gives the same draws again, and a
-// state that cannot be one is refused with rand() left as it was.
+// on as they would have, and asking whether rand() can be put back costs
+// none; put back, a state gives the same draws again, and a state that cannot
+// be one is refused with rand() left as it was.
 TEST(RandState, TakenAndPutBackTheDrawsRepeat)
 {
     std::srand(7);
@@ -42,7 +43,8 @@ TEST(RandState, TakenAndPutBackTheDrawsRepeat)
     draws(40);
     unsigned char st[RANDSTATE];
     rand_take(st);
-    EXPECT_EQ(draws(60), std::vector<int>(unseen.begin() + 40, unseen.end()));
+    EXPECT_TRUE(rand_replayable());
+    EXPECT_EQ(draws(60), std::vector<int>(unseen.begin() + 40, unseen.end())) << "asking cost no draw";
 
     std::srand(1);
     draws(1000);

@@ -633,6 +633,10 @@ std::string demo_bytes(const Demo &d)
 
 int demo_record(const char *path, std::string *why)
 {
+    if (!rand_replayable()) {
+        *why = "this build's rand() keeps a state no demo can put back";
+        return 0;
+    }
     rec = Recorder();
     rec.path = path;
     rec.part = rec.path + ".part";
@@ -889,6 +893,11 @@ void demo_end(int result)
 
 int demo_replay(const Demo &d, int mode, double speed, std::string *why)
 {
+    if (!rand_replayable()) {
+        if (why != nullptr)
+            *why = "this build's rand() keeps a state no demo can put back";
+        return DEMO_OTHER;
+    }
     rp = Replayer();
     rp.mode = mode;
     rp.speed = speed > 0 ? speed : 1;

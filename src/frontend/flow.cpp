@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/pictures.h"
+#include "base/randstate.h"
 #include "base/settings.h"
 #include "frontend/demo.h"
 #include "frontend/loadsave.h"
@@ -157,6 +158,8 @@ void attract(void)
 {
     // The stored demos in turn: one of each level of the sequence, then the custom map's.
     static int next = 0;
+    if (!rand_replayable())
+        return;  // the browser build's rand() cannot be put back: its demos would go astray
     Demo d;
     bool found = false;
     for (int k = 0; k <= LEVELS && !found; k++) {

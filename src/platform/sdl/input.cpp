@@ -154,9 +154,4 @@ bool inputevent(const SDL_Event &ev)
     }
 }
 
-void setgrab(int on)
-{
-    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-}
-
 }  // namespace bombmaze

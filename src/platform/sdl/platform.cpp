@@ -473,4 +473,11 @@ void timer_init(char on)
     }
 }
 
+// The window holds the mouse: here, not with the pads in input.cpp, which the
+// browser's platform shares while it holds the mouse its own way.
+void setgrab(int on)
+{
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
 }  // namespace bombmaze

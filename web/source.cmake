@@ -1,0 +1,15 @@
+# Packs the source tree SRC as OUT (a .tar.gz under the folder bombmaze/).
+find_program(GIT git)
+if(GIT AND EXISTS ${SRC}/.git)
+  execute_process(COMMAND ${GIT} -C ${SRC} archive --format=tar.gz --prefix=bombmaze/ -o ${OUT} HEAD
+                  RESULT_VARIABLE r)
+  if(r EQUAL 0)
+    return()
+  endif()
+endif()
+file(GLOB top RELATIVE ${SRC} ${SRC}/*)
+list(FILTER top EXCLUDE REGEX "^(build.*|\\..*)$")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${OUT} ${top} WORKING_DIRECTORY ${SRC} RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "could not pack the source into ${OUT}")
+endif()
