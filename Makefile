@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WEB ?= build-web
 
-.PHONY: all deps deps-dev build play test package web web-test clean
+.PHONY: all deps deps-dev build play test package demos web web-test clean
 
 all: build
 
@@ -32,6 +32,12 @@ test: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+# The regression demos recorded again, one winning run of the bot per level:
+# after a change of behaviour that is meant, and the commit says why.
+demos: build
+	mkdir -p tests/demos
+	cd $(BUILD)/data && ../bombmaze-bot --demos $(CURDIR)/tests/demos
 
 # The browser build in $(WEB): the libraries from Debian's sources once, the
 # pictures from the native build's mkdata, then the page (scripts/web-build).

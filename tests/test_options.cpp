@@ -40,7 +40,7 @@ Parsed parse(std::vector<std::string> args)
     p.map = str(p.o.map);
     p.savedir = str(p.o.savedir);
     p.config = str(p.o.config);
-    p.o.data = p.o.map = p.o.savedir = p.o.config = nullptr;
+    p.o.data = p.o.map = p.o.savedir = p.o.config = p.o.record = p.o.replay = nullptr;
     std::fclose(out);
     std::fclose(err);
     p.out.assign(obuf, olen);
@@ -143,6 +143,16 @@ TEST(Options, BadOptionsAndValuesEndWithOneLineAndStatus64)
         {{"--window", "4294968256x720"}, "bad value '4294968256x720' for --window"},
         {{"level1"}, "unexpected argument 'level1'"},
         {{"--level", "2", "--map", "m"}, "--level and --map cannot be given together"},
+        {{"--record", ""}, "bad value '' for --record"},
+        {{"--replay="}, "bad value '' for --replay"},
+        {{"--replay-speed", "0.1", "--replay", "d"}, "bad value '0.1' for --replay-speed"},
+        {{"--replay-speed", "65"}, "bad value '65' for --replay-speed"},
+        {{"--replay-speed", "fast"}, "bad value 'fast' for --replay-speed"},
+        {{"--replay-speed", "2"}, "--replay-speed needs --replay"},
+        {{"--headless"}, "--headless needs --replay"},
+        {{"--he"}, "unknown option '--he'"},  // --help or --headless
+        {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be given together"},
+        {{"--replay", "d", "--level", "2"}, "--replay plays its own games"},
         {{"--frobnicate", "--help"}, "unknown option '--frobnicate'"},  // the first fault ends it
     };
     for (const Case &c : cases) {
@@ -165,9 +175,10 @@ TEST(Options, HelpListsEveryOptionOnStandardOutput)
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.out.rfind("Usage: bombmaze [OPTION]...\n", 0), 0u) << p.out;
     for (const char *o : {"-h, --help ", "--version ", "--data DIR ", "--fullscreen ", "--window WxH ",
-                          "--level N ", "--map FILE ", "--classic ", "--mute ", "--save-dir DIR "})
+                          "--level N ", "--map FILE ", "--classic ", "--mute ", "--save-dir DIR ", "--record FILE ",
+                          "--replay FILE ", "--replay-speed X ", "--headless "})
         EXPECT_NE(p.out.find(o), std::string::npos) << o << " is not in\n" << p.out;
-    const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--he"}, {"--mute", "--help"}};
+    const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--hel"}, {"--mute", "--help"}};
     for (const std::vector<std::string> &args : same) {
         Parsed q = parse(args);
         EXPECT_EQ(q.status, 0) << args[0];

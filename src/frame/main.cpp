@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "frame/options.h"
 #include "frame/userconfig.h"
+#include "frontend/demo.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
@@ -119,6 +120,42 @@ const char *homedir(void)
     return pw != nullptr ? pw->pw_dir : nullptr;
 }
 
+// --replay FILE: the demo played back, in the window or headless.
+int replay(const Options &o, const std::string &file)
+{
+    Demo d;
+    std::string why;
+    int status = demo_read(file.c_str(), &d, &why);
+    if (status != 0) {
+        std::fprintf(stderr, "bombmaze: %s\n", why.c_str());
+        return status;
+    }
+    if (o.headless) {
+        // The world alone: no picture is drawn, no display or sound is opened.
+        newhead(&head);
+        status = demo_replay(d, REPLAY_HEADLESS, 1, &why);
+        if (status == 0) {
+            int passes = 0;
+            for (const DemoPlay &p : d.plays)
+                passes += p.passes();
+            std::printf("final digest 0x%016llx after %d passes in %zu plays\n",
+                        (unsigned long long)world_digest(), passes, d.plays.size());
+        }
+        release_game();
+        freehead(head);
+        head = nullptr;
+    } else {
+        status = startup();
+        if (status != 0)
+            return status;
+        status = demo_replay(d, REPLAY_WINDOW, o.speed, &why);
+        shutdown();
+    }
+    if (status != 0)
+        std::fprintf(stderr, "bombmaze: %s: %s\n", o.replay, why.c_str());
+    return status;
+}
+
 // The line after a start-up failure's own: where the data was read from, or
 // every place it was looked for.
 void wherelooked(const std::string &data, const DataRoots &roots)
@@ -194,25 +231,42 @@ int main(int argc, char **argv)
         classic_from_env();
     mute = o.mute;
 
+    const std::string demo = o.replay != nullptr ? absolute(o.replay, cwd)
+                             : o.record != nullptr ? absolute(o.record, cwd) : "";
+
     // The pictures and levels are read by their names from the data directory.
     if (!data.empty() && chdir(data.c_str()) != 0)
         data.clear();
+    if (o.replay != nullptr)
+        return replay(o, demo);
     if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
         std::fprintf(stderr,
                      "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
                      data.c_str(), user.c_str());
 
+    if (o.record != nullptr) {
+        std::string why;
+        if (!demo_record(demo.c_str(), &why)) {
+            std::fprintf(stderr, "bombmaze: cannot record: %s\n", why.c_str());
+            return DEMO_FILE;
+        }
+    }
     status = startup();
     if (status != 0) {
+        demo_finish();
         wherelooked(data, roots);
         return status;
     }
     config_first(stderr);
     // Closing the window ends the program from inside the platform.
-    onquit = [] { config_keep(stderr); };
+    onquit = [] {
+        config_keep(stderr);
+        demo_finish();
+    };
     menu_init();
     shutdown();
     config_keep(stderr);
+    demo_finish();
     return 0;
 }
 

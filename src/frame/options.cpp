@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef BOMBMAZE_VERSION
@@ -25,6 +27,10 @@ enum {
     OPT_MUTE,
     OPT_SAVEDIR,
     OPT_CONFIG,
+    OPT_RECORD,
+    OPT_REPLAY,
+    OPT_SPEED,
+    OPT_HEADLESS,
 };
 
 struct Opt {
@@ -46,6 +52,10 @@ const Opt table[] = {
     {"mute", OPT_MUTE, nullptr, "no sound"},
     {"save-dir", OPT_SAVEDIR, "DIR", "keep the save and the screenshots in DIR"},
     {"config", OPT_CONFIG, "FILE", "read and keep the settings in FILE"},
+    {"record", OPT_RECORD, "FILE", "write every game played to the demo file FILE"},
+    {"replay", OPT_REPLAY, "FILE", "play the demo file FILE back in the window, then exit"},
+    {"replay-speed", OPT_SPEED, "X", "play it back at X times its pace (0.25 to 64)"},
+    {"headless", OPT_HEADLESS, nullptr, "play it back with no window; print its final digest"},
 };
 constexpr int NOPT = sizeof table / sizeof table[0];
 
@@ -121,6 +131,7 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
                        table[i].code};
     longopts[NOPT] = {nullptr, 0, nullptr, 0};
 
+    bool speed = false;
     optind = 0;  // a full restart of the scan, as for a new command line
     opterr = 0;  // the messages are ours
     for (;;) {
@@ -192,6 +203,21 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
                 return badvalue(err, optarg, opt, "a file");
             o->config = optarg;
             break;
+        case OPT_RECORD:
+        case OPT_REPLAY:
+            if (*optarg == '\0')
+                return badvalue(err, optarg, opt, "a demo file");
+            (c == OPT_RECORD ? o->record : o->replay) = optarg;
+            break;
+        case OPT_SPEED: {
+            char *stop = nullptr;
+            o->speed = std::strtod(optarg, &stop);
+            if (stop == optarg || *stop != '\0' || !std::isfinite(o->speed) || o->speed < 0.25 || o->speed > 64)
+                return badvalue(err, optarg, opt, "a number from 0.25 to 64");
+            speed = true;
+            break;
+        }
+        case OPT_HEADLESS: o->headless = 1; break;
         }
     }
     if (optind < argc) {
@@ -201,6 +227,14 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
     }
     if (o->level != 0 && o->map != nullptr)
         return bad(err, "--level and --map cannot be given together");
+    if (o->record != nullptr && o->replay != nullptr)
+        return bad(err, "--record and --replay cannot be given together");
+    if (o->replay != nullptr && (o->level != 0 || o->map != nullptr))
+        return bad(err, "--replay plays its own games: no --level or --map with it");
+    if (o->replay == nullptr && o->headless)
+        return bad(err, "--headless needs --replay");
+    if (o->replay == nullptr && speed)
+        return bad(err, "--replay-speed needs --replay");
     return -1;
 }
 

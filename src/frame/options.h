@@ -19,6 +19,10 @@ struct Options {
     int mute = 0;                   // --mute: no sound
     const char *savedir = nullptr;  // --save-dir DIR: the user's files, instead of XDG_DATA_HOME's
     const char *config = nullptr;   // --config FILE: the config file, instead of XDG_CONFIG_HOME's
+    const char *record = nullptr;   // --record FILE: every game played written to the demo FILE
+    const char *replay = nullptr;   // --replay FILE: the demo FILE played back instead of the menu
+    double speed = 1;               // --replay-speed X: X times the recorded pace
+    int headless = 0;               // --headless: the replay with no window, its final digest printed
 };
 
 // Reads the command line into o. -1: go on and play. Otherwise the status to

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "assets/pictures.h"
+#include "base/randstate.h"
 #include "base/settings.h"
+#include "frontend/demo.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "platform/ints.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "tick/tick.h"
@@ -61,6 +64,7 @@ void new_game_at(int level)
     }
     release_game();
     actlevel = level;
+    demo_level(level);
     if (!load_map(levnam[level], 1)) {
         nolevel(levnam[level]);
         return;
@@ -76,9 +80,10 @@ void load(void)
 {
     pick_custom();
     int r = check_game();
+    std::string bytes;
     if (r == 1) {
         release_game();
-        r = load_game();
+        r = load_game(&bytes);
     }
     if (r == 0) {
         message_box(BOX_NOLOAD);
@@ -90,6 +95,7 @@ void load(void)
             message_text("Cannot load the level of the saved game");
         return;
     }
+    demo_loaded(bytes);
     init_game();
     actgame = 1;
     enter_game();
@@ -104,6 +110,7 @@ void custom(void)
         return;
     }
     release_game();
+    demo_level(0);
     if (!load_map(levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);
         return;
@@ -135,6 +142,7 @@ void play_game(void)
         free_map();
         close_game();
         actgame = 0;
+        demo_level(actlevel);
         if (!load_map(levnam[actlevel], 1)) {
             menu_reinit();
             nolevel(levnam[actlevel]);
@@ -144,6 +152,35 @@ void play_game(void)
         actgame = 1;
         init_player();
     }
+}
+
+void attract(void)
+{
+    // The stored demos in turn: one of each level of the sequence, then the custom map's.
+    static int next = 0;
+    if (!rand_replayable())
+        return;  // the browser build's rand() cannot be put back: its demos would go astray
+    Demo d;
+    bool found = false;
+    for (int k = 0; k <= LEVELS && !found; k++) {
+        int i = (next + k) % (LEVELS + 1);
+        std::string name = std::string(levnam[(i + 1) % (LEVELS + 1)]) + ".dem";
+        if (demo_read(name.c_str(), &d, nullptr) == 0) {
+            found = true;
+            next = i + 1;
+        }
+    }
+    if (!found)
+        return;
+    Aside held;
+    set_aside(&held);
+    enter_game();
+    demo_replay(d, REPLAY_ATTRACT, 1, nullptr);
+    take_back(&held);
+    // The key that ended it must not act on the menu.
+    while (keypr())
+        poll_events();
+    menu_reinit();
 }
 
 }  // namespace bombmaze

@@ -684,14 +684,12 @@ bool writesave(const unsigned char *buf, int size)
     return ok;
 }
 
-// Reads the save and its level's grid: 1, 0 or -1 as load_game says. With
+// A save's bytes and its level's grid: 1, 0 or -1 as load_game says. With
 // play set a sound file becomes the game; otherwise, or when it is refused,
 // the grids and the list stay as they were.
-int readgame(bool play)
+int readbytes(const unsigned char *buf, int size, bool play)
 {
-    int size = 0;
-    unsigned char *buf = readsave(&size);
-    if (buf == nullptr)
+    if (size < HEADSIZE)
         return 0;
     Parts parts;
     int *types = nullptr, n = 0;
@@ -710,6 +708,19 @@ int readgame(bool play)
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
+    return result;
+}
+
+// The save file read whole, then as readbytes; bytes, when given, gets them.
+int readgame(bool play, std::string *bytes)
+{
+    int size = 0;
+    unsigned char *buf = readsave(&size);
+    if (buf == nullptr)
+        return 0;
+    int result = readbytes(buf, size, play);
+    if (bytes != nullptr)
+        bytes->assign((const char *)buf, (size_t)size);
     myfree(buf, size);
     return result;
 }
@@ -795,14 +806,29 @@ int save_game(void)
     return ok ? 1 : 0;
 }
 
-int load_game(void)
+int player_playable(const Player *pl)
 {
-    return readgame(true);
+    Parts p{};
+    p.level = actlevel;
+    p.player = *pl;
+    if (!valid(table(HEAD), p, scratch(&p)))
+        return 0;
+    return placeongrid(pl->xp, pl->yp) && (pl->clip == 0 || bodyfree(pl->xp, pl->yp, BODY_HALF)) ? 1 : 0;
+}
+
+int load_game_bytes(const unsigned char *buf, int size)
+{
+    return readbytes(buf, size, true);
+}
+
+int load_game(std::string *bytes)
+{
+    return readgame(true, bytes);
 }
 
 int check_game(void)
 {
-    return readgame(false);
+    return readgame(false, nullptr);
 }
 
 int getidx(const void *obj)

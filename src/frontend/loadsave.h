@@ -3,6 +3,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+
+#include "player/player.h"
 #include "world/map.h"
 
 namespace bombmaze {
@@ -41,11 +44,16 @@ int save_game(void);
 // 0: the file is refused (missing, not a regular file, cut short, past the
 // limits or holding a value the game cannot play); -1: its level file failed
 // to load. On 0 and -1 nothing has changed and no grid is held. Needs the
-// object list empty and no grid held.
-int load_game(void);
+// object list empty and no grid held. bytes, when given, gets the file's
+// bytes whenever it was read whole.
+int load_game(std::string *bytes = nullptr);
+int load_game_bytes(const unsigned char *buf, int size);  // as load_game, from a save file's bytes
 // What load_game would answer now, with nothing changed: the held game, its
 // grid and its objects stay as they are.
 int check_game(void);
+// 1 when a save could hold pl: values the game can play, standing where it
+// can be on the grid loaded.
+int player_playable(const Player *pl);
 int getidx(const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
 void *getobj(int idx);        // -1: the player record; k: the obj of the k-th node
 

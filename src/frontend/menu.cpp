@@ -22,6 +22,8 @@ int warp;
 
 namespace {
 
+const int ATTRACT_AFTER = 30000;  // ms with no key held in the menu before a demo plays
+
 // The box says the game is saved only when it truly is, and a dying player's
 // game is never written over the save: loading it would bring back a corpse.
 void save(void)
@@ -63,6 +65,7 @@ void menu_init(void)
         custom();
     warp = 0;
     bool bar = false;  // the volume bar is on the menu
+    int quiet = time;  // when a key was last held, or the menu last came back
     for (;;) {
         poll_events();
         volume_keys();
@@ -74,6 +77,13 @@ void menu_init(void)
                 std::memcpy(vmem + y * 320 + BAR_X, mgfx + y * 320 + BAR_X, BAR_W);
             bar = false;
         }
+        // The attract mode belongs to the default look: the classic menu waits for ever.
+        if (keypr())
+            quiet = time;
+        if (classic == 0 && (unsigned)time - (unsigned)quiet >= (unsigned)ATTRACT_AFTER) {
+            attract();
+            quiet = time;
+        }
         int old = actpos;
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {
@@ -82,6 +92,7 @@ void menu_init(void)
                 SETPAL(palette);
                 resume();
             }
+            quiet = time;
         }
         if (!keypressed[KEY_UP] && uph) {
             uph = 0;
@@ -107,6 +118,7 @@ void menu_init(void)
                     break;
                 return;
             }
+            quiet = time;
         }
         if (keypressed[KEY_UP])
             uph = 1;

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "base/settings.h"
+#include "frontend/demo.h"
 #include "frontend/overlay.h"
 #include "frontend/sounds.h"
 #include "frontend/volumebar.h"
@@ -71,6 +72,7 @@ int play(void)
     int bombkey = 0;  // 0 ready, 1 lay one in the next tick, -1 laid and Enter not yet let go
     int result = 0;
     overlay_begin();
+    demo_begin();
     for (;;) {
         if (bombkey == 1) {
             if (p1.bomb != 0)
@@ -78,7 +80,7 @@ int play(void)
             else
                 bombkey = 0;
         }
-        int elapsed = deltatime();
+        int elapsed = demo_elapsed(deltatime());
         int range = p1.dosah;
         int wasclear = p1.vict;
         int r = game(&p1, bombkey, elapsed, &p1.vict);
@@ -91,10 +93,13 @@ int play(void)
         }
         if (bombkey == 1)
             bombkey = -1;
-        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
-        overlay_draw(vbuf);
-        if (volume_bar_up())
-            draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
+        int shown = demo_shown();
+        if (shown) {
+            drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, vbuf);
+            overlay_draw(vbuf);
+            if (volume_bar_up())
+                draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
+        }
         if (r == 1 && p1.mortal != 0) {
             if (p1.ponem == 0)
                 tell(EV_PLAYER_DIE, p1.xp, p1.yp, &p1);
@@ -106,12 +111,16 @@ int play(void)
         }
         // The frame goes to the screen after the wait, so each one is shown a
         // refresh late: the wait paces the loop, and a frame is never torn.
-        waitretrace();
-        blast(vbuf);
+        if (shown) {
+            waitretrace();
+            blast(vbuf);
+        }
         sounds_frame();
         volume_keys();
         if (away())
             hold();
+        if (demo_keys())
+            break;
         if (keypressed[KEY_ESC])
             break;
         if (keypressed[KEY_ENTER] && p1.vict != 0) {
@@ -122,7 +131,7 @@ int play(void)
         walk(fwd, strafe, elapsed);
         turn(spin, elapsed);
         // The mouse's turn, taken once a pass; none leaves the heading as the keys left it.
-        int m = mouseturn();
+        int m = demo_mouse(mouseturn());
         if (m != 0)
             turnby(m);
         fwd = towards0(fwd);
@@ -150,6 +159,7 @@ int play(void)
         strafe = clamp(strafe, 16);
         spin = clamp(spin, 2);
     }
+    demo_end(result);
     mousegrab(0);
     sounds_end();
     myfree(vbuf, 64000);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "enemies/muflon.h"
 #include "tick/tick.h"
 #include "world/map.h"
 
@@ -34,6 +35,51 @@ void release_game(void)
         free_map();
     }
     actgame = 0;
+}
+
+void set_aside(Aside *a)
+{
+    a->actgame = actgame;
+    a->actlevel = actlevel;
+    a->head = head;
+    a->map = map;
+    a->map0 = map0;
+    a->mapxsize = mapxsize;
+    a->mapysize = mapysize;
+    a->plx = plx;
+    a->ply = ply;
+    a->p1 = p1;
+    rand_take(a->rand);
+    // The hazard maps and the muflons' search storage are rebuilt from the
+    // list and the grid at every tick: they are given back and taken again.
+    if (actgame == 1) {
+        freemaps();
+        mufsearch_free();
+    }
+    map = map0 = nullptr;
+    newhead(&head);
+    actgame = 0;
+}
+
+void take_back(const Aside *a)
+{
+    release_game();
+    while (head->next != head)
+        removeobj(head->next);
+    freehead(head);
+    head = a->head;
+    map = a->map;
+    map0 = a->map0;
+    mapxsize = a->mapxsize;
+    mapysize = a->mapysize;
+    plx = a->plx;
+    ply = a->ply;
+    p1 = a->p1;
+    actlevel = a->actlevel;
+    actgame = a->actgame;
+    if (actgame == 1)
+        init_game();
+    rand_put(a->rand);
 }
 
 }  // namespace bombmaze

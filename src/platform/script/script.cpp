@@ -35,6 +35,7 @@ std::size_t maxframes;
 std::deque<script::Frame> captured;
 int npresents;
 std::string ending;
+void (*atkeys)(void);
 bool grab;
 bool soundon;
 std::vector<script::Played> asked;
@@ -162,6 +163,8 @@ void waitretrace(void)
         throw Timeout("scripted platform: the next refresh after " + std::to_string(vclock) + " ms falls at " +
                       std::to_string(t) + " ms, so the clock stands still (" + progress() + ")");
     advance(t);
+    if (atkeys != nullptr)
+        atkeys();
     present();
 }
 
@@ -256,6 +259,7 @@ void reset(void)
     captured.clear();
     npresents = 0;
     ending.clear();
+    atkeys = nullptr;
     soundon = false;
     asked.clear();
     voices.clear();
@@ -279,6 +283,16 @@ void keep(std::size_t n)
     maxframes = n;
     while (maxframes != 0 && captured.size() > maxframes)
         captured.pop_front();
+}
+
+void player(void (*f)(void))
+{
+    atkeys = f;
+}
+
+void press(int code, int down)
+{
+    keys_event(code, down);
 }
 
 End run(void (*f)(void))

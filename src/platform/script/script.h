@@ -13,6 +13,10 @@
 // and its left button, and the window's focus: `time` stands still while the
 // window is away.
 //
+// A player: a function called in every waitretrace, once the clock has moved
+// and the script's events are in, before the frame is presented; it looks at
+// what it likes and presses keys with press(), as a person at the keyboard would.
+//
 // Frames: every presentation while the display is open (initvga() to inittxt())
 // is captured with the palette in force and its virtual time. A presentation
 // that shows the same picture and palette as the previous one adds to that
@@ -89,12 +93,14 @@ enum End {
 
 // A fresh program: clock at 0, display and sound closed, keys and clock off,
 // key table, `time`, `timrate`, vmem and palette zero, onquit unset, no
-// script, no frames, no sounds, bound 60000 ms, all frames kept; the controls
-// as controls_reset() leaves them.
+// script, no frames, no sounds, bound 60000 ms, all frames kept, no player;
+// the controls as controls_reset() leaves them.
 void reset(void);
 void keys(const std::vector<Keyev> &script);  // replaces the script; events in order of t
 void limit(long long ms);                     // the run ends once the clock passes ms
 void keep(std::size_t n);                     // keep only the newest n frames (0: all)
+void player(void (*f)(void));                 // called in every waitretrace; null: none
+void press(int code, int down);               // a key goes down (1) or up (0) now, as a script event would
 End run(void (*f)(void));                     // calls f under the script and bound
 const std::string &why(void);                 // how the last run ended, in words
 

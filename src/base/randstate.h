@@ -1,0 +1,21 @@
+// The state of rand(), taken and put back exactly, so that a recorded game
+// can be played again with the same draws.
+#pragma once
+
+namespace bombmaze {
+
+constexpr int RANDSTATE = 128;  // bytes of a taken state
+
+// The state rand() is in now: after rand_put of these bytes, rand() gives the
+// same draws as it gives from here.
+void rand_take(unsigned char out[RANDSTATE]);
+// rand() goes on from a state rand_take gave: 1. 0, and rand() as it was, when
+// the bytes cannot be one.
+int rand_put(const unsigned char in[RANDSTATE]);
+bool rand_valid(const unsigned char in[RANDSTATE]);  // the bytes can be a state rand_take gave
+// Whether rand() draws from the state taken here, as the GNU C library's does;
+// not where rand() keeps a state of its own (the browser build's C library).
+// Asked once; on such a library the asking costs rand() two draws.
+bool rand_replayable(void);
+
+}  // namespace bombmaze

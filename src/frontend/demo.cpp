@@ -1,0 +1,932 @@
+#include "frontend/demo.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "assets/pictures.h"
+#include "base/files.h"
+#include "base/keys.h"
+#include "base/units.h"
+#include "frontend/loadsave.h"
+#include "frontend/overlay.h"
+#include "frontend/play.h"
+#include "frontend/session.h"
+#include "platform/ints.h"
+#include "platform/vga.h"
+#include "tick/tick.h"
+#include "world/map.h"
+#include "world/objects.h"
+
+namespace bombmaze {
+
+namespace {
+
+const char MAGIC[8] = {'B', 'M', 'Z', 'D', 'E', 'M', 'O', '\n'};
+const unsigned char PLAYTAG = 'p';
+const long MAXDEMO = 1L << 28;   // hours of play; keeps a bad file off the heap
+const long MAXPART = 1L << 26;   // a level name or a save: as large as a save may be
+const int PLAYERFIELDS = 11;
+// A pass's ms as the play loop gets them, never less than 0; over a second the
+// tick is not sure to stay in its bounds, so a replay plays no longer pass.
+const int MAXPASS = 1000;
+
+// The keys the play loop reads for the game and its overlay; the volume keys
+// stay the viewer's.
+const int WATCHED[] = {KEY_ESC,  KEY_ENTER,      KEY_TAB,        KEY_UP,          KEY_DOWN,
+                       KEY_LEFT, KEY_RIGHT,      KEY_KP5,        KEY_KP7,         KEY_KP9,
+                       KEY_LINUX_UP, KEY_LINUX_DOWN, KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
+
+int *playerfield(Player *p, int i)
+{
+    int *f[PLAYERFIELDS] = {&p->xp,     &p->yp,   &p->zp,     &p->alfa, &p->dosah, &p->bomb,
+                            &p->clip,   &p->mortal, &p->ponem, &p->pada, &p->vict};
+    return f[i];
+}
+
+// ---- the digest ----
+
+struct Hash {
+    uint64_t h = 14695981039346656037ull;
+    void mix(int v)
+    {
+        unsigned char b[4];
+        for (int i = 0; i < 4; i++)
+            b[i] = (unsigned char)((unsigned)v >> (8 * i));
+        h = fnv1a(b, 4, h);
+    }
+};
+
+// A picture as its set and frame, so that the digest holds no addresses.
+int picture(const Gfx *g)
+{
+    const Gfx *sets[] = {tut, muf, bomba, bum, &bonus1, &bonus2};
+    const int sizes[] = {8, 8, 4, 4, 1, 1};
+    for (int k = 0; k < 6; k++)
+        if (g >= sets[k] && g < sets[k] + sizes[k])
+            return 16 * (k + 1) + (int)(g - sets[k]);
+    return -1;
+}
+
+// An owner as its place on the list; the player -1.
+int place(const void *rec)
+{
+    if (rec == &p1)
+        return -1;
+    int i = 1;
+    for (Spritelist *n = head->next; n != head; n = n->next, i++)
+        if (n->obj == rec)
+            return i;
+    return 0;
+}
+
+// ---- bytes ----
+
+void put8(std::string &s, int v) { s += (char)(unsigned char)v; }
+
+void putvar(std::string &s, uint64_t v)
+{
+    while (v >= 0x80) {
+        put8(s, (int)(v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    put8(s, (int)v);
+}
+
+// Signed as unsigned, small either way: 0, -1, 1, -2 ... as 0, 1, 2, 3 ...
+uint64_t zig(int v) { return (uint32_t)v << 1 ^ (uint32_t)(v >> 31); }
+int unzig(uint64_t u) { return (int)((uint32_t)(u >> 1) ^ (0u - (uint32_t)(u & 1))); }
+
+void put64(std::string &s, uint64_t v)
+{
+    for (int i = 0; i < 8; i++)
+        put8(s, (int)((v >> (8 * i)) & 0xFF));
+}
+
+void putbytes(std::string &s, const std::string &b)
+{
+    putvar(s, b.size());
+    s += b;
+}
+
+void putstate(std::string &s, const unsigned char *st) { s.append((const char *)st, RANDSTATE); }
+
+void puthead(std::string &s, const DemoPlay &p)
+{
+    put8(s, PLAYTAG);
+    put8(s, p.how);
+    putvar(s, (uint64_t)p.level);
+    putbytes(s, p.name);
+    put64(s, p.levelhash);
+    if (p.how == DEMO_NEW)
+        putstate(s, p.randload);
+    else if (p.how == DEMO_SAVE)
+        putbytes(s, p.save);
+    else
+        put64(s, p.held);
+    putstate(s, p.randplay);
+    Player pl = p.player;
+    for (int i = 0; i < PLAYERFIELDS; i++)
+        putvar(s, zig(*playerfield(&pl, i)));
+    putvar(s, p.down.size());
+    for (unsigned char c : p.down)
+        put8(s, c);
+}
+
+// A pass: its ms, then the keys that went down or up in it, then the mouse's turn.
+void putpass(std::string &s, int elapsed, const unsigned char *codes, int n, int mouse)
+{
+    putvar(s, 1 + (zig(elapsed) << 2 | (mouse != 0 ? 2 : 0) | (n > 0 ? 1 : 0)));
+    for (int i = 0; i < n; i++)
+        put8(s, codes[i] | (i + 1 < n ? 0x80 : 0));
+    if (mouse != 0)
+        putvar(s, zig(mouse));
+}
+
+void putend(std::string &s, int result, int passes, uint64_t final)
+{
+    putvar(s, 0);
+    put8(s, result);
+    putvar(s, (uint64_t)passes);
+    put64(s, final);
+}
+
+std::string where(int play, const std::string &name, int pass)
+{
+    std::string s = "play " + std::to_string(play + 1);
+    if (!name.empty())
+        s += " (" + name + ")";
+    if (pass > 0)
+        s += ", pass " + std::to_string(pass);
+    return s;
+}
+
+// The file taken apart; the first fault found ends it, named with the play
+// and the pass being read.
+struct In {
+    const unsigned char *p = nullptr, *end = nullptr;
+    int play = -1;          // being read; -1 the file's head
+    const DemoPlay *cur = nullptr;
+    int pass = 0;           // being read; 0 none
+    std::string fault;      // empty while all is well
+    int status = 0;
+
+    bool bad(int st, const std::string &why)
+    {
+        if (status == 0) {
+            status = st;
+            fault = play < 0 ? why : where(play, cur->name, pass) + ": " + why;
+        }
+        return false;
+    }
+    bool cut(void) { return bad(DEMO_CUT, "the file is cut short"); }
+    bool byte(int *v)
+    {
+        if (p >= end)
+            return cut();
+        *v = *p++;
+        return true;
+    }
+    // A number of at most bits bits, 7 to a byte, low first.
+    bool var(uint64_t *v, int bits)
+    {
+        *v = 0;
+        for (int shift = 0;; shift += 7) {
+            int b = 0;
+            if (!byte(&b))
+                return false;
+            if (shift >= bits || (((uint64_t)(b & 0x7F) << shift) >> shift) != (uint64_t)(b & 0x7F))
+                return bad(DEMO_CUT, "a number too large for any recording");
+            *v |= (uint64_t)(b & 0x7F) << shift;
+            if ((b & 0x80) == 0)
+                break;
+        }
+        if (bits < 64 && (*v >> bits) != 0)
+            return bad(DEMO_CUT, "a number too large for any recording");
+        return true;
+    }
+    bool u64(uint64_t *v)
+    {
+        if (end - p < 8)
+            return cut();
+        *v = 0;
+        for (int i = 0; i < 8; i++)
+            *v |= (uint64_t)p[i] << (8 * i);
+        p += 8;
+        return true;
+    }
+    bool bytes(std::string *s, uint64_t most)
+    {
+        uint64_t n = 0;
+        if (!var(&n, 64))
+            return false;
+        if (n > most)
+            return bad(DEMO_CUT, "a part longer than any recording writes");
+        if ((uint64_t)(end - p) < n)
+            return cut();
+        s->assign((const char *)p, (size_t)n);
+        p += n;
+        return true;
+    }
+    bool state(unsigned char *st)
+    {
+        if (end - p < RANDSTATE)
+            return cut();
+        std::memcpy(st, p, RANDSTATE);
+        p += RANDSTATE;
+        if (!rand_valid(st))
+            return bad(DEMO_CUT, "a rand() state no recording writes");
+        return true;
+    }
+};
+
+bool parsehead(In &in, DemoPlay *p)
+{
+    int tag = 0, how = 0;
+    uint64_t v = 0;
+    if (!in.byte(&tag))
+        return false;
+    if (tag != PLAYTAG)
+        return in.bad(DEMO_CUT, "no play starts where one should");
+    if (!in.byte(&how))
+        return false;
+    if (how > DEMO_RESUME)
+        return in.bad(DEMO_CUT, "a play that begins in a way no recording writes");
+    p->how = how;
+    if (!in.var(&v, 32))
+        return false;
+    if (v > LEVELS)
+        return in.bad(DEMO_CUT, "a level number no recording writes");
+    p->level = (int)v;
+    if (!in.bytes(&p->name, 4096) || !in.u64(&p->levelhash))
+        return false;
+    if (p->name.find('\0') != std::string::npos)
+        return in.bad(DEMO_CUT, "a level name no recording writes");
+    if (how == DEMO_NEW && !in.state(p->randload))
+        return false;
+    if (how == DEMO_SAVE && !in.bytes(&p->save, MAXPART))
+        return false;
+    if (how == DEMO_RESUME && !in.u64(&p->held))
+        return false;
+    if (!in.state(p->randplay))
+        return false;
+    for (int i = 0; i < PLAYERFIELDS; i++) {
+        if (!in.var(&v, 33))
+            return false;
+        *playerfield(&p->player, i) = unzig(v);
+    }
+    if (!in.var(&v, 8))
+        return false;
+    if (v > 127)
+        return in.bad(DEMO_CUT, "more keys held than there are");
+    for (uint64_t i = 0; i < v; i++) {
+        int c = 0;
+        if (!in.byte(&c))
+            return false;
+        if (c < 1 || c > 127)
+            return in.bad(DEMO_CUT, "a key code no recording writes");
+        p->down.push_back((unsigned char)c);
+    }
+    return true;
+}
+
+// The passes up to the end mark; *pass counts them as they are read.
+bool parsepasses(In &in, DemoPlay *p)
+{
+    p->keyat.push_back(0);
+    for (;;) {
+        if (p->passes() == 0x7FFFFFFF)
+            return in.bad(DEMO_CUT, "more passes than any recording writes");
+        in.pass = p->passes() + 1;
+        uint64_t v = 0;
+        if (!in.var(&v, 35))
+            return false;
+        if (v == 0)
+            break;
+        v -= 1;
+        int e = unzig(v >> 2);
+        if (e < 0 || e > MAXPASS)
+            return in.bad(DEMO_CUT, "a pass of " + std::to_string(e) + " ms: a replay plays passes of 0 to " +
+                                        std::to_string(MAXPASS) + " ms");
+        p->elapsed.push_back(e);
+        if (v & 1) {
+            for (;;) {
+                int b = 0;
+                if (!in.byte(&b))
+                    return false;
+                if ((b & 0x7F) == 0)
+                    return in.bad(DEMO_CUT, "a key code no recording writes");
+                p->keys.push_back((unsigned char)(b & 0x7F));
+                if ((b & 0x80) == 0)
+                    break;
+            }
+        }
+        p->keyat.push_back((int)p->keys.size());
+        int turn = 0;
+        if (v & 2) {
+            uint64_t t = 0;
+            if (!in.var(&t, 32))
+                return false;
+            turn = unzig(t);
+            if (turn == 0 || turn < -FULL_TURN || turn > FULL_TURN)
+                return in.bad(DEMO_CUT, "a mouse turn no recording writes");
+        }
+        p->mouse.push_back(turn);
+        if (p->passes() % DEMO_DIGEST_EVERY == 0) {
+            uint64_t d = 0;
+            if (!in.u64(&d))
+                return false;
+            p->digests.push_back(d);
+        }
+    }
+    in.pass = 0;
+    int result = 0;
+    uint64_t n = 0;
+    if (!in.byte(&result) || !in.var(&n, 32) || !in.u64(&p->final))
+        return false;
+    if (result > DEMO_QUIT)
+        return in.bad(DEMO_CUT, "a play that ends in a way no recording writes");
+    if (n != (uint64_t)p->passes())
+        return in.bad(DEMO_CUT, "the count of passes differs from the passes");
+    p->result = result;
+    return true;
+}
+
+// ---- recording ----
+
+struct Recorder {
+    FILE *f = nullptr;
+    std::string path, part;
+    std::string out;        // written at the next flush
+    DemoPlay next;          // how the next play's game came to be, so far
+    bool noted = false;     // next holds a note from the flow
+    bool inplay = false;
+    int passes = 0;
+    int elapsed = 0;        // this pass's, written with its keys and the mouse's turn
+    unsigned char keys[128];
+    bool pending = false;   // this pass's keys are read; its mouse's turn is still to come
+    unsigned char changed[128];
+    int nchanged = 0;
+    bool digest = false;    // this pass ends with a digest
+    uint64_t sum = 0;
+};
+Recorder rec;
+
+// The pass whose keys were read, with the mouse's turn the loop took (0 when
+// it left before taking it).
+void putpending(int mouse)
+{
+    if (!rec.pending)
+        return;
+    putpass(rec.out, rec.elapsed, rec.changed, rec.nchanged, mouse);
+    if (rec.digest)
+        put64(rec.out, rec.sum);
+    rec.pending = false;
+}
+
+void flush(void)
+{
+    if (rec.f == nullptr || rec.out.empty())
+        return;
+    std::fwrite(rec.out.data(), 1, rec.out.size(), rec.f);
+    std::fflush(rec.f);
+    rec.out.clear();
+}
+
+// The hash of a level file's bytes, opened as the level loader opens it; 0
+// when it cannot be read.
+uint64_t filehash(const char *name)
+{
+    std::string bytes;
+    FILE *f = open_regular(name, nullptr);
+    if (f == nullptr)
+        return 0;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (size_t)MAXPART)
+        bytes.append(buf, n);
+    std::fclose(f);
+    return fnv1a((const unsigned char *)bytes.data(), bytes.size());
+}
+
+// ---- playing back ----
+
+struct Replayer {
+    const DemoPlay *p = nullptr;
+    int index = 0;            // of the play in the demo
+    int mode = REPLAY_HEADLESS;
+    double speed = 1;
+    int pass = 0;             // passes played of this play
+    unsigned char keys[128];  // the recorded key table
+    bool own[128];            // the keys the replay holds in the table; the others stay the viewer's
+    unsigned char put[128];   // what the replay last put in the table
+    double due = 0;           // ms since the play began, by the recording, over speed
+    unsigned t0 = 0;          // time as the play began
+    unsigned lastshown = 0;   // time of the last pass shown
+    bool shown = false;
+    bool viewer = false;      // the viewer ended it
+    bool over = false;        // the play must stop: the viewer, the recording's end or a fault
+    int status = 0;
+    std::string why;
+};
+Replayer rp;
+bool replaying = false;
+
+void fail(int st, const std::string &why)
+{
+    if (rp.status == 0) {
+        rp.status = st;
+        rp.why = where(rp.index, rp.p->name, rp.pass) + ": " + why;
+    }
+    rp.over = true;
+}
+
+std::string hex(uint64_t v)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "0x%016llx", (unsigned long long)v);
+    return b;
+}
+
+// The play's game as its header says, before play runs.
+bool setup(const DemoPlay &p)
+{
+    if (p.how != DEMO_RESUME) {
+        release_game();
+        const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
+        uint64_t h = filehash(name);
+        if (h != p.levelhash) {
+            fail(DEMO_LEVEL, std::string("the level file ") + name +
+                                 (h == 0 ? " cannot be read" : " is not the one recorded"));
+            return false;
+        }
+        if (p.how == DEMO_NEW) {
+            rand_put(p.randload);
+            actlevel = p.level;
+            if (!load_map(name, 1)) {
+                fail(DEMO_LEVEL, std::string("the level file ") + name + " does not load");
+                return false;
+            }
+        } else if (load_game_bytes((const unsigned char *)p.save.data(), (int)p.save.size()) != 1) {
+            fail(DEMO_LEVEL, "the recorded save does not load");
+            return false;
+        }
+        init_game();
+        actgame = 1;
+    } else if (actgame == 0) {
+        fail(DEMO_DIVERGED, "it goes on with a game, but none is held");
+        return false;
+    } else if (world_digest() != p.held) {
+        fail(DEMO_DIVERGED, "the game held is not the one recorded");
+        return false;
+    }
+    if (!player_playable(&p.player)) {
+        fail(DEMO_CUT, "a player no recording writes");
+        return false;
+    }
+    rand_put(p.randplay);
+    p1 = p.player;
+    return true;
+}
+
+}  // namespace
+
+uint64_t fnv1a(const unsigned char *p, size_t n, uint64_t h)
+{
+    for (size_t i = 0; i < n; i++) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t world_digest(void)
+{
+    Hash h;
+    int nodes = 0;
+    for (Spritelist *n = head->next; n != head; n = n->next, nodes++) {
+        h.mix(n->typ);
+        h.mix(n->draw);
+        h.mix(n->s->xpos);
+        h.mix(n->s->ypos);
+        h.mix(n->s->zpos);
+        h.mix(picture(n->s->g));
+        const int *f = (const int *)n->obj;
+        switch (n->typ) {
+        case TYP_BOMB: {
+            // Not idx: the save writes it, and a replay does not save.
+            const Bomba *b = (const Bomba *)n->obj;
+            for (int v : {b->timer, b->ani, b->anit, b->dosah, b->polobj, place(b->pol)})
+                h.mix(v);
+            break;
+        }
+        case TYP_EXPLOSION:
+        case TYP_TUTON:
+        case TYP_MUFLON:
+            // Records of ints only.
+            for (int i = 0; i < objsize(n->typ) / 4; i++)
+                h.mix(f[i]);
+            break;
+        default:
+            break;
+        }
+    }
+    h.mix(nodes);
+    Player pl = p1;
+    for (int i = 0; i < PLAYERFIELDS; i++)
+        h.mix(*playerfield(&pl, i));
+    h.mix(mapxsize);
+    h.mix(mapysize);
+    if (map != nullptr)
+        for (int c = 0; c < mapxsize * mapysize; c++)
+            h.mix(map[c]);
+    return h.h;
+}
+
+int demo_parse(const unsigned char *buf, size_t n, Demo *d, std::string *why)
+{
+    *d = Demo();
+    In in;
+    in.p = buf;
+    in.end = buf + n;
+    if (n < sizeof MAGIC || std::memcmp(buf, MAGIC, sizeof MAGIC) != 0) {
+        in.bad(DEMO_NOTDEMO, "not a demo file");
+    } else {
+        in.p += sizeof MAGIC;
+        int lo = 0, hi = 0;
+        if (in.byte(&lo) && in.byte(&hi) && (lo | hi << 8) != DEMO_VERSION)
+            in.bad(DEMO_OTHER, "a demo of version " + std::to_string(lo | hi << 8) + "; this program plays version " +
+                                   std::to_string(DEMO_VERSION));
+        if (in.status == 0 && in.p == in.end)
+            in.bad(DEMO_CUT, "no play in it");
+        while (in.status == 0 && in.p < in.end) {
+            d->plays.emplace_back();
+            in.play = (int)d->plays.size() - 1;
+            in.cur = &d->plays.back();
+            in.pass = 0;
+            if (!parsehead(in, &d->plays.back()) || !parsepasses(in, &d->plays.back()))
+                break;
+        }
+    }
+    if (in.status != 0) {
+        if (why != nullptr)
+            *why = in.fault;
+        *d = Demo();
+    }
+    return in.status;
+}
+
+int demo_read(const char *path, Demo *d, std::string *why)
+{
+    // Opened as the game's other files are: never a pipe or a device to wait on.
+    const char *wrong = nullptr;
+    FILE *f = open_regular(path, &wrong);
+    std::string bytes;
+    bool ok = f != nullptr;
+    if (ok) {
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            bytes.append(buf, n);
+            if (bytes.size() > (size_t)MAXDEMO) {
+                ok = false;
+                wrong = "larger than any recording";
+                break;
+            }
+        }
+        if (std::ferror(f)) {
+            ok = false;
+            wrong = "cannot be read whole";
+        }
+        std::fclose(f);
+    }
+    if (!ok) {
+        if (why != nullptr)
+            *why = std::string(path) + ": " + (wrong != nullptr ? wrong : "cannot be read");
+        *d = Demo();
+        return DEMO_FILE;
+    }
+    int st = demo_parse((const unsigned char *)bytes.data(), bytes.size(), d, why);
+    if (st != 0 && why != nullptr)
+        *why = std::string(path) + ": " + *why;
+    return st;
+}
+
+std::string demo_bytes(const Demo &d)
+{
+    std::string s(MAGIC, sizeof MAGIC);
+    put8(s, DEMO_VERSION & 0xFF);
+    put8(s, DEMO_VERSION >> 8);
+    for (const DemoPlay &p : d.plays) {
+        puthead(s, p);
+        for (int i = 0; i < p.passes(); i++) {
+            putpass(s, p.elapsed[i], p.keys.data() + p.keyat[i], p.keyat[i + 1] - p.keyat[i], p.mouse[i]);
+            if ((i + 1) % DEMO_DIGEST_EVERY == 0)
+                put64(s, p.digests[(size_t)(i + 1) / DEMO_DIGEST_EVERY - 1]);
+        }
+        putend(s, p.result, p.passes(), p.final);
+    }
+    return s;
+}
+
+int demo_record(const char *path, std::string *why)
+{
+    if (!rand_replayable()) {
+        *why = "this build's rand() keeps a state no demo can put back";
+        return 0;
+    }
+    rec = Recorder();
+    rec.path = path;
+    rec.part = rec.path + ".part";
+    rec.f = std::fopen(rec.part.c_str(), "wb");
+    if (rec.f == nullptr) {
+        *why = rec.part + ": " + std::strerror(errno);
+        return 0;
+    }
+    rec.out.assign(MAGIC, sizeof MAGIC);
+    put8(rec.out, DEMO_VERSION & 0xFF);
+    put8(rec.out, DEMO_VERSION >> 8);
+    flush();
+    return 1;
+}
+
+bool recording(void)
+{
+    return rec.f != nullptr;
+}
+
+void demo_finish(void)
+{
+    if (rec.f == nullptr)
+        return;
+    if (rec.inplay) {
+        putpending(0);
+        putend(rec.out, DEMO_QUIT, rec.passes, 0);
+    }
+    rec.inplay = false;
+    flush();
+    bool ok = std::fflush(rec.f) == 0 && fsync(fileno(rec.f)) == 0;
+    ok = std::fclose(rec.f) == 0 && ok;
+    rec.f = nullptr;
+    if (!ok || std::rename(rec.part.c_str(), rec.path.c_str()) != 0)
+        std::fprintf(stderr, "bombmaze: the demo could not be written whole; what there is stays in %s\n",
+                     rec.part.c_str());
+}
+
+void demo_level(int level)
+{
+    if (rec.f == nullptr || replaying)
+        return;
+    rec.next = DemoPlay();
+    rec.next.how = DEMO_NEW;
+    rec.next.level = level;
+    rec.next.name = levnam[level];
+    rec.next.levelhash = filehash(levnam[level]);
+    rand_take(rec.next.randload);
+    rec.noted = true;
+}
+
+void demo_loaded(const std::string &save)
+{
+    if (rec.f == nullptr || replaying)
+        return;
+    rec.next = DemoPlay();
+    rec.next.how = DEMO_SAVE;
+    rec.next.level = actlevel;
+    rec.next.name = levnam[actlevel];
+    rec.next.levelhash = filehash(levnam[actlevel]);
+    rec.next.save = save;
+    rec.noted = true;
+}
+
+void demo_begin(void)
+{
+    if (replaying) {
+        rp.pass = 0;
+        rp.over = false;
+        std::memset(rp.keys, 0, sizeof rp.keys);
+        std::memset(rp.own, 0, sizeof rp.own);
+        for (int c : WATCHED)
+            rp.own[c] = true;
+        for (unsigned char c : rp.p->keys)
+            rp.own[c] = true;
+        for (unsigned char c : rp.p->down)
+            rp.keys[c] = 1;
+        for (unsigned char c : rp.p->down)
+            rp.own[c] = true;
+        for (int c = 0; c < 128; c++)
+            if (rp.own[c])
+                keypressed[c] = rp.put[c] = rp.keys[c];
+        rp.due = 0;
+        rp.t0 = (unsigned)time;
+        rp.lastshown = rp.t0;
+        return;
+    }
+    if (rec.f == nullptr)
+        return;
+    DemoPlay &p = rec.next;
+    if (!rec.noted) {
+        p = DemoPlay();
+        p.how = DEMO_RESUME;
+        p.level = actlevel;
+        p.name = levnam[actlevel];
+        p.levelhash = filehash(levnam[actlevel]);
+        p.held = world_digest();
+    }
+    rec.noted = false;
+    rand_take(p.randplay);
+    p.player = p1;
+    p.down.clear();
+    std::memset(rec.keys, 0, sizeof rec.keys);
+    for (int c : WATCHED)
+        if (keypressed[c] != 0) {
+            p.down.push_back((unsigned char)c);
+            rec.keys[c] = 1;
+        }
+    puthead(rec.out, p);
+    flush();
+    rec.inplay = true;
+    rec.passes = 0;
+}
+
+int demo_elapsed(int elapsed)
+{
+    if (replaying) {
+        if (rp.over)
+            return 0;
+        if (rp.pass >= rp.p->passes()) {
+            if (rp.p->result == DEMO_QUIT) {
+                rp.over = true;  // the program ended before this pass was written
+                return 0;
+            }
+            rp.pass++;
+            fail(DEMO_DIVERGED, "the game went another way: the play goes on past its recorded end");
+            return 0;
+        }
+        int e = rp.p->elapsed[(size_t)rp.pass];
+        rp.due += e / rp.speed;
+        return e;
+    }
+    rec.elapsed = elapsed;
+    return elapsed;
+}
+
+int demo_shown(void)
+{
+    if (!replaying)
+        return 1;
+    rp.shown = false;
+    if (rp.mode == REPLAY_HEADLESS || rp.over)
+        return 0;
+    unsigned real = (unsigned)time - rp.t0;
+    // Behind the recording's pace, passes go by undrawn, but the window still
+    // shows one every 50 ms.
+    if (rp.due >= real || real - rp.lastshown >= 50) {
+        rp.lastshown = real;
+        rp.shown = true;
+    }
+    return rp.shown ? 1 : 0;
+}
+
+int demo_keys(void)
+{
+    if (replaying) {
+        if (rp.over)
+            return 1;
+        if (rp.shown)
+            while ((double)((unsigned)time - rp.t0) < rp.due)
+                poll_events();
+        rp.pass++;
+        // The viewer's keys: Escape ends a replay in the window, any key the attract mode.
+        if (rp.mode != REPLAY_HEADLESS)
+            for (int c = 0; c < 128; c++) {
+                bool pressed = rp.own[c] ? keypressed[c] != rp.put[c] : keypressed[c] != 0;
+                if (pressed && (rp.mode == REPLAY_ATTRACT || c == KEY_ESC)) {
+                    rp.viewer = true;
+                    rp.over = true;
+                    return 1;
+                }
+            }
+        const DemoPlay &p = *rp.p;
+        for (int i = p.keyat[(size_t)rp.pass - 1]; i < p.keyat[(size_t)rp.pass]; i++)
+            rp.keys[p.keys[(size_t)i]] ^= 1;
+        for (int c = 0; c < 128; c++)
+            if (rp.own[c])
+                keypressed[c] = rp.put[c] = rp.keys[c];
+        if (rp.pass % DEMO_DIGEST_EVERY == 0) {
+            uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest();
+            if (got != want) {
+                std::string since = rp.pass > DEMO_DIGEST_EVERY
+                                        ? " (the digest after pass " + std::to_string(rp.pass - DEMO_DIGEST_EVERY) +
+                                              " matched)"
+                                        : "";
+                fail(DEMO_DIVERGED, "the game went another way: its digest is " + hex(got) + ", the recording's " +
+                                        hex(want) + since);
+                return 1;
+            }
+        }
+        if (rp.pass == p.passes() && p.result == DEMO_QUIT) {
+            rp.over = true;  // the recording ended here
+            return 1;
+        }
+        return 0;
+    }
+    if (rec.f == nullptr || !rec.inplay)
+        return 0;
+    rec.nchanged = 0;
+    for (int c : WATCHED) {
+        unsigned char v = keypressed[c] != 0;
+        if (v != rec.keys[c]) {
+            rec.keys[c] = v;
+            rec.changed[rec.nchanged++] = (unsigned char)c;
+        }
+    }
+    rec.passes++;
+    rec.digest = rec.passes % DEMO_DIGEST_EVERY == 0;
+    if (rec.digest)
+        rec.sum = world_digest();
+    rec.pending = true;
+    return 0;
+}
+
+int demo_mouse(int turn)
+{
+    if (replaying)
+        return rp.over || rp.pass < 1 ? 0 : rp.p->mouse[(size_t)rp.pass - 1];
+    if (rec.f == nullptr || !rec.inplay)
+        return turn;
+    putpending(turn);
+    if (rec.passes % DEMO_DIGEST_EVERY == 0)
+        flush();
+    return turn;
+}
+
+void demo_end(int result)
+{
+    if (replaying) {
+        const DemoPlay &p = *rp.p;
+        if (!rp.over) {
+            if (rp.pass != p.passes() || result != p.result)
+                fail(DEMO_DIVERGED, "the game went another way: the play " +
+                                        std::string(result == DEMO_WON ? "was won" : "was left") +
+                                        " here, in the recording after pass " + std::to_string(p.passes()));
+            else if (world_digest() != p.final)
+                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " +
+                                        hex(world_digest()) + ", the recording's " + hex(p.final));
+        }
+        // The replay's keys go up; a key the viewer holds stays, to be let go.
+        for (int c = 0; c < 128; c++)
+            if (rp.own[c] && keypressed[c] == rp.put[c])
+                keypressed[c] = 0;
+        std::memset(rp.put, 0, sizeof rp.put);
+        return;
+    }
+    if (rec.f == nullptr || !rec.inplay)
+        return;
+    putpending(0);
+    putend(rec.out, result, rec.passes, world_digest());
+    flush();
+    rec.inplay = false;
+}
+
+int demo_replay(const Demo &d, int mode, double speed, std::string *why)
+{
+    if (!rand_replayable()) {
+        if (why != nullptr)
+            *why = "this build's rand() keeps a state no demo can put back";
+        return DEMO_OTHER;
+    }
+    rp = Replayer();
+    rp.mode = mode;
+    rp.speed = speed > 0 ? speed : 1;
+    replaying = true;
+    // Tab in the recording shows and hides the status as it did; the viewer's
+    // choice comes back after.
+    int shown = overlay_shown;
+    for (size_t i = 0; i < d.plays.size() && rp.status == 0 && !rp.viewer; i++) {
+        rp.p = &d.plays[i];
+        rp.index = (int)i;
+        rp.pass = 0;
+        if (!setup(*rp.p))
+            break;
+        if (mode != REPLAY_HEADLESS) {
+            std::memset(vmem, 0, sizeof vmem);
+            SETPAL(palette);
+        }
+        play();
+    }
+    replaying = false;
+    overlay_shown = shown;
+    if (why != nullptr)
+        *why = rp.why;
+    return rp.status;
+}
+
+bool replay_stopped(void)
+{
+    return rp.viewer;
+}
+
+}  // namespace bombmaze
