@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "frontend/play.h"
+#include "kit/files.h"
+#include "kit/maze.h"
 #include "platform/ints.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/maze.h"
 
 using namespace bombmaze;
 
@@ -30,8 +30,8 @@ enum Layout {
     // of its own, every pick-up under a solid wall: nothing a muflon looks for
     // can be found, so every idle muflon searches the whole room every tick.
     SEALED,
-    ARENA,   // one open room that everyone shares, pick-ups lying free
-    MAZE,    // corridors with loops and breakable walls, everyone inside
+    ARENA,  // one open room that everyone shares, pick-ups lying free
+    MAZE,   // corridors with loops and breakable walls, everyone inside
 };
 
 kit::MazeRandom draws{0, 8, ~0u};
@@ -185,9 +185,18 @@ void run(benchmark::State &state, Layout layout)
     state.counters["mean_ms"] = count > 0 ? sum / (double)count : 0;
 }
 
-void BM_limits_sealed(benchmark::State &state) { run(state, SEALED); }
-void BM_limits_arena(benchmark::State &state) { run(state, ARENA); }
-void BM_limits_maze(benchmark::State &state) { run(state, MAZE); }
+void BM_limits_sealed(benchmark::State &state)
+{
+    run(state, SEALED);
+}
+void BM_limits_arena(benchmark::State &state)
+{
+    run(state, ARENA);
+}
+void BM_limits_maze(benchmark::State &state)
+{
+    run(state, MAZE);
+}
 
 // Arguments: width, height, muflons, tutons, pick-ups: the limits.
 void sizes(benchmark::internal::Benchmark *b)

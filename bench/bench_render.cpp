@@ -11,11 +11,11 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "kit/maze.h"
 #include "render/engine.h"
 #include "world/geom.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/maze.h"
 
 namespace {
 

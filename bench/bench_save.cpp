@@ -8,15 +8,18 @@
 
 #include "assets/gfx.h"
 #include "frontend/loadsave.h"
+#include "kit/files.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 
 namespace {
 
-int centre(int cell) { return cell * 0x10000 + 0x8000; }
+int centre(int cell)
+{
+    return cell * 0x10000 + 0x8000;
+}
 
 std::string fields(std::initializer_list<int> v)
 {
@@ -59,7 +62,11 @@ void BM_load_bombs(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_load_bombs)->RangeMultiplier(2)->Range(64, 1024)->Arg(SAVE_MAXBOMBS)->Complexity(benchmark::oN)
+BENCHMARK(BM_load_bombs)
+    ->RangeMultiplier(2)
+    ->Range(64, 1024)
+    ->Arg(SAVE_MAXBOMBS)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 // Refused: the most a save may hold and one more, and 100 000.

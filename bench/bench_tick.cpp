@@ -9,14 +9,14 @@
 
 #include "enemies/muflon.h"
 #include "frontend/play.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/maze.h"
 #include "platform/ints.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
-#include "kit/maze.h"
 
 using namespace bombmaze;
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
 #include "base/myalloc.h"
-#include "world/map.h"
-#include "world/objects.h"
+#include "check.h"
 #include "kit/files.h"
 #include "kit/fuzz.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using namespace kit;

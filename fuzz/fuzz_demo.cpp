@@ -11,10 +11,10 @@
 #include "base/myalloc.h"
 #include "frontend/demo.h"
 #include "frontend/session.h"
-#include "platform/script/script.h"
-#include "world/objects.h"
 #include "kit/files.h"
 #include "kit/fuzz.h"
+#include "platform/script/script.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using namespace kit;

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "world/objects.h"
 #include "kit/files.h"
 #include "kit/fuzz.h"
 #include "kit/levelcheck.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using namespace kit;

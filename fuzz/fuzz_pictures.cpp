@@ -29,10 +29,10 @@ struct File {
     int count, w, h;  // the pictures the game reads from it
 };
 const File FILES[] = {
-    {"txt1sm.cel", 1, 64, 64}, {"tutoni.cel", 8, 128, 128}, {"mufloni.cel", 8, 128, 128},
-    {"bomby.cel", 4, 64, 64},  {"bumy.cel", 4, 128, 128},   {"bonus1.cel", 1, 64, 64},
-    {"bonus2.cel", 1, 64, 64}, {MENU_CEL, 1, 320, 200},     {INTRO_CEL, 1, 320, 200},
-    {PTR_CEL, 1, PTR_W, PTR_H}, {MBOXES_CEL, BOX_COUNT, 0, 0}, {TXTZ_CEL, 1, 64, 64},
+    {"txt1sm.cel", 1, 64, 64},       {"tutoni.cel", 8, 128, 128},   {"mufloni.cel", 8, 128, 128},
+    {"bomby.cel", 4, 64, 64},        {"bumy.cel", 4, 128, 128},     {"bonus1.cel", 1, 64, 64},
+    {"bonus2.cel", 1, 64, 64},       {MENU_CEL, 1, 320, 200},       {INTRO_CEL, 1, 320, 200},
+    {PTR_CEL, 1, PTR_W, PTR_H},      {MBOXES_CEL, BOX_COUNT, 0, 0}, {TXTZ_CEL, 1, 64, 64},
     {HUD_CEL, 3 + ICON_COUNT, 0, 0}, {ENDING_CEL, 1, 320, 200},
 };
 const int NFILES = (int)(sizeof FILES / sizeof FILES[0]);
@@ -73,7 +73,8 @@ long long pixelsof(int k, int size)
 bool screenok(const std::string &file)
 {
     bool palwhole = file.size() >= (size_t)CEL_PIXELS;
-    std::vector<unsigned char> pix = palwhole ? part(file, CEL_PIXELS, 64000, 0x5A) : std::vector<unsigned char>(64000, 0x5A);
+    std::vector<unsigned char> pix =
+        palwhole ? part(file, CEL_PIXELS, 64000, 0x5A) : std::vector<unsigned char>(64000, 0x5A);
     return std::memcmp(part(file, CEL_HEADER, 768, 0x5A).data(), mpal, 768) == 0 &&
            std::memcmp(pix.data(), mgfx, 64000) == 0;
 }
@@ -103,7 +104,8 @@ void check(int which, const std::string &file)
         Gfx items[8];
         fuzz_assert(load_ani(f.name, f.count, f.w, f.h, items, 1) == 1, "load_ani failed on a file that is there");
         for (int k = 0; k < f.count; k++) {
-            fuzz_assert(items[k].xs == f.w && items[k].ys == f.h && items[k].n2 == k, "strip picture of the wrong size");
+            fuzz_assert(items[k].xs == f.w && items[k].ys == f.h && items[k].n2 == k,
+                        "strip picture of the wrong size");
             fuzz_assert(same(file, pixelsof(k, f.w * f.h), items[k].d, f.w * f.h), "strip pixels from the wrong place");
             free_gfx(items[k]);
         }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "assets/pictures.h"
-#include "world/objects.h"
 #include "kit/fuzz.h"
 #include "kit/saveplay.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using namespace kit;

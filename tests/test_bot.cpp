@@ -10,9 +10,9 @@
 #include "bot.h"
 #include "frontend/demo.h"
 #include "frontend/session.h"
+#include "kit/files.h"
 #include "platform/script/script.h"
 #include "world/objects.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 using kit::TempDir;

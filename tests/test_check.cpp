@@ -2,14 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <string>
+#include <sys/wait.h>
 
-#include "check.h"
 #include "base/myalloc.h"
+#include "check.h"
+#include "kit/files.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -234,9 +234,8 @@ TEST(Checker, GridsPastTheSizeLimitSayWhichWay)
     std::string tall = "P ";
     for (int i = 0; i < LEVEL_MAXSIDE; i++)
         tall += "\n  ";
-    EXPECT_EQ(check(tall, &ok), "mapa:" + std::to_string(LEVEL_MAXSIDE + 1) +
-                                    ":1: the level is too large (more than " + std::to_string(LEVEL_MAXSIDE) +
-                                    " rows)\n");
+    EXPECT_EQ(check(tall, &ok), "mapa:" + std::to_string(LEVEL_MAXSIDE + 1) + ":1: the level is too large (more than " +
+                                    std::to_string(LEVEL_MAXSIDE) + " rows)\n");
     std::string longer = "P   \n" + std::string(2 * LEVEL_MAXSIDE + 10, ' ');
     EXPECT_EQ(check(longer, &ok), "mapa:2:" + std::to_string(2 * LEVEL_MAXSIDE + 3) + ": row 2 has more than " +
                                       std::to_string(LEVEL_MAXSIDE) + " cells; the first row has 2\n");

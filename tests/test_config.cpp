@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/files.h"
 #include "platform/config.h"
 #include "platform/vga.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -52,8 +52,8 @@ std::string describe(const Config &c)
     std::snprintf(buf, sizeof buf,
                   "turn %d sens %g invert %d full %d window %dx%d scaling %d vsync %d volume %d mute %d "
                   "classic %d overlay %d",
-                  c.mouseturn, c.sensitivity, c.invert, c.fullscreen, c.winw, c.winh, c.scaling, c.vsync,
-                  c.volume, c.mute, c.classic, c.overlay);
+                  c.mouseturn, c.sensitivity, c.invert, c.fullscreen, c.winw, c.winh, c.scaling, c.vsync, c.volume,
+                  c.mute, c.classic, c.overlay);
     return s + buf;
 }
 
@@ -73,7 +73,10 @@ Config with(const std::function<void(Config &)> &change)
     return c;
 }
 
-std::vector<int> keys(std::initializer_list<int> k) { return k; }
+std::vector<int> keys(std::initializer_list<int> k)
+{
+    return k;
+}
 
 }  // namespace
 
@@ -84,15 +87,36 @@ TEST(ConfigFile, DefaultsWrittenWholeReadBackSilently)
     TempDir t;
     ASSERT_EQ(writeconfig("bombmaze.ini", configdefaults()), 1);
     const std::string text = read_file("bombmaze.ini");
-    for (const char *line : {"[keys]", "forward = Up, Keypad 8", "back = Down, Keypad 2, Keypad 5",
-                             "turn_left = Left, Keypad 4", "turn_right = Right, Keypad 6",
-                             "strafe_left = Home, Keypad 7, Q", "strafe_right = PageUp, Keypad 9, E",
-                             "bomb = Return, Keypad Enter", "menu = Escape", "overlay = Tab",
-                             "volume_down = -", "volume_up = =", "mute = M", "screenshot = F12",
-                             "fullscreen = F11", "[mouse]", "turn = on", "sensitivity = 0.15",
-                             "invert = off", "[video]", "fullscreen = off", "window = 960x720",
-                             "scaling = sharp", "vsync = off", "[audio]", "volume = 7", "mute = off", "[game]",
-                             "classic = off", "overlay = on"})
+    for (const char *line : {"[keys]",
+                             "forward = Up, Keypad 8",
+                             "back = Down, Keypad 2, Keypad 5",
+                             "turn_left = Left, Keypad 4",
+                             "turn_right = Right, Keypad 6",
+                             "strafe_left = Home, Keypad 7, Q",
+                             "strafe_right = PageUp, Keypad 9, E",
+                             "bomb = Return, Keypad Enter",
+                             "menu = Escape",
+                             "overlay = Tab",
+                             "volume_down = -",
+                             "volume_up = =",
+                             "mute = M",
+                             "screenshot = F12",
+                             "fullscreen = F11",
+                             "[mouse]",
+                             "turn = on",
+                             "sensitivity = 0.15",
+                             "invert = off",
+                             "[video]",
+                             "fullscreen = off",
+                             "window = 960x720",
+                             "scaling = sharp",
+                             "vsync = off",
+                             "[audio]",
+                             "volume = 7",
+                             "mute = off",
+                             "[game]",
+                             "classic = off",
+                             "overlay = on"})
         EXPECT_NE(text.find("\n" + std::string(line) + "\n"), std::string::npos) << line;
     // Every setting follows its comment.
     std::istringstream in(text);
@@ -200,47 +224,64 @@ TEST(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
         const char *says;  // the warning after "bombmaze: bombmaze.ini:3: "
     };
     const Case cases[] = {
-        {"keys", "bomb = Retrun", "[keys] bomb: bad value 'Retrun' (no key is named 'Retrun'); "
-                                  "'Return, Keypad Enter' is used"},
-        {"keys", "bomb = Return,, Space", "[keys] bomb: bad value 'Return,, Space' (a key name between "
-                                          "each two commas); 'Return, Keypad Enter' is used"},
-        {"keys", "bomb = Return,", "[keys] bomb: bad value 'Return,' (a key name between each two commas); "
-                                   "'Return, Keypad Enter' is used"},
+        {"keys", "bomb = Retrun",
+         "[keys] bomb: bad value 'Retrun' (no key is named 'Retrun'); "
+         "'Return, Keypad Enter' is used"},
+        {"keys", "bomb = Return,, Space",
+         "[keys] bomb: bad value 'Return,, Space' (a key name between "
+         "each two commas); 'Return, Keypad Enter' is used"},
+        {"keys", "bomb = Return,",
+         "[keys] bomb: bad value 'Return,' (a key name between each two commas); "
+         "'Return, Keypad Enter' is used"},
         {"keys", "jump = Space", "[keys] jump: no such setting; ignored"},
         {"mouse", "turn = maybe", "[mouse] turn: bad value 'maybe' (on or off); 'on' is used"},
-        {"mouse", "sensitivity = 0", "[mouse] sensitivity: bad value '0' (a number from 0.01 to 10); "
-                                     "'0.15' is used"},
-        {"mouse", "sensitivity = 20", "[mouse] sensitivity: bad value '20' (a number from 0.01 to 10); "
-                                      "'0.15' is used"},
-        {"mouse", "sensitivity = fast", "[mouse] sensitivity: bad value 'fast' (a number from 0.01 to 10); "
-                                        "'0.15' is used"},
-        {"mouse", "sensitivity = 0.5x", "[mouse] sensitivity: bad value '0.5x' (a number from 0.01 to 10); "
-                                        "'0.15' is used"},
-        {"mouse", "sensitivity = nan", "[mouse] sensitivity: bad value 'nan' (a number from 0.01 to 10); "
-                                       "'0.15' is used"},
-        {"mouse", "sensitivity =", "[mouse] sensitivity: bad value '' (a number from 0.01 to 10); "
-                                   "'0.15' is used"},
+        {"mouse", "sensitivity = 0",
+         "[mouse] sensitivity: bad value '0' (a number from 0.01 to 10); "
+         "'0.15' is used"},
+        {"mouse", "sensitivity = 20",
+         "[mouse] sensitivity: bad value '20' (a number from 0.01 to 10); "
+         "'0.15' is used"},
+        {"mouse", "sensitivity = fast",
+         "[mouse] sensitivity: bad value 'fast' (a number from 0.01 to 10); "
+         "'0.15' is used"},
+        {"mouse", "sensitivity = 0.5x",
+         "[mouse] sensitivity: bad value '0.5x' (a number from 0.01 to 10); "
+         "'0.15' is used"},
+        {"mouse", "sensitivity = nan",
+         "[mouse] sensitivity: bad value 'nan' (a number from 0.01 to 10); "
+         "'0.15' is used"},
+        {"mouse", "sensitivity =",
+         "[mouse] sensitivity: bad value '' (a number from 0.01 to 10); "
+         "'0.15' is used"},
         {"mouse", "invert = 2", "[mouse] invert: bad value '2' (on or off); 'off' is used"},
         {"mouse", "speed = 3", "[mouse] speed: no such setting; ignored"},
-        {"video", "window = 100x100", "[video] window: bad value '100x100' (a size such as 960x720, from "
-                                      "320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 960", "[video] window: bad value '960' (a size such as 960x720, from "
-                                  "320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 960x", "[video] window: bad value '960x' (a size such as 960x720, from "
-                                   "320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 20000x720", "[video] window: bad value '20000x720' (a size such as 960x720, "
-                                        "from 320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 960x720x2", "[video] window: bad value '960x720x2' (a size such as 960x720, "
-                                        "from 320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = -960x720", "[video] window: bad value '-960x720' (a size such as 960x720, "
-                                       "from 320x240 to 16384x16384); '960x720' is used"},
-        {"video", "scaling = blurry", "[video] scaling: bad value 'blurry' (sharp, integer or smooth); "
-                                      "'sharp' is used"},
+        {"video", "window = 100x100",
+         "[video] window: bad value '100x100' (a size such as 960x720, from "
+         "320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 960",
+         "[video] window: bad value '960' (a size such as 960x720, from "
+         "320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 960x",
+         "[video] window: bad value '960x' (a size such as 960x720, from "
+         "320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 20000x720",
+         "[video] window: bad value '20000x720' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 960x720x2",
+         "[video] window: bad value '960x720x2' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = -960x720",
+         "[video] window: bad value '-960x720' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "scaling = blurry",
+         "[video] scaling: bad value 'blurry' (sharp, integer or smooth); "
+         "'sharp' is used"},
         {"video", "fullscreen = please", "[video] fullscreen: bad value 'please' (on or off); 'off' is used"},
         {"audio", "volume = 11", "[audio] volume: bad value '11' (a whole number from 0 to 10); '7' is used"},
         {"audio", "volume = -1", "[audio] volume: bad value '-1' (a whole number from 0 to 10); '7' is used"},
-        {"audio", "volume = loud", "[audio] volume: bad value 'loud' (a whole number from 0 to 10); "
-                                   "'7' is used"},
+        {"audio", "volume = loud",
+         "[audio] volume: bad value 'loud' (a whole number from 0 to 10); "
+         "'7' is used"},
         {"audio", "mute = maybe", "[audio] mute: bad value 'maybe' (on or off); 'off' is used"},
         {"game", "classic = yes please", "[game] classic: bad value 'yes please' (on or off); 'off' is used"},
         {"game", "overlay = none", "[game] overlay: bad value 'none' (on or off); 'on' is used"},
@@ -298,27 +339,32 @@ TEST(ConfigFile, AKeyActsForOneActionOnly)
         std::vector<std::string> warned;
         std::function<void(Config &)> want;
     };
-    const Case cases[] = {
-        {"[keys]\nstrafe_left = M\n", {},
+    const Case cases[] =
+        {
+            {"[keys]\nstrafe_left = M\n",
+             {},
+             [](Config &w) {
+        w.keys[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_M});
+        w.keys[ACT_MUTE] = keys({});
+             }},
+            {"[keys]\nforward = W\nback = W, S\n",
+             {"bombmaze: bombmaze.ini:3: [keys] back: W is bound to forward already; it stays there"},
+             [](Config &w) {
+        w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
+        w.keys[ACT_BACK] = keys({SDL_SCANCODE_S});
+             }},
+               {"[keys]\nback = Up\nforward = Up, W\n",
+                {"bombmaze: bombmaze.ini:3: [keys] forward: Up is bound to back already; it stays there"},
+                [](Config &w) {
+        w.keys[ACT_BACK] = keys({SDL_SCANCODE_UP});
+        w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
+                }},
+        {"[keys]\nbomb = Space, space, Return\n",
+         {},
          [](Config &w) {
-             w.keys[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_M});
-             w.keys[ACT_MUTE] = keys({});
+        w.keys[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN});
          }},
-        {"[keys]\nforward = W\nback = W, S\n",
-         {"bombmaze: bombmaze.ini:3: [keys] back: W is bound to forward already; it stays there"},
-         [](Config &w) {
-             w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
-             w.keys[ACT_BACK] = keys({SDL_SCANCODE_S});
-         }},
-        {"[keys]\nback = Up\nforward = Up, W\n",
-         {"bombmaze: bombmaze.ini:3: [keys] forward: Up is bound to back already; it stays there"},
-         [](Config &w) {
-             w.keys[ACT_BACK] = keys({SDL_SCANCODE_UP});
-             w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
-         }},
-        {"[keys]\nbomb = Space, space, Return\n", {},
-         [](Config &w) { w.keys[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN}); }},
-    };
+        };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<std::string> warned;

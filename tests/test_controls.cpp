@@ -19,6 +19,9 @@
 #include "frontend/loadsave.h"
 #include "frontend/overlay.h"
 #include "frontend/play.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
 #include "platform/common/common.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
@@ -29,9 +32,6 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
-#include "kit/pictures.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -147,7 +147,10 @@ Ev held(int code, long long from, long long to, long long esc)
     return {{from, code, 1}, {to, code, 0}, {esc, KEY_ESC, 1}, {esc + 50, KEY_ESC, 0}};
 }
 
-int scan(int sc) { return script::SCAN + sc; }
+int scan(int sc)
+{
+    return script::SCAN + sc;
+}
 
 }  // namespace
 
@@ -158,8 +161,8 @@ TEST_F(Controls, BoundKeysMoveThePlayerAsTheKeysTheyStandFor)
 {
     struct Case {
         const char *what, *config;
-        int key;        // held from 100 to 900 ms, through the bindings
-        int as;         // the key code it should act as
+        int key;  // held from 100 to 900 ms, through the bindings
+        int as;   // the key code it should act as
     };
     const Case cases[] = {
         {"W bound to forward", "[keys]\nforward = W\n", scan(SDL_SCANCODE_W), KEY_UP},
@@ -195,8 +198,12 @@ TEST_F(Controls, BoundKeysMoveThePlayerAsTheKeysTheyStandFor)
 TEST_F(Controls, AnActionHeldByTwoKeysEndsWithTheLast)
 {
     level(ROOM);
-    run({{100, scan(SDL_SCANCODE_UP), 1}, {150, scan(SDL_SCANCODE_KP_8), 1}, {300, scan(SDL_SCANCODE_UP), 0},
-         {700, scan(SDL_SCANCODE_KP_8), 0}, {1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
+    run({{100, scan(SDL_SCANCODE_UP), 1},
+         {150, scan(SDL_SCANCODE_KP_8), 1},
+         {300, scan(SDL_SCANCODE_UP), 0},
+         {700, scan(SDL_SCANCODE_KP_8), 0},
+         {1500, KEY_ESC, 1},
+         {1550, KEY_ESC, 0}});
     const std::string both = world();
     level(ROOM);
     run(held(KEY_UP, 100, 700, 1500));
@@ -246,8 +253,14 @@ TEST_F(Controls, MouseButtonLaysABombAndAwayTheMouseIsLetGo)
 {
     level(ROOM);
     p1.mortal = 0;
-    run({{300, script::BUTTON, 1}, {400, script::BUTTON, 0}, {700, script::FOCUS, 0}, {800, script::MOTION, 50},
-         {900, script::FOCUS, 1}, {1000, script::MOTION, -3}, {1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}},
+    run({{300, script::BUTTON, 1},
+         {400, script::BUTTON, 0},
+         {700, script::FOCUS, 0},
+         {800, script::MOTION, 50},
+         {900, script::FOCUS, 1},
+         {1000, script::MOTION, -3},
+         {1500, KEY_ESC, 1},
+         {1550, KEY_ESC, 0}},
         "[mouse]\nsensitivity = 1\n");
     EXPECT_EQ(count(TYP_BOMB), 1);
     EXPECT_EQ(p1.bomb, 0);
@@ -276,7 +289,9 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
         const std::string lastview((const char *)script::frames().back().pix, 64000);
 
         level(HUNTED);
-        run({{1000, script::FOCUS, 0}, {1000 + AWAY, script::FOCUS, 1}, {3000 + AWAY, KEY_ESC, 1},
+        run({{1000, script::FOCUS, 0},
+             {1000 + AWAY, script::FOCUS, 1},
+             {3000 + AWAY, KEY_ESC, 1},
              {3050 + AWAY, KEY_ESC, 0}});
         EXPECT_EQ(p1.ponem, 0) << "the player lives";
         EXPECT_EQ(world(), without) << "every object where it would have been with no time away";
@@ -324,8 +339,8 @@ TEST_F(Controls, FuseFallsSilentWhileAway)
     p1.mortal = 0;
     script::reset();
     sound_init();
-    std::vector<script::Keyev> ev = {{200, KEY_ENTER, 1}, {250, KEY_ENTER, 0}, {1000, script::FOCUS, 0},
-                                     {2000, script::FOCUS, 1}, {2500, KEY_ESC, 1}, {2550, KEY_ESC, 0}};
+    std::vector<script::Keyev> ev = {{200, KEY_ENTER, 1},      {250, KEY_ENTER, 0}, {1000, script::FOCUS, 0},
+                                     {2000, script::FOCUS, 1}, {2500, KEY_ESC, 1},  {2550, KEY_ESC, 0}};
     script::keys(ev);
     initvga();
     kbd_init(1);
@@ -335,8 +350,13 @@ TEST_F(Controls, FuseFallsSilentWhileAway)
     std::vector<std::string> fuse;  // what the fuse did, and when
     for (const script::Played &p : script::played())
         if (p.name == sound_files[SND_FUSE])
-            fuse.push_back((p.ask == script::LOOP ? "loop " : p.ask == script::STOP ? "stop " : "? ") +
-                           std::string(p.t < 1000 ? "before" : p.t <= 1020 ? "going" : p.t < 2000 ? "away" : "back"));
+            fuse.push_back((p.ask == script::LOOP   ? "loop "
+                            : p.ask == script::STOP ? "stop "
+                                                    : "? ") +
+                           std::string(p.t < 1000    ? "before"
+                                       : p.t <= 1020 ? "going"
+                                       : p.t < 2000  ? "away"
+                                                     : "back"));
     EXPECT_EQ(fuse, (std::vector<std::string>{"loop before", "stop going", "loop back", "stop back"}));
     sound_close();
 }

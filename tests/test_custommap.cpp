@@ -44,8 +44,8 @@ TEST_F(Session, CustomMapPlaysTheUsersOwnBeforeTheShippedOne)
     savedir = user;
     struct Case {
         const char *what;
-        const char *own;    // the user's mapa; null none
-        bool named;         // --map names the given file
+        const char *own;  // the user's mapa; null none
+        bool named;       // --map names the given file
         int width;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(Session, CustomMapPlaysTheUsersOwnBeforeTheShippedOne)
         actpos = 0;
         Keys k(script::now() + INTRO + 500);
         k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500);  // Custom map
-        k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER);                             // back, Quit
+        k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER);                            // back, Quit
         menu(k);
         EXPECT_EQ(actgame, 1);
         EXPECT_EQ(actlevel, 0);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assets/cel.h"
-#include "check.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "check.h"
+#include "kit/files.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -22,8 +22,8 @@ using kit::TempDir;
 
 namespace {
 
-const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel",  "bumy.cel",
-                                "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",    "mboxes.cel",
+const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
+                                "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",   "mboxes.cel",
                                 "intro.cel",  "txt2sm.cel", "hud.cel",     "ending.cel"};
 const char *const levels[] = {"level1", "level2", "level3", "level4", "mapa"};
 
@@ -97,10 +97,10 @@ TEST(Data, EveryPictureHasTheLayoutTheLoadersRead)
         int count, w, h;
     };
     const Case cases[] = {
-        {"txt1sm.cel", 1, 64, 64}, {"tutoni.cel", 8, 128, 128}, {"mufloni.cel", 8, 128, 128},
-        {"bomby.cel", 4, 64, 64},  {"bumy.cel", 4, 128, 128},   {"bonus1.cel", 1, 64, 64},
-        {"bonus2.cel", 1, 64, 64}, {"menu.cel", 1, 320, 200},   {"ptr.cel", 1, 21, 13},
-        {"intro.cel", 1, 320, 200}, {"txt2sm.cel", 1, 64, 64},  {"ending.cel", 1, 320, 200},
+        {"txt1sm.cel", 1, 64, 64},  {"tutoni.cel", 8, 128, 128}, {"mufloni.cel", 8, 128, 128},
+        {"bomby.cel", 4, 64, 64},   {"bumy.cel", 4, 128, 128},   {"bonus1.cel", 1, 64, 64},
+        {"bonus2.cel", 1, 64, 64},  {"menu.cel", 1, 320, 200},   {"ptr.cel", 1, 21, 13},
+        {"intro.cel", 1, 320, 200}, {"txt2sm.cel", 1, 64, 64},   {"ending.cel", 1, 320, 200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,8 +32,8 @@ std::string shipped(const std::string &name)
 const char *const LEVELS_SHIPPED[] = {"level1", "level2", "level3", "level4", "mapa"};
 
 // Set-1 codes of the editor's keys.
-constexpr int K_2 = 3, K_3 = 4, K_5 = 6, K_7 = 8, K_R = 19, K_U = 22, K_P = 25, K_LBRACKET = 26, K_S = 31,
-              K_V = 47, K_B = 48;
+constexpr int K_2 = 3, K_3 = 4, K_5 = 6, K_7 = 8, K_R = 19, K_U = 22, K_P = 25, K_LBRACKET = 26, K_S = 31, K_V = 47,
+              K_B = 48;
 
 Level lv(const char *bytes)
 {
@@ -55,16 +55,16 @@ TEST(EditLevel, EachKindMakesItsBytes)
         {"    ", 0, 0, KIND_START, "P   "},
         {"    ", 1, 0, KIND_TUTON, "  T "},
         {"    ", 1, 0, KIND_MUFLON, "  M "},
-        {"P   ", 0, 0, KIND_BOMB, "P1  "},        // shares the start
-        {"T   ", 0, 0, KIND_RANGE, "T2  "},       // and an enemy's cell
-        {"Z   ", 0, 0, KIND_BOMB, " 1  "},        // but not a wall's
+        {"P   ", 0, 0, KIND_BOMB, "P1  "},   // shares the start
+        {"T   ", 0, 0, KIND_RANGE, "T2  "},  // and an enemy's cell
+        {"Z   ", 0, 0, KIND_BOMB, " 1  "},   // but not a wall's
         {"z   ", 0, 0, KIND_RANGE, " 2  "},
         {"    ", 1, 0, KIND_BOMB_HIDDEN, "  z1"},
         {"    ", 0, 0, KIND_RANGE_HIDDEN, "z2  "},
         {"P1z2", 1, 0, KIND_FLOOR, "P1  "},
-        {"X?  ", 0, 0, KIND_FLOOR, "    "},       // a byte the game reads as floor
-        {"Z ", 2, 0, KIND_WALL, "Z   Z "},       // a short line is filled with floor first
-        {"Z Z", 2, 0, KIND_WALL, "Z Z Z "},       // its lone byte becomes a pair
+        {"X?  ", 0, 0, KIND_FLOOR, "    "},  // a byte the game reads as floor
+        {"Z ", 2, 0, KIND_WALL, "Z   Z "},   // a short line is filled with floor first
+        {"Z Z", 2, 0, KIND_WALL, "Z Z Z "},  // its lone byte becomes a pair
         {"Z \nZ ", 1, 1, KIND_START, "Z \nZ P "},
     };
     for (const Case &c : cases) {
@@ -136,7 +136,7 @@ TEST(EditLevel, ResizeCutsAndFillsEveryLine)
     const Case cases[] = {
         {"Z Z Z \nP   Z ", 2, 2, "Z Z \nP   "},
         {"Z \nP ", 3, 3, "Z     \nP     \n      "},
-        {"Z Z \r\nP   ", 2, 1, "Z Z "},   // the lone CR goes
+        {"Z Z \r\nP   ", 2, 1, "Z Z "},  // the lone CR goes
         {"Z Z Z \nP \nZ", 2, 3, "Z Z \nP   \n    "},
         {"Z Z \nP   \nZ Z ", 2, 1, "Z Z "},
     };
@@ -186,13 +186,18 @@ TEST(EditLevel, UndoRedoOverATableOfEdits)
     };
     const char *start = "Z Z Z \nP     \nZ Z Z ";
     const Case cases[] = {
-        {"one undo", {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, KIND_TUTON, 0}, {'u', 0, 0, 0, 1}},
+        {"one undo",
+         {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, KIND_TUTON, 0}, {'u', 0, 0, 0, 1}},
          "Z Z Z \nP Z   \nZ Z Z "},
         {"undo to the start and no further",
-         {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, KIND_TUTON, 0}, {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 1},
+         {{'p', 1, 1, KIND_WALL, 0},
+          {'p', 2, 1, KIND_TUTON, 0},
+          {'u', 0, 0, 0, 1},
+          {'u', 0, 0, 0, 1},
           {'u', 0, 0, 0, 0}},
          start},
-        {"redo what was undone", {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'r', 0, 0, 0, 1}},
+        {"redo what was undone",
+         {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'r', 0, 0, 0, 1}},
          "Z Z Z \nP Z   \nZ Z Z "},
         {"an edit after an undo drops the redo",
          {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'p', 2, 1, KIND_MUFLON, 0}, {'r', 0, 0, 0, 0}},
@@ -201,10 +206,18 @@ TEST(EditLevel, UndoRedoOverATableOfEdits)
          {{'p', 1, 1, KIND_WALL, 0}, {'p', 0, 0, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 0}},
          start},
         {"a resize undone gives back the cut cells",
-         {{'s', 2, 2, 0, 0}, {'p', 0, 0, KIND_FLOOR, 0}, {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 1}}, start},
+         {{'s', 2, 2, 0, 0}, {'p', 0, 0, KIND_FLOOR, 0}, {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 1}},
+         start},
         {"redo after many undos",
-         {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, KIND_BOMB, 0}, {'s', 4, 3, 0, 0}, {'u', 0, 0, 0, 1},
-          {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 1}, {'r', 0, 0, 0, 1}, {'r', 0, 0, 0, 1}, {'r', 0, 0, 0, 1},
+         {{'p', 1, 1, KIND_WALL, 0},
+          {'p', 2, 1, KIND_BOMB, 0},
+          {'s', 4, 3, 0, 0},
+          {'u', 0, 0, 0, 1},
+          {'u', 0, 0, 0, 1},
+          {'u', 0, 0, 0, 1},
+          {'r', 0, 0, 0, 1},
+          {'r', 0, 0, 0, 1},
+          {'r', 0, 0, 0, 1},
           {'r', 0, 0, 0, 0}},
          "Z Z Z   \nP Z  1  \nZ Z Z   "},
     };
@@ -318,10 +331,7 @@ protected:
         return all[i];
     }
     // A pixel inside a cell, clear of its edges and of the view's eye mark.
-    static unsigned char inside(const script::Frame &f, const Rect &c)
-    {
-        return f.pix[(c.y + 2) * 320 + c.x + 2];
-    }
+    static unsigned char inside(const script::Frame &f, const Rect &c) { return f.pix[(c.y + 2) * 320 + c.x + 2]; }
     static void shot(const char *name, const script::Frame &f)
     {
         fs::create_directories(BOMBMAZE_OUT_DIR);
@@ -329,8 +339,10 @@ protected:
     }
     void fakegame(int status)
     {
-        write_file("game", "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/args\"\n"
-                           "for a; do last=$a; done\ncat \"$last\" > \"$d/played\"\nexit " + std::to_string(status) + "\n");
+        write_file("game",
+                   "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/args\"\n"
+                   "for a; do last=$a; done\ncat \"$last\" > \"$d/played\"\nexit " +
+                       std::to_string(status) + "\n");
         fs::permissions("game", fs::perms::owner_all);
     }
 
@@ -353,8 +365,8 @@ TEST_F(Editing, KeyScriptDrawsASmallLevel)
         k.tap(K_LBRACKET);
     for (int i = 0; i < 7; i++)
         k.tap(KEY_MINUS);
-    k.tap(K_2);             // wall
-    k.tap(K_B).tap(K_B);    // the box brush
+    k.tap(K_2);           // wall
+    k.tap(K_B).tap(K_B);  // the box brush
     k.tap(KEY_UP).tap(KEY_LEFT);
     k.down(KEY_SPACE).wait(100);
     for (int i = 0; i < 4; i++)
@@ -362,8 +374,8 @@ TEST_F(Editing, KeyScriptDrawsASmallLevel)
     for (int i = 0; i < 3; i++)
         k.tap(KEY_DOWN);
     k.up(KEY_SPACE).wait(100);
-    k.tap(K_B).tap(K_B);  // back to the dot
-    k.tap(K_5).tap(KEY_LEFT).tap(KEY_UP).tap(KEY_UP).tap(KEY_SPACE);    // a tuton at 3,2
+    k.tap(K_B).tap(K_B);                                                  // back to the dot
+    k.tap(K_5).tap(KEY_LEFT).tap(KEY_UP).tap(KEY_UP).tap(KEY_SPACE);      // a tuton at 3,2
     k.tap(K_7).tap(KEY_LEFT).tap(KEY_LEFT).tap(KEY_DOWN).tap(KEY_SPACE);  // a bomb pick-up at 1,1
     long long drawn = k.t;
     k.tap(K_S).wait(300);
@@ -443,8 +455,7 @@ TEST_F(Editing, CheckerMarksAtTheirCells)
          "no flame from a reachable cell can reach this tuton (the level can never be cleared)"},
         {"muflon no flame reaches", "Z Z Z Z Z \nZ P Z M Z \nZ Z Z Z Z ", 3, 1, 0,
          "no flame from a reachable cell can reach this muflon (the level can never be cleared)"},
-        {"two starts", "Z Z Z Z Z \nZ P   P Z \nZ Z Z Z Z ", 3, 1, 1,
-         "second start cell; the first is at 2:3"},
+        {"two starts", "Z Z Z Z Z \nZ P   P Z \nZ Z Z Z Z ", 3, 1, 1, "second start cell; the first is at 2:3"},
         {"a short row", "Z Z Z Z \nZ P   \nZ Z Z Z ", 3, 1, 1, "row 2 has 3 cells; the first row has 4"},
         {"a line feed after the last cell", "Z Z Z \nZ P Z \nZ Z Z \n", 0, 3, 1,
          "line feed after the last cell (level files end right after their last cell)"},
@@ -534,7 +545,7 @@ TEST_F(Editing, RefusedLevelSavesOnlyWhenTheAnswerIsYes)
         Keys k(script::now() + 100);
         k.tap(KEY_RIGHT).tap(K_3).tap(KEY_SPACE);  // breakable, between the starts
         long long before = k.t;
-        k.tap(K_S).wait(200);                      // the question
+        k.tap(K_S).wait(200);  // the question
         long long asked = k.t;
         k.tap(c.answer).wait(200);
         k.tap(KEY_ESC).wait(200).tap(KEY_ENTER);  // quit, letting any changes go
@@ -573,8 +584,8 @@ TEST_F(Editing, LiveViewIsTheGameRenderersFromTheCursor)
     ASSERT_EQ(load_map("lvl", 1), 1);
     static unsigned char want[2][64000];
     for (int i = 0; i < 2; i++)
-        drawscene(23 * CELL + HALFCELL, (mapysize - 1 - 5) * CELL + HALFCELL, 128 << 16, (6 + i) * FULL_TURN / 8,
-                  320, 200, want[i]);
+        drawscene(23 * CELL + HALFCELL, (mapysize - 1 - 5) * CELL + HALFCELL, 128 << 16, (6 + i) * FULL_TURN / 8, 320,
+                  200, want[i]);
     while (head->next != head)
         removeobj(head->next);
     freehead(head);
@@ -585,8 +596,8 @@ TEST_F(Editing, LiveViewIsTheGameRenderersFromTheCursor)
         int turn;
         bool whole;
     };
-    for (const Shown &v : {Shown{corner, 0, false}, Shown{full, 0, true}, Shown{fullturned, 1, true},
-                           Shown{turned, 1, false}}) {
+    for (const Shown &v :
+         {Shown{corner, 0, false}, Shown{full, 0, true}, Shown{fullturned, 1, true}, Shown{turned, 1, false}}) {
         const script::Frame &f = at(v.t);
         int differ = 0;
         if (v.whole) {
@@ -698,9 +709,9 @@ TEST_F(Editing, NewLevelAsksAboutChangesNotSaved)
     write_file("lvl", "Z Z Z Z Z Z \nZ P   T   Z \nZ Z Z Z Z Z ");
     open("lvl");
     Keys k(100);
-    k.tap(KEY_RIGHT).tap(KEY_SPACE);    // a wall: a change
-    k.tap(49).wait(200).tap(KEY_ESC);   // N, no
-    k.tap(49).wait(200).tap(KEY_ENTER); // N, yes
+    k.tap(KEY_RIGHT).tap(KEY_SPACE);     // a wall: a change
+    k.tap(49).wait(200).tap(KEY_ESC);    // N, no
+    k.tap(49).wait(200).tap(KEY_ENTER);  // N, yes
     k.wait(200).tap(KEY_ESC).wait(200).tap(KEY_ENTER);
     edit(k);
     EXPECT_EQ(bytes(ed.level), "Z Z Z Z Z Z \nZ P       Z \nZ Z Z Z Z Z ");

@@ -3,26 +3,26 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <iterator>
-#include <random>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "assets/pictures.h"
 #include "assets/png.h"
 #include "base/myalloc.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
 #include "platform/common/common.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
-#include "kit/pictures.h"
 
 using namespace bombmaze;
 
@@ -193,22 +193,23 @@ const int FH = 200;
 
 // Palette ranges, so a pixel tells what drew it: walls 1-63, floor and ceiling
 // 64-127, the round sprite 128-191, the diamond 192-254, the marker 255.
-bool is_wall(int c) { return c >= 1 && c <= 63; }
-bool is_surface(int c) { return c >= 64 && c <= 127; }
-bool is_sprite(int c) { return c >= 128; }
+bool is_wall(int c)
+{
+    return c >= 1 && c <= 63;
+}
+bool is_surface(int c)
+{
+    return c >= 64 && c <= 127;
+}
+bool is_sprite(int c)
+{
+    return c >= 128;
+}
 
 // Top line first, like a level file: '#' wall, 'z' breakable wall, '.' floor.
 const char *const LEVEL[] = {
-    "################",
-    "#..............#",
-    "#..............#",
-    "#..............#",
-    "#..##....z.....#",
-    "#..##..........#",
-    "#..............#",
-    "#######.########",
-    "#..............#",
-    "################",
+    "################", "#..............#", "#..............#", "#..............#", "#..##....z.....#",
+    "#..##..........#", "#..............#", "#######.########", "#..............#", "################",
 };
 
 unsigned long long fnv1a(const std::vector<unsigned char> &b)
@@ -336,8 +337,7 @@ protected:
     std::vector<unsigned char> view(double cx, double cy, double deg, int height = 128)
     {
         std::vector<unsigned char> f(FW * FH, 77);
-        drawscene((int)(cx * 65536), (int)(cy * 65536), height * 65536, (int)(deg * 65536), FW,
-                  FH, f.data());
+        drawscene((int)(cx * 65536), (int)(cy * 65536), height * 65536, (int)(deg * 65536), FW, FH, f.data());
         return f;
     }
 
@@ -351,7 +351,8 @@ protected:
     // Each view drawn, written as a PNG, and compared with its stored hash. Walls,
     // floor and ceiling leave no pixel uncovered: our textures have no colour 0
     // outside the wall's hole, which the floor fills.
-    template <size_t N> void goldens(const Golden (&cases)[N])
+    template <size_t N>
+    void goldens(const Golden (&cases)[N])
     {
         for (const Golden &c : cases) {
             SCOPED_TRACE(c.name);
@@ -445,8 +446,7 @@ TEST_F(Scene, FiveHundredSprites)
     // depths less than 1 apart.
     for (int i = 0; i < 25; i++)
         for (int j = 0; j < 20; j++)
-            add((1408 + 80 * i + 3 * j) / 256.0, (800 + 64 * j) / 256.0,
-                j % 2 ? &g_diamond : &g_round);
+            add((1408 + 80 * i + 3 * j) / 256.0, (800 + 64 * j) / 256.0, j % 2 ? &g_diamond : &g_round);
     // The 500th visible object is not drawn, nearest of all though it is.
     Spritelist *last = add(14.0, 5.5, &g_marker);
     std::vector<unsigned char> f = view(14.5, 5.5, 180, 170);

@@ -271,35 +271,44 @@ namespace {
 // A save of level 1 with the player at the middle of cell (1, 1) and no object.
 std::string plain_save()
 {
-    return le(1) + le(0x18000) + le(0x18000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) + le(0) +
-           le(128) + le(0);
+    return le(1) + le(0x18000) + le(0x18000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) + le(0) + le(128) +
+           le(0);
 }
 
 struct BoxCase {
     const char *name;
-    const char *level1;   // null: no level file 1
-    bool save;            // a good save is there at the start
-    bool tmpdir;          // save.lock is a directory, so that no save can be written
+    const char *level1;  // null: no level file 1
+    bool save;           // a good save is there at the start
+    bool tmpdir;         // save.lock is a directory, so that no save can be written
     void (*keys)(Keys &k);
-    const char *box;      // what the box says once the keys have led to it
+    const char *box;  // what the box says once the keys have led to it
 };
 
 // Every script ends at the menu with the pointer on New game; Quit follows.
-const BoxCase BOXES[] = {
-    {"nolevel", nullptr, false, false, [](Keys &k) { k.tap(KEY_ENTER).wait(3200); }, "Cannotloadthelevelfilelevel1"},
-    {"nosavedlevel", nullptr, true, false, [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP); },
-     "Cannotloadthelevelofthesavedgame"},
-    {"nonextlevel", "Z Z Z Z \nZ P   Z \nZ Z Z Z ", false, false,
-     [](Keys &k) { k.tap(KEY_ENTER).wait(1500).tap(KEY_ENTER).wait(3200); }, "Cannotloadthelevelfilelevel2"},
-    {"savefailed", "Z Z Z Z \nZ P   Z \nZ Z Z Z \nZ   T Z \nZ Z Z Z ", true, true,
-     [](Keys &k) { k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
-     "Couldnotsave:theoldsaveiskept"},
-    {"nogame", nullptr, false, false,
-     [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); }, "Nogametosave"},
-    {"dead", "Z Z Z Z Z Z \nZ P     T Z \nZ Z Z Z Z Z ", true, false,
-     [](Keys &k) { k.tap(KEY_ENTER).wait(6000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
-     "Notsavedwhiledead:theoldsaveiskept"},
-};
+const BoxCase BOXES[] =
+    {
+        {"nolevel", nullptr, false, false, [](Keys &k) { k.tap(KEY_ENTER).wait(3200); },
+         "Cannotloadthelevelfilelevel1"},
+        {"nosavedlevel", nullptr, true, false, [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP); },
+         "Cannotloadthelevelofthesavedgame"},
+        {"nonextlevel", "Z Z Z Z \nZ P   Z \nZ Z Z Z ", false, false,
+         [](Keys &k) { k.tap(KEY_ENTER).wait(1500).tap(KEY_ENTER).wait(3200); }, "Cannotloadthelevelfilelevel2"},
+        {"savefailed", "Z Z Z Z \nZ P   Z \nZ Z Z Z \nZ   T Z \nZ Z Z Z ", true, true,
+         [](Keys &k) {
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(
+        KEY_UP);
+         },
+         "Couldnotsave:theoldsaveiskept"},
+        {"nogame", nullptr, false, false,
+         [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
+         "Nogametosave"},
+        {"dead", "Z Z Z Z Z Z \nZ P     T Z \nZ Z Z Z Z Z ", true, false,
+         [](Keys &k) {
+    k.tap(KEY_ENTER).wait(6000).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(
+        KEY_UP);
+         },
+         "Notsavedwhiledead:theoldsaveiskept"},
+              };
 
 }  // namespace
 

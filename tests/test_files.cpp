@@ -3,8 +3,8 @@
 // endless bytes. Each is refused at once with its reason; none may hang the
 // game. Every probe runs in a child process with a bound (kit/child.h), so
 // that a loader that waits or spins fails the test instead of stalling it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,11 +20,11 @@
 #include "base/myalloc.h"
 #include "check.h"
 #include "frontend/loadsave.h"
-#include "world/map.h"
-#include "world/objects.h"
 #include "kit/child.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -76,21 +76,30 @@ TEST(SpecialFiles, LevelsThatAreNotRegularFilesAreRefusedAtOnce)
         const char *what;
         std::function<void()> make;  // makes "mapa"
         const char *report;          // the checker's first line
-    } cases[] = {
-        {"a named pipe", [] { ASSERT_EQ(mkfifo("mapa", 0600), 0); },
-         "mapa: cannot open: a named pipe, not a regular file"},
-        {"a link to a named pipe", [] { ASSERT_EQ(mkfifo("pipe", 0600), 0); ASSERT_EQ(symlink("pipe", "mapa"), 0); },
-         "mapa: cannot open: a named pipe, not a regular file"},
-        {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "mapa"), 0); },
-         "mapa: cannot open: a device, not a regular file"},
-        {"a link to /dev/urandom", [] { ASSERT_EQ(symlink("/dev/urandom", "mapa"), 0); },
-         "mapa: cannot open: a device, not a regular file"},
-        {"a directory", [] { ASSERT_EQ(mkdir("mapa", 0700), 0); }, "mapa: cannot open: a directory, not a file"},
-        {"a dangling link", [] { ASSERT_EQ(symlink("nothere", "mapa"), 0); },
-         "mapa: cannot open: No such file or directory"},
-        {"a link to a level", [] { write_file("real", "P "); ASSERT_EQ(symlink("real", "mapa"), 0); },
-         "mapa: 1 x 1, start 1:1, 0 tutons, 0 muflons, 0 pick-ups, 0 breakable walls"},
-    };
+    } cases[] =
+        {
+            {"a named pipe", [] { ASSERT_EQ(mkfifo("mapa", 0600), 0); },
+             "mapa: cannot open: a named pipe, not a regular file"},
+            {"a link to a named pipe",
+             [] {
+        ASSERT_EQ(mkfifo("pipe", 0600), 0);
+        ASSERT_EQ(symlink("pipe", "mapa"), 0);
+             },
+             "mapa: cannot open: a named pipe, not a regular file"},
+            {"a link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "mapa"), 0); },
+             "mapa: cannot open: a device, not a regular file"},
+            {"a link to /dev/urandom", [] { ASSERT_EQ(symlink("/dev/urandom", "mapa"), 0); },
+             "mapa: cannot open: a device, not a regular file"},
+            {"a directory", [] { ASSERT_EQ(mkdir("mapa", 0700), 0); }, "mapa: cannot open: a directory, not a file"},
+            {"a dangling link", [] { ASSERT_EQ(symlink("nothere", "mapa"), 0); },
+             "mapa: cannot open: No such file or directory"},
+            {"a link to a level",
+             [] {
+        write_file("real", "P ");
+        ASSERT_EQ(symlink("real", "mapa"), 0);
+             },
+             "mapa: 1 x 1, start 1:1, 0 tutons, 0 muflons, 0 pick-ups, 0 breakable walls"},
+      };
     for (const Case &c : cases) {
         TempDir dir;
         c.make();
@@ -129,8 +138,7 @@ TEST(SpecialFiles, PicturesThatAreNotRegularFilesAreRefusedAtOnce)
             else
                 ASSERT_EQ(symlink("/dev/zero", name), 0);
             int status = bounded(load_pictures);
-            EXPECT_EQ(status, 0) << name << (link ? " linked to /dev/zero: " : " as a named pipe: ")
-                                 << outcome(status);
+            EXPECT_EQ(status, 0) << name << (link ? " linked to /dev/zero: " : " as a named pipe: ") << outcome(status);
         }
     }
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/myalloc.h"
-#include "world/map.h"
-#include "world/objects.h"
 #include "kit/files.h"
 #include "kit/levelcheck.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -143,10 +143,7 @@ TEST_F(BadLevels, GridsPastTheSizeLimitsAreRefused)
     for (int i = 0; i < side; i++)
         largest += (i ? "\n" : "") + (i ? std::string(2 * side, ' ') : "P " + std::string(2 * (side - 1), ' '));
     std::vector<Case> cases = {
-        {"a cell too many in a row", wide},
-        {"a row too many", tall},
-        {"a full row", widest},
-        {"every row", tallest},
+        {"a cell too many in a row", wide}, {"a row too many", tall}, {"a full row", widest}, {"every row", tallest},
         {"full rows, every row", largest},
     };
     sweep("grids at and past the size limits", cases);

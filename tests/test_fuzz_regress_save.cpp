@@ -11,9 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,15 @@
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/saveplay.h"
+#include "kit/session.h"
 #include "platform/ints.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/pictures.h"
-#include "kit/saveplay.h"
-#include "kit/session.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -52,9 +52,9 @@ const char *LEVEL =
 // The file calls of save_game, made to fail on demand. Writes go to the real
 // file, so what a failed save leaves behind is what a real one would.
 struct Faults {
-    long budget = -1;   // bytes the writes may still put down; -1 no limit
-    int chunk = 0;      // most bytes one write takes (a short write); 0 all
-    int clean = 0;      // saves that go through untouched before the faults start
+    long budget = -1;     // bytes the writes may still put down; -1 no limit
+    int chunk = 0;        // most bytes one write takes (a short write); 0 all
+    int clean = 0;        // saves that go through untouched before the faults start
     int interrupted = 0;  // writes, every other one from the first, that a signal interrupts
     int writes = 0;       // write calls so far
     bool open = false, fsync = false, close = false, rename = false, diropen = false, dirfsync = false;
@@ -394,10 +394,9 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     EXPECT_EQ(p1.alfa, field(good, 16));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &i) {
-                             return std::string(i.param ? "ReadOnlyDirectory" : "DiskFull");
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &i) {
+    return std::string(i.param ? "ReadOnlyDirectory" : "DiskFull");
+});
 
 
 // The save file's rules as a reader of the format states them: which files a
@@ -416,7 +415,10 @@ const int KIND[7] = {0, 3, 4, 5, 6, 1, 2};
 // and leave no cell off the grid; -1: only its point need be on the grid.
 const int BODY[7] = {0, 0, 0, -1, -1, 0, BODY_HALF};
 
-bool in(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
+bool in(long long v, long long lo, long long hi)
+{
+    return v >= lo && v <= hi;
+}
 
 // The rows of LEVEL, top first, two bytes a cell.
 const std::vector<std::string> &rows()
@@ -458,7 +460,10 @@ bool place(int x, int y, int half)
     return true;
 }
 
-int at(const std::string &s, size_t off) { return kit::field(s, off); }
+int at(const std::string &s, size_t off)
+{
+    return kit::field(s, off);
+}
 
 // Whether the loader may accept the file s.
 bool loads(const std::string &s)
@@ -466,10 +471,10 @@ bool loads(const std::string &s)
     if (s.size() < (size_t)HEAD)
         return false;
     int pada = at(s, 40);
-    if (!in(at(s, 0), 0, LEVELS) || (long long)at(s, 12) != (long long)pada * 65536 ||
-        !in(at(s, 16), 0, FULL_TURN) || !in(at(s, 20), 1, MAXRANGE) || !in(at(s, 24), 0, MAXBOMBS) ||
-        !in(at(s, 28), 0, 1) || !in(at(s, 32), 0, 1) || !in(at(s, 36), 0, 1) || !in(pada, 64, 170) ||
-        !in(at(s, 44), 0, 1) || !place(at(s, 4), at(s, 8), at(s, 28) != 0 ? BODY_HALF : -1))
+    if (!in(at(s, 0), 0, LEVELS) || (long long)at(s, 12) != (long long)pada * 65536 || !in(at(s, 16), 0, FULL_TURN) ||
+        !in(at(s, 20), 1, MAXRANGE) || !in(at(s, 24), 0, MAXBOMBS) || !in(at(s, 28), 0, 1) || !in(at(s, 32), 0, 1) ||
+        !in(at(s, 36), 0, 1) || !in(pada, 64, 170) || !in(at(s, 44), 0, 1) ||
+        !place(at(s, 4), at(s, 8), at(s, 28) != 0 ? BODY_HALF : -1))
         return false;
     // The entries, each whole, ending exactly at the end of the file.
     std::vector<size_t> entry;
@@ -526,8 +531,7 @@ bool loads(const std::string &s)
                 !in(at(s, r + 48), STAV_IDLE, STAV_HUNT) || !in(at(s, r + 52), 0, 200))
                 return false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     // Every muflon has burning on the list the bombs it lacks in hand.
@@ -556,7 +560,7 @@ protected:
     {
         play(216);  // the first bomb has just gone off
         p1.bomb = p1.bomb > 0 ? p1.bomb : 1;
-        play(3);    // and a second one burns beside its flames
+        play(3);  // and a second one burns beside its flames
         // and one of the muflon's, which names it by its place in the list.
         Spritelist *n = head->next;
         while (n != head && n->typ != TYP_MUFLON)
@@ -615,13 +619,11 @@ protected:
     // Values at the edges of every field's range and past them.
     static std::vector<int> extremes()
     {
-        return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 49, 50, 51, 63, 64, 69, 70,
-                71, 100, 169, 170, 171, 199, 200, 201, 999, 1000, 1001, 2999, 3000, 3001, 0x7FFF, 0x8000,
-                0xFFFF, 0x10000,
+        return {INT_MIN, INT_MIN + 1, -0x10000, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 49, 50, 51, 63, 64, 69, 70, 71, 100,
+                169, 170, 171, 199, 200, 201, 999, 1000, 1001, 2999, 3000, 3001, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
                 // the grid's far edges (10 x 5 cells), for positions
-                5 * 0x10000 - 1, 5 * 0x10000, 10 * 0x10000 - 1, 10 * 0x10000,
-                0x1680000 - 1, 0x1680000, 0x1680001, format::MAXRANGE - 1, format::MAXRANGE,
-                format::MAXRANGE + 1, INT_MAX - 1, INT_MAX};
+                5 * 0x10000 - 1, 5 * 0x10000, 10 * 0x10000 - 1, 10 * 0x10000, 0x1680000 - 1, 0x1680000, 0x1680001,
+                format::MAXRANGE - 1, format::MAXRANGE, format::MAXRANGE + 1, INT_MAX - 1, INT_MAX};
     }
 
     void SetUp() override
@@ -651,8 +653,8 @@ TEST_F(BadSaves, EveryHeadFieldOutOfRange)
             cases.push_back({"head offset " + std::to_string(at) + " = " + std::to_string(v), with(good, at, v)});
     // The camera height and its position move together, or no pada could load.
     for (int v : extremes())
-        cases.push_back({"pada " + std::to_string(v) + " with its camera",
-                         with(with(good, 40, v), 12, (int)((unsigned)v << 16))});
+        cases.push_back(
+            {"pada " + std::to_string(v) + " with its camera", with(with(good, 40, v), 12, (int)((unsigned)v << 16))});
     sweep("every head field out of range", cases);
 }
 
@@ -680,7 +682,11 @@ TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
     EXPECT_EQ(read_file("save"), good);
     int at = 48;
     for (Spritelist *e = head->next; e != n; e = e->next)
-        at += e->typ == TYP_BOMB ? 76 : e->typ == TYP_EXPLOSION ? 56 : e->typ == TYP_TUTON ? 80 : e->typ == TYP_MUFLON ? 104 : 48;
+        at += e->typ == TYP_BOMB        ? 76
+              : e->typ == TYP_EXPLOSION ? 56
+              : e->typ == TYP_TUTON     ? 80
+              : e->typ == TYP_MUFLON    ? 104
+                                        : 48;
     std::string bad = with(good, (size_t)at + 48 + 9 * 4, 1);
     close_game();
     free_map();
@@ -707,9 +713,9 @@ TEST_P(BadEntries, EveryFieldOutOfRange)
             size_t o = f - at[e];
             bool address = o == 0 || o == 8 || o == 16 || o == 20 || o == 36 || (o == 68 && typ == TYP_BOMB);
             for (int v : address ? std::vector<int>{-1} : extremes())
-                cases.push_back({"entry " + std::to_string(e + 1) + ", offset " + std::to_string(o) + " = " +
-                                     std::to_string(v),
-                                 with(good, f, v)});
+                cases.push_back(
+                    {"entry " + std::to_string(e + 1) + ", offset " + std::to_string(o) + " = " + std::to_string(v),
+                     with(good, f, v)});
         }
         // A muflon's bombs in hand and its most move together, so that the
         // bombs it has burning still count right.
@@ -801,8 +807,9 @@ TEST_F(SaveSafety, FuzzFindsThatLoadSaveAndLoadAgain)
         const char *file;
         const char *what;
     } finds[] = {
-        {"noclip-bomb-in-a-wall", "a player that walls do not stop laid a bomb inside a solid wall, and the "
-                                  "save of that game did not load"},
+        {"noclip-bomb-in-a-wall",
+         "a player that walls do not stop laid a bomb inside a solid wall, and the "
+         "save of that game did not load"},
     };
     close_game();
     free_map();

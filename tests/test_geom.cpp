@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "world/geom.h"
 #include "kit/grid.h"
+#include "world/geom.h"
 #include "world/map.h"
 
 using namespace bombmaze;
@@ -49,19 +49,14 @@ TEST_F(Grid, RaycastStopsAtTheFirstOpaqueBoundary)
         // The second point only gives the direction: the ray runs on past it.
         {"past the second point", open, 128, 128, 129, 128, 0, 1024, 128},
         // A grid line through the start never stops the ray, even beside a wall.
-        {"away from a column face it starts on", {"....", "..#.", "...."}, 512, 384, 400, 384, 0,
-         0, 384},
-        {"away from a row face it starts on", {"..#.", "....", "...."}, 640, 512, 640, 400, 1,
-         640, 0},
-        {"into a wall from its face: the far face stops it", {"....", "#...", "...."}, 256, 384,
-         200, 384, 0, 0, 384},
+        {"away from a column face it starts on", {"....", "..#.", "...."}, 512, 384, 400, 384, 0, 0, 384},
+        {"away from a row face it starts on", {"..#.", "....", "...."}, 640, 512, 640, 400, 1, 640, 0},
+        {"into a wall from its face: the far face stops it", {"....", "#...", "...."}, 256, 384, 200, 384, 0, 0, 384},
         // Both cells beside a crossed line are tested, whichever way the ray runs.
         {"a wall face seen from -x", {"....", "..#.", "...."}, 128, 384, 200, 384, 0, 512, 384},
         {"a wall face seen from +x", {"....", "#...", "...."}, 900, 384, 800, 384, 0, 256, 384},
-        {"breakable walls stop rays too", {"....", ".z..", "...."}, 900, 384, 800, 384, 0, 512,
-         384},
-        {"a ray from inside a wall stops at the first line", {"....", "....", ".#.."}, 384, 128,
-         500, 128, 0, 512, 128},
+        {"breakable walls stop rays too", {"....", ".z..", "...."}, 900, 384, 800, 384, 0, 512, 384},
+        {"a ray from inside a wall stops at the first line", {"....", "....", ".#.."}, 384, 128, 500, 128, 0, 512, 128},
         {"a row wall above", {"..#.", "....", "...."}, 640, 128, 640, 200, 1, 640, 512},
         // Both passes stop at the same corner: the vertical pass wins the tie.
         {"through a corner", {"....", ".#..", "...."}, 128, 128, 129, 129, 0, 256, 256},
@@ -120,8 +115,7 @@ TEST(Isect, MeetsUnboundedLinesAndRefusesParallelOnes)
     };
     for (const Case &c : cases) {
         float ix = -7, iy = -7;
-        EXPECT_EQ(isect(c.l[0], c.l[1], c.l[2], c.l[3], c.l[4], c.l[5], c.l[6], c.l[7], &ix, &iy),
-                  c.result);
+        EXPECT_EQ(isect(c.l[0], c.l[1], c.l[2], c.l[3], c.l[4], c.l[5], c.l[6], c.l[7], &ix, &iy), c.result);
         EXPECT_FLOAT_EQ(ix, c.ix);
         EXPECT_FLOAT_EQ(iy, c.iy);
     }
@@ -163,14 +157,20 @@ TEST(Compy, ProjectsHeightsOntoRows)
         float d;
         int row;
     } cases[] = {
-        {200, 128, 256, 0, 256, 200},   {200, 128, 256, 256, 256, -56},
-        {200, 128, 256, 0, 512, 136},   {200, 128, 256, 256, 512, 8},
-        {200, 128, 256, 128, 700, 72},  {200, 170, 256, 0, 256, 200},
-        {200, 64, 256, 256, 1024, 88},  {200, 128, 256, 64, 1000, 88},
+        {200, 128, 256, 0, 256, 200},
+        {200, 128, 256, 256, 256, -56},
+        {200, 128, 256, 0, 512, 136},
+        {200, 128, 256, 256, 512, 8},
+        {200, 128, 256, 128, 700, 72},
+        {200, 170, 256, 0, 256, 200},
+        {200, 64, 256, 256, 1024, 88},
+        {200, 128, 256, 64, 1000, 88},
         // Truncation toward zero on both sides of row 0.
-        {200, 128, 256, 256, 300, -37}, {200, 128, 256, 256, 450, 0},
+        {200, 128, 256, 256, 300, -37},
+        {200, 128, 256, 256, 450, 0},
         // A depth of 0 (the eye on a face) gives the far end of the int range.
-        {200, 128, 256, 0, 0, INT_MAX}, {200, 128, 256, 256, 0, INT_MIN},
+        {200, 128, 256, 0, 0, INT_MAX},
+        {200, 128, 256, 256, 0, INT_MIN},
     };
     for (const Case &c : cases) {
         int row = 12345;
@@ -186,7 +186,7 @@ TEST(Getalfa, HeadingsOfUnitStepsAndTheFullTurn)
         int alfa;
     } cases[] = {
         {0, 0, 1, 0, 0},
-        {0, 0, 0, 1, 5898239},   // pi to ten digits puts it one below 0x5A0000
+        {0, 0, 0, 1, 5898239},  // pi to ten digits puts it one below 0x5A0000
         {0, 0, -1, 0, 11796479},
         {0, 0, 0, -1, 17694720},
         {0, 0, 1, 1, 2949120},
@@ -209,8 +209,7 @@ TEST(Getalfa, HeadingsOfUnitStepsAndTheFullTurn)
         {0, 0, -INFINITY, INFINITY, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(getalfa(c.x1, c.y1, c.x2, c.y2), c.alfa)
-            << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
+        EXPECT_EQ(getalfa(c.x1, c.y1, c.x2, c.y2), c.alfa) << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
 }
 
 TEST(Swp, ExchangesTwoValues)
@@ -228,9 +227,17 @@ TEST(Ftoi, TruncatesTowardZeroWithinTheIntRange)
         float v;
         int i;
     } cases[] = {
-        {1.9f, 1}, {-1.9f, -1}, {-0.5f, 0}, {3e9f, INT_MAX}, {-3e9f, INT_MIN},
-        {inf, INT_MAX}, {-inf, INT_MIN}, {std::nanf(""), INT_MIN}, {-2147483648.0f, INT_MIN},
-        {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX},
+        {1.9f, 1},
+        {-1.9f, -1},
+        {-0.5f, 0},
+        {3e9f, INT_MAX},
+        {-3e9f, INT_MIN},
+        {inf, INT_MAX},
+        {-inf, INT_MIN},
+        {std::nanf(""), INT_MIN},
+        {-2147483648.0f, INT_MIN},
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, INT_MAX},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ftoi(c.v), c.i) << c.v;

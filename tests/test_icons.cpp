@@ -39,9 +39,7 @@ TEST(Icons, EverySizeShowsTheLitBombOnAClearGround)
         ASSERT_FALSE(px.empty());
         ASSERT_EQ(w, (unsigned)size);
         ASSERT_EQ(h, (unsigned)size);
-        auto at = [&](double x, double y) {
-            return &px[((size_t)(y * size) * size + (size_t)(x * size)) * 4];
-        };
+        auto at = [&](double x, double y) { return &px[((size_t)(y * size) * size + (size_t)(x * size)) * 4]; };
         for (auto c : {at(0, 0), at(0.999, 0), at(0, 0.999), at(0.999, 0.999)})
             EXPECT_EQ(c[3], 0) << "a corner";
         const unsigned char *bomb = at(0.5, 0.7), *spark = at(0.79, 0.15), *wall = at(0.15, 0.15);

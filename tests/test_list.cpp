@@ -90,9 +90,12 @@ TEST(ObjectList, FreeobjGivesBackEachRecordSizeAndNothingForPickups)
     struct Case {
         int typ;
         int size;
-    } cases[] = {{TYP_BOMB, (int)sizeof(Bomba)},   {TYP_EXPLOSION, (int)sizeof(Vybuch)},
-                 {TYP_TUTON, (int)sizeof(Tuton)},  {TYP_MUFLON, (int)sizeof(Muflon)},
-                 {TYP_BONUS_BOMB, 0},              {TYP_BONUS_RANGE, 0}};
+    } cases[] = {{TYP_BOMB, (int)sizeof(Bomba)},
+                 {TYP_EXPLOSION, (int)sizeof(Vybuch)},
+                 {TYP_TUTON, (int)sizeof(Tuton)},
+                 {TYP_MUFLON, (int)sizeof(Muflon)},
+                 {TYP_BONUS_BOMB, 0},
+                 {TYP_BONUS_RANGE, 0}};
     for (const Case &c : cases) {
         void *obj = c.size ? mymalloc(c.size) : nullptr;
         int before = memcnt;

@@ -8,10 +8,10 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
-#include "world/map.h"
-#include "world/objects.h"
 #include "kit/files.h"
 #include "kit/heap.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using kit::TempDir;

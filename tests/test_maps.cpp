@@ -33,50 +33,19 @@ TEST_F(Maps, BlastCrossIsClippedToTheGridButNotStoppedByWalls)
         std::vector<std::string> blast;
     };
     const Case cases[] = {
-        {4, 2, 3, {"....#....",
-                   "....#....",
-                   "..#####..",
-                   "....#....",
-                   "....#...."}},
+        {4, 2, 3, {"....#....", "....#....", "..#####..", "....#....", "....#...."}},
         // At the grid's edge the cross is cut off, not folded back.
-        {1, 1, 5, {".#.......",
-                   ".#.......",
-                   ".#.......",
-                   "######...",
-                   ".#......."}},
-        {8, 4, 2, {".......##",
-                   "........#",
-                   ".........",
-                   ".........",
-                   "........."}},
-        {4, 2, 1, {".........",
-                   ".........",
-                   "....#....",
-                   ".........",
-                   "........."}},
+        {1, 1, 5, {".#.......", ".#.......", ".#.......", "######...", ".#......."}},
+        {8, 4, 2, {".......##", "........#", ".........", ".........", "........."}},
+        {4, 2, 1, {".........", ".........", "....#....", ".........", "........."}},
         // The bottom row, and arms that end just at the grid's first column and row.
-        {4, 0, 2, {".........",
-                   ".........",
-                   ".........",
-                   "....#....",
-                   "...###..."}},
-        {1, 2, 3, {".#.......",
-                   ".#.......",
-                   "####.....",
-                   ".#.......",
-                   ".#......."}},
-        {4, 1, 3, {".........",
-                   "....#....",
-                   "....#....",
-                   "..#####..",
-                   "....#...."}},
+        {4, 0, 2, {".........", ".........", ".........", "....#....", "...###..."}},
+        {1, 2, 3, {".#.......", ".#.......", "####.....", ".#.......", ".#......."}},
+        {4, 1, 3, {".........", "....#....", "....#....", "..#####..", "....#...."}},
     };
     // Walls, solid and breakable, everywhere around the bomb cells.
-    level({"Z Z Z Z Z Z Z Z   ",
-           "Z   z Z Z Z Z Z Z ",
-           "Z P Z Z   Z Z Z Z ",
-           "Z   z Z Z Z Z Z Z ",
-           "Z Z Z Z Z Z Z Z Z "});
+    level(
+        {"Z Z Z Z Z Z Z Z   ", "Z   z Z Z Z Z Z Z ", "Z P Z Z   Z Z Z Z ", "Z   z Z Z Z Z Z Z ", "Z Z Z Z Z Z Z Z Z "});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dosah);
         bombat(c.x, c.y, c.dosah, TYP_PLAYER, &pl);
@@ -95,8 +64,8 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
         std::string corridor;  // the row of the tuton, which stands in column 1
         int frac;              // its x within the cell
         int smer;
-        std::string track;     // VYB_TUTON_PATH along that row
-        int markx;             // column of the NEP_TUTON mark, -1 for none
+        std::string track;  // VYB_TUTON_PATH along that row
+        int markx;          // column of the NEP_TUTON mark, -1 for none
     };
     const Case cases[] = {
         // h = 3000 - 32767 / 50 = 2345, then -1310 a cell: below 0 after the second step.
@@ -136,9 +105,7 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
 
 TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
 {
-    level({"Z Z Z Z Z ",
-           "Z P1    Z ",
-           "Z Z Z Z Z "});
+    level({"Z Z Z Z Z ", "Z P1    Z ", "Z Z Z Z Z "});
     Spritelist *later = addbonus(1, 1, TYP_BONUS_RANGE);
     initmaps();
     EXPECT_EQ(bonusy[cell(1, 1)], later);
@@ -154,10 +121,7 @@ TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
 
 TEST_F(Maps, MuflonsAppearInNoArray)
 {
-    level({"Z Z Z Z Z ",
-           "Z P   M Z ",
-           "Z     M Z ",
-           "Z Z Z Z Z "});
+    level({"Z Z Z Z Z ", "Z P   M Z ", "Z     M Z ", "Z Z Z Z Z "});
     initmaps();
     for (int i = 0; i < mapxsize * mapysize; i++) {
         EXPECT_EQ(vybuchy[i], 0);
@@ -168,10 +132,7 @@ TEST_F(Maps, MuflonsAppearInNoArray)
 
 TEST_F(Maps, CloseGameGivesBackEveryObjectAndTheArrays)
 {
-    level({"Z Z Z Z Z Z ",
-           "Z P1T M z2Z ",
-           "Z   T2    Z ",
-           "Z Z Z Z Z Z "});
+    level({"Z Z Z Z Z Z ", "Z P1T M z2Z ", "Z   T2    Z ", "Z Z Z Z Z Z "});
     int held = memcnt;
     bombat(1, 1, 2, TYP_PLAYER, &pl);
     addbum(centre(2), centre(2));
@@ -218,9 +179,7 @@ TEST_F(Maps, PickUpsAreMappedOnATallGrid)
 
 TEST_F(Maps, LargeRangesStayInsideTheGrid)
 {
-    level({"Z Z Z ",
-           "Z P Z ",
-           "Z Z Z "});
+    level({"Z Z Z ", "Z P Z ", "Z Z Z "});
     bombat(1, 1, 2000000000, TYP_PLAYER, &pl);
     initmaps();
     EXPECT_EQ(picture(vybuchy, VYB_BLAST), rows(".#.", "###", 1));
@@ -257,7 +216,8 @@ TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
             std::vector<int> v(vybuchy, vybuchy + n), e(nepritel, nepritel + n);
             std::vector<Spritelist *> b(bonusy, bonusy + n);
             EXPECT_EQ(nbonus, n - std::count(b.begin(), b.end(), nullptr)) << "tick " << t;
-            EXPECT_EQ(ntuton, std::count_if(v.begin(), v.end(), [](int c) { return (c & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }))
+            EXPECT_EQ(ntuton,
+                      std::count_if(v.begin(), v.end(), [](int c) { return (c & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }))
                 << "tick " << t;
             std::memset(vybuchy, 0, sizeof(int) * n);
             std::memset(nepritel, 0, sizeof(int) * n);

@@ -7,11 +7,11 @@
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "frontend/screen.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "kit/files.h"
-#include "kit/pictures.h"
 
 using namespace bombmaze;
 using namespace kit;

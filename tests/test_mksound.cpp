@@ -88,14 +88,15 @@ TEST(Mksound, EverySoundOnceWithItsHeaderAndLength)
     ASSERT_EQ(sounds().size(), (size_t)SND_COUNT);
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.name());
-        ASSERT_EQ(std::count_if(sounds().begin(), sounds().end(), [&](const Sound &s) { return s.name == e.name(); }), 1);
+        ASSERT_EQ(std::count_if(sounds().begin(), sounds().end(), [&](const Sound &s) { return s.name == e.name(); }),
+                  1);
         std::string b = wav_bytes(*find(e.name()));
         ASSERT_GT(b.size(), (size_t)WAV_HEADER);
         EXPECT_EQ(b.substr(0, 4), "RIFF");
         EXPECT_EQ(le(b, 4, 4), b.size() - 8);
         EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
-        EXPECT_EQ(le(b, 16, 4), 16u);      // format chunk size
-        EXPECT_EQ(le(b, 20, 2), 1u);       // integer PCM
+        EXPECT_EQ(le(b, 16, 4), 16u);  // format chunk size
+        EXPECT_EQ(le(b, 20, 2), 1u);   // integer PCM
         EXPECT_EQ(le(b, 22, 2), (uint32_t)e.channels);
         EXPECT_EQ(le(b, 24, 4), (uint32_t)SOUND_RATE);
         EXPECT_EQ(le(b, 28, 4), (uint32_t)SOUND_RATE * 2 * e.channels);
@@ -222,7 +223,9 @@ Wave slow_sine(int n, int from, int dur = 0)
     Wave w((size_t)n, 0.0f);
     for (int i = from; i < n && (dur == 0 || i < from + dur); i++) {
         int t = i - from;
-        float env = dur == 0 ? 1.0f : t < attack ? (float)t / attack : 0.5f + 0.5f * sine(0.25 + 0.5 * (t - attack) / (dur - attack));
+        float env = dur == 0     ? 1.0f
+                    : t < attack ? (float)t / attack
+                                 : 0.5f + 0.5f * sine(0.25 + 0.5 * (t - attack) / (dur - attack));
         w[i] = 0.5f * env * sine(t * 37.3 / RATE);
     }
     return w;

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "world/geom.h"
 #include "kit/grid.h"
 #include "kit/world.h"
+#include "world/geom.h"
 
 using namespace bombmaze;
 using kit::centre;
@@ -30,10 +30,7 @@ protected:
         m->alfa = alfa;
         m->stav = STAV_HUNT;
     }
-    int step(int ms)
-    {
-        return muflon_play(node, ms);
-    }
+    int step(int ms) { return muflon_play(node, ms); }
     Spritelist *node = nullptr;
     Muflon *m = nullptr;
 };
@@ -170,8 +167,7 @@ TEST_F(Muflons, WhatABombWouldCatch)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        setup({"Z Z Z Z Z Z Z Z Z Z ", corridor(4, c.right + "Z "), "Z Z Z Z Z Z Z Z P Z ",
-               "Z Z Z Z Z Z Z Z Z Z "});
+        setup({"Z Z Z Z Z Z Z Z Z Z ", corridor(4, c.right + "Z "), "Z Z Z Z Z Z Z Z P Z ", "Z Z Z Z Z Z Z Z Z Z "});
         if (c.pickup)
             addbonus(1, 2, TYP_BONUS_BOMB);
         m->dosah = 3;
@@ -189,7 +185,10 @@ TEST_F(Muflons, WhatABombWouldCatch)
 
 TEST_F(Muflons, HuntsATutonsTrackOnlyFromFourPathCellsOn)
 {
-    struct Case { int distance; int stav; };
+    struct Case {
+        int distance;
+        int stav;
+    };
     for (Case c : {Case{2, STAV_IDLE}, Case{3, STAV_HUNT}}) {
         SCOPED_TRACE(c.distance);
         setup({"Z Z Z Z Z Z Z Z Z Z ", "Z M             Z Z ", "Z Z Z Z Z Z Z Z P Z ", "Z Z Z Z Z Z Z Z Z Z "});
@@ -281,10 +280,8 @@ TEST_F(Muflons, StuckInACornerStopsAndPlansAtOnce)
 TEST_F(Muflons, ALongTickDoesNotCarryItThroughAWall)
 {
     // A breakable wall three cells ahead, open floor beyond it.
-    setup({"Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
-           "Z M     z                             Z ",
-           "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z P ",
-           "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z "});
+    setup({"Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ", "Z M     z                             Z ",
+           "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z P ", "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z "});
     walkto(centre(1), centre(2), 0);
     initmaps();
     step(10000);
@@ -312,9 +309,7 @@ TEST_F(Muflons, DyingWhileIdleInAClosedCellRunsItsWholeSequence)
     };
     for (Case c : {Case{14, 448, 1526}, Case{1, 400, 1501}}) {
         SCOPED_TRACE(c.ms);
-        setup({"Z Z Z Z Z ",
-               "Z M Z P Z ",
-               "Z Z Z Z Z "});
+        setup({"Z Z Z Z Z ", "Z M Z P Z ", "Z Z Z Z Z "});
         // One of its bombs still burns far away: once dead, it waits hidden.
         m->bomb = 0;
         m->maxbomb = 1;

@@ -11,7 +11,10 @@ using namespace bombmaze;
 
 namespace {
 
-std::string str(const char *s) { return s ? s : "(none)"; }
+std::string str(const char *s)
+{
+    return s ? s : "(none)";
+}
 
 // What the parser made of a command line; the values given as text, since
 // the fields point into the command line, which parse() does not keep.
@@ -78,9 +81,17 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         {{"--save-dir", "/tmp/s"}, nullptr, nullptr, "/tmp/s", 0, 0, 0, 0, 0, 0},
         {{"--config", "my settings.ini"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, "my settings.ini"},
         {{"--config=/etc/b.ini"}, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, "/etc/b.ini"},
-        {{"--mute", "--data", "d", "--window", "960x720", "--fullscreen", "--level", "2", "--classic",
-          "--save-dir", "s"},
-         "d", nullptr, "s", 1, 960, 720, 2, 1, 1},
+        {{"--mute", "--data", "d", "--window", "960x720", "--fullscreen", "--level", "2", "--classic", "--save-dir",
+          "s"},
+         "d",
+         nullptr,
+         "s",
+         1,
+         960,
+         720,
+         2,
+         1,
+         1},
     };
     for (const Case &c : cases) {
         std::string line;
@@ -174,9 +185,9 @@ TEST(Options, HelpListsEveryOptionOnStandardOutput)
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.err, "");
     EXPECT_EQ(p.out.rfind("Usage: bombmaze [OPTION]...\n", 0), 0u) << p.out;
-    for (const char *o : {"-h, --help ", "--version ", "--data DIR ", "--fullscreen ", "--window WxH ",
-                          "--level N ", "--map FILE ", "--classic ", "--mute ", "--save-dir DIR ", "--record FILE ",
-                          "--replay FILE ", "--replay-speed X ", "--headless "})
+    for (const char *o : {"-h, --help ", "--version ", "--data DIR ", "--fullscreen ", "--window WxH ", "--level N ",
+                          "--map FILE ", "--classic ", "--mute ", "--save-dir DIR ", "--record FILE ", "--replay FILE ",
+                          "--replay-speed X ", "--headless "})
         EXPECT_NE(p.out.find(o), std::string::npos) << o << " is not in\n" << p.out;
     const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--hel"}, {"--mute", "--help"}};
     for (const std::vector<std::string> &args : same) {

@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string here() { return fs::current_path().string(); }
+std::string here()
+{
+    return fs::current_path().string();
+}
 
 int mode(const std::string &path)
 {
@@ -70,8 +73,7 @@ TEST(DataSearch, TheFirstPlaceHoldingTheDataWins)
          "prefix/share/bombmaze"},
         {"the build tree before the installed data", RUN | INSTALLED | CWD, false, false, "build/bombmaze", "build",
          "build/data"},
-        {"the build tree through a link", RUN | INSTALLED, false, false, "build/bombmaze", "buildlink",
-         "build/data"},
+        {"the build tree through a link", RUN | INSTALLED, false, false, "build/bombmaze", "buildlink", "build/data"},
         {"not the build tree for a program elsewhere", RUN | INSTALLED | CWD, false, false, "prefix/bin/bombmaze",
          "build", "installed"},
         {"then the current directory", RUN | CWD, false, false, "prefix/bin/bombmaze", "build", "cwd"},

@@ -1,6 +1,6 @@
 // The scripted platform and what it shares with the real one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "assets/png.h"
+#include "kit/files.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 
@@ -198,8 +198,8 @@ TEST(Display, ExpansionMapsSixBitsOntoTheFullRange)
         ASSERT_EQ(rgb[i], rgb[i % 64]) << i;
     // The six bits and their top two again: 0 and 63 reach 0 and 255, the
     // steps between are 4 or 5.
-    const int known[][2] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130},
-                            {47, 190}, {48, 195}, {62, 251}, {63, 255}};
+    const int known[][2] = {{0, 0},    {1, 4},    {2, 8},    {15, 60},  {16, 65}, {31, 125},
+                            {32, 130}, {47, 190}, {48, 195}, {62, 251}, {63, 255}};
     for (const auto &k : known)
         EXPECT_EQ(rgb[k[0]], k[1]) << k[0];
     for (int v = 1; v < 64; v++)
@@ -249,7 +249,10 @@ TEST(Display, ScreenshotsFromOneTo9999)
 
 TEST(Clock, SettimerSetsTheDivisorAndClearsTime)
 {
-    struct Case { int rate; int timrate; };
+    struct Case {
+        int rate;
+        int timrate;
+    };
     const Case cases[] = {{1000, 1193}, {0, 0}, {70, 17045}, {1193180, 1}, {1, 1193180}};
     script::reset();
     timer_init(1);
@@ -283,7 +286,10 @@ TEST(Clock, TimeCountsOnFromWhatTheProgramStores)
 TEST(Keys, EachPollSeesTheTableOfItsPump)
 {
     // One string per case: keypressed[30] after each of polls 1 to 12.
-    struct Case { std::vector<script::Keyev> ev; const char *seen; };
+    struct Case {
+        std::vector<script::Keyev> ev;
+        const char *seen;
+    };
     const Case cases[] = {
         {{{3, 30, 1}, {8, 30, 0}}, "001111100000"},
         // A tap within one poll is still seen once.
@@ -395,15 +401,13 @@ TEST(Script, RunPastTheBoundEndsWithAClearMessage)
     EXPECT_EQ(script::now(), 501);
     EXPECT_NE(script::why().find("bound of 500 ms"), std::string::npos) << script::why();
     EXPECT_NE(script::why().find("script ends at 100 ms"), std::string::npos) << script::why();
-    EXPECT_NE(script::why().find("the last key event taken was 1 of 1, code 28 down at 100 ms"),
-              std::string::npos)
+    EXPECT_NE(script::why().find("the last key event taken was 1 of 1, code 28 down at 100 ms"), std::string::npos)
         << script::why();
     // With no script at all, the message says so.
     script::keys({});
     script::limit(800);
     EXPECT_EQ(script::run(pollforever), script::TIMEOUT);
-    EXPECT_NE(script::why().find("script ends at 0 ms; no key event taken yet"), std::string::npos)
-        << script::why();
+    EXPECT_NE(script::why().find("script ends at 0 ms; no key event taken yet"), std::string::npos) << script::why();
     // Outside run the same ending fails the test that called.
     EXPECT_THROW(waitretrace(), std::runtime_error);
 }

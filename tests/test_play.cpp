@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "player/player.h"
-#include "world/map.h"
 #include "kit/files.h"
 #include "kit/grid.h"
 #include "kit/session.h"
+#include "player/player.h"
+#include "world/map.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -231,8 +231,17 @@ TEST(Player, NormalFramesWalkAsOneStepAlwaysDid)
         int speed = 20 * (std::abs(f) + std::abs(s));
         int most = speed > 0 ? 0x10000 / speed : 100000;
         int e = pick(-most / 8, most);
-        Player start{pick(-0x10000, 9 * 0x10000), pick(-0x10000, 9 * 0x10000), 128 << 16, pick(0, 0x1680000),
-                     5, 1, pick(0, 9) < 8 ? 1 : 0, 1, 0, 128, 0};
+        Player start{pick(-0x10000, 9 * 0x10000),
+                     pick(-0x10000, 9 * 0x10000),
+                     128 << 16,
+                     pick(0, 0x1680000),
+                     5,
+                     1,
+                     pick(0, 9) < 8 ? 1 : 0,
+                     1,
+                     0,
+                     128,
+                     0};
         p1 = start;
         plain_walk(f, s, e);
         Player want = p1;

@@ -9,6 +9,10 @@
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "frontend/play.h"
+#include "kit/files.h"
+#include "kit/grid.h"
+#include "kit/pictures.h"
+#include "kit/session.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
@@ -17,10 +21,6 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
-#include "kit/pictures.h"
-#include "kit/session.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -141,10 +141,9 @@ TEST_F(PlayLoop, EveryMoveKeyActs)
     struct Case {
         int code, heading, what;  // what the key must do, facing the heading
     } cases[] = {
-        {KEY_UP, 0, FORWARD},           {KEY_LINUX_UP, 0, FORWARD},   {KEY_DOWN, 0, BACK},
-        {KEY_LINUX_DOWN, 0, BACK},      {KEY_KP5, 0, BACK},           {KEY_KP7, 90 * DEG, BACK},
-        {KEY_KP9, 90 * DEG, FORWARD},   {KEY_LEFT, 0, LEFT},          {KEY_LINUX_LEFT, 0, LEFT},
-        {KEY_RIGHT, 0, RIGHT},          {KEY_LINUX_RIGHT, 0, RIGHT},
+        {KEY_UP, 0, FORWARD},      {KEY_LINUX_UP, 0, FORWARD}, {KEY_DOWN, 0, BACK},          {KEY_LINUX_DOWN, 0, BACK},
+        {KEY_KP5, 0, BACK},        {KEY_KP7, 90 * DEG, BACK},  {KEY_KP9, 90 * DEG, FORWARD}, {KEY_LEFT, 0, LEFT},
+        {KEY_LINUX_LEFT, 0, LEFT}, {KEY_RIGHT, 0, RIGHT},      {KEY_LINUX_RIGHT, 0, RIGHT},
     };
     std::vector<unsigned char> scene(64000);
     for (const Case &c : cases) {
@@ -195,7 +194,12 @@ TEST_F(PlayLoop, HeldEnterLaysABombAsSoonAsOneComesBack)
 {
     level(CORRIDOR);
     p1.mortal = 0;
-    run({{100, KEY_ENTER, 1}, {150, KEY_ENTER, 0}, {500, KEY_ENTER, 1}, {4500, KEY_ENTER, 0}, {4600, KEY_ESC, 1}, {4650, KEY_ESC, 0}});
+    run({{100, KEY_ENTER, 1},
+         {150, KEY_ENTER, 0},
+         {500, KEY_ENTER, 1},
+         {4500, KEY_ENTER, 0},
+         {4600, KEY_ESC, 1},
+         {4650, KEY_ESC, 0}});
     EXPECT_EQ(p1.bomb, 0);
     ASSERT_EQ(count(TYP_BOMB), 1);
     Bomba *b = nullptr;
@@ -211,8 +215,14 @@ TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
 {
     level(CORRIDOR);
     p1.dosah = 1;  // the flame stays in the player's own cell
-    run({{100, KEY_ENTER, 1}, {150, KEY_ENTER, 0}, {4000, KEY_UP, 1}, {4600, KEY_UP, 0}, {4600, KEY_LEFT, 1}, {4700, KEY_LEFT, 0},
-         {5500, KEY_ESC, 1}, {5550, KEY_ESC, 0}});
+    run({{100, KEY_ENTER, 1},
+         {150, KEY_ENTER, 0},
+         {4000, KEY_UP, 1},
+         {4600, KEY_UP, 0},
+         {4600, KEY_LEFT, 1},
+         {4700, KEY_LEFT, 0},
+         {5500, KEY_ESC, 1},
+         {5550, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(p1.ponem, 1);
     EXPECT_EQ(p1.pada, 64);

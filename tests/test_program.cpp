@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string here() { return fs::current_path().string(); }
+std::string here()
+{
+    return fs::current_path().string();
+}
 
 struct Ran {
     int status;
@@ -140,8 +143,7 @@ TEST(Program, DataFoundFromAnywhereOrEveryPlaceNamed)
     textures_only(T + "/prefix/share/bombmaze");
     r = run(copy, "", T + "/cwd", home);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Error loading sprites.\nbombmaze: the data was read from " + T +
-                         "/prefix/share/bombmaze" + READ);
+    EXPECT_EQ(r.err, "Error loading sprites.\nbombmaze: the data was read from " + T + "/prefix/share/bombmaze" + READ);
 
     EXPECT_FALSE(fs::exists(T + "/home")) << "nothing written in HOME";
     EXPECT_FALSE(fs::exists(T + "/xdg")) << "nor under XDG_DATA_HOME, with no save to copy";
@@ -200,8 +202,9 @@ TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
     write_file(T + "/cwd/mine.ini", bad);
     write_file(T + "/xdg/bombmaze/bombmaze.ini", bad);
     write_file(T + "/home/.config/bombmaze/bombmaze.ini", bad);
-    const std::string says = ":2: [video] window: bad value 'big' (a size such as 960x720, from 320x240 to "
-                             "16384x16384); '960x720' is used\nError opening display.\n";
+    const std::string says =
+        ":2: [video] window: bad value 'big' (a size such as 960x720, from 320x240 to "
+        "16384x16384); '960x720' is used\nError opening display.\n";
     struct Case {
         const char *env, *args, *file;
     };
@@ -224,9 +227,9 @@ TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
     }
     for (const char *f : {"/cwd/mine.ini", "/xdg/bombmaze/bombmaze.ini", "/home/.config/bombmaze/bombmaze.ini"})
         EXPECT_EQ(read_file(T + f), bad) << f;
-    EXPECT_EQ(tree(T), (std::vector<std::string>{"cwd", "cwd/mine.ini", "home", "home/.config",
-                                                 "home/.config/bombmaze", "home/.config/bombmaze/bombmaze.ini",
-                                                 "xdg", "xdg/bombmaze", "xdg/bombmaze/bombmaze.ini"}));
+    EXPECT_EQ(tree(T), (std::vector<std::string>{"cwd", "cwd/mine.ini", "home", "home/.config", "home/.config/bombmaze",
+                                                 "home/.config/bombmaze/bombmaze.ini", "xdg", "xdg/bombmaze",
+                                                 "xdg/bombmaze/bombmaze.ini"}));
 }
 
 namespace {
@@ -308,10 +311,10 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
     const std::vector<std::string> before = tree(".");
     startup();
     Keys k(INTRO + 200);
-    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                                  // New game, back
-    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);    // Save
-    k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                     // Load, back
-    k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);                                 // Quit
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                               // New game, back
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_SPACE);  // Save
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                   // Load, back
+    k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);                               // Quit
     menu(k);
     EXPECT_EQ(actgame, 1);
     EXPECT_EQ(actlevel, 1);
@@ -320,9 +323,10 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
 
     EXPECT_EQ(tree("."), [&] {
         std::vector<std::string> want = before;
-        for (const char *p : {"xdg", "xdg/data", "xdg/data/bombmaze", "xdg/data/bombmaze/save", "xdg/data/bombmaze/save.lock",
-                              "xdg/data/bombmaze/screenshots", "xdg/data/bombmaze/screenshots/bombmaze-0001.png",
-                              "xdg/data/bombmaze/screenshots/bombmaze-0002.png"})
+        for (const char *p :
+             {"xdg", "xdg/data", "xdg/data/bombmaze", "xdg/data/bombmaze/save", "xdg/data/bombmaze/save.lock",
+              "xdg/data/bombmaze/screenshots", "xdg/data/bombmaze/screenshots/bombmaze-0001.png",
+              "xdg/data/bombmaze/screenshots/bombmaze-0002.png"})
             want.push_back(p);
         std::sort(want.begin(), want.end());
         return want;

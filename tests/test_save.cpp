@@ -11,13 +11,13 @@
 #include "base/myalloc.h"
 #include "frontend/loadsave.h"
 #include "frontend/session.h"
-#include "player/player.h"
-#include "world/map.h"
-#include "world/objects.h"
 #include "kit/files.h"
 #include "kit/grid.h"
 #include "kit/pictures.h"
 #include "kit/session.h"
+#include "player/player.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -32,8 +32,6 @@ const char *LEVEL =
     "Z   Z       Z \n"
     "Z T   M     Z \n"
     "Z Z Z Z Z Z Z ";
-
-
 
 
 class SaveTest : public ::testing::Test {
@@ -197,8 +195,8 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
 
 TEST_F(SaveTest, HeadAloneLoadsAnEmptyGame)
 {
-    write_file("save", le(1) + le(centre(1)) + le(centre(3)) + le(128 << 16) + le(0) + le(5) + le(1) +
-                           le(1) + le(1) + le(0) + le(128) + le(0));
+    write_file("save", le(1) + le(centre(1)) + le(centre(3)) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) +
+                           le(0) + le(128) + le(0));
     ASSERT_EQ(load_game(), 1);
     EXPECT_EQ(head->next, head);
     EXPECT_EQ(p1.bomb, 1);

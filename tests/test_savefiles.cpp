@@ -18,12 +18,12 @@
 #include "base/units.h"
 #include "frontend/loadsave.h"
 #include "frontend/session.h"
-#include "player/player.h"
-#include "world/map.h"
-#include "world/objects.h"
 #include "kit/child.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
+#include "player/player.h"
+#include "world/map.h"
+#include "world/objects.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -31,7 +31,10 @@ using kit::write_file;
 
 namespace {
 
-int centre(int cell) { return cell * CELL + HALFCELL; }
+int centre(int cell)
+{
+    return cell * CELL + HALFCELL;
+}
 
 // 6 x 5, one open room.
 const char *ROOM =
@@ -78,6 +81,7 @@ protected:
             removeobj(head->next);
         free_map();
     }
+
 public:
     // Back to the held room after a load or a clear.
     void again()
@@ -98,7 +102,10 @@ public:
         addspr(head, newsprite(centre(cx), centre(cy), 0, &muf[0]), TYP_MUFLON, m);
         return m;
     }
-    void pickup(int cx, int cy) { addspr(head, newsprite(centre(cx), centre(cy), 0, &bonus1), TYP_BONUS_BOMB, nullptr); }
+    void pickup(int cx, int cy)
+    {
+        addspr(head, newsprite(centre(cx), centre(cy), 0, &bonus1), TYP_BONUS_BOMB, nullptr);
+    }
     void bomb(int cx, int cy, int polobj, void *pol) { addbomb(centre(cx), centre(cy), 2, polobj, pol); }
     void flame(int cx, int cy) { addbum(centre(cx), centre(cy)); }
 
@@ -233,16 +240,18 @@ TEST_F(SaveFiles, SaveWritesNoFileThatLoadWouldRefuse)
     struct Case {
         const char *what;
         std::function<void(SaveFiles *)> spoil;
-    } cases[] = {
-        {"heading past a full turn", [](SaveFiles *) { p1.alfa = FULL_TURN + 5; }},
-        {"heading below 0", [](SaveFiles *) { p1.alfa = -1; }},
-        {"the player inside a solid wall", [](SaveFiles *) { p1.xp = centre(0); }},
-        {"the camera off its height", [](SaveFiles *) { p1.zp += 1; }},
-        {"a muflon counting a burning bomb as home", [](SaveFiles *t) {
-             Muflon *m = t->muflon(3, 2);
-             t->bomb(3, 2, TYP_MUFLON, m);
-         }},
-        {"a tuton inside a wall", [](SaveFiles *t) { t->tuton(0, 2); }},
+    } cases[] =
+        {
+            {"heading past a full turn", [](SaveFiles *) { p1.alfa = FULL_TURN + 5; }},
+            {"heading below 0", [](SaveFiles *) { p1.alfa = -1; }},
+            {"the player inside a solid wall", [](SaveFiles *) { p1.xp = centre(0); }},
+            {"the camera off its height", [](SaveFiles *) { p1.zp += 1; }},
+            {"a muflon counting a burning bomb as home",
+             [](SaveFiles *t) {
+        Muflon *m = t->muflon(3, 2);
+        t->bomb(3, 2, TYP_MUFLON, m);
+             }},
+            {"a tuton inside a wall", [](SaveFiles *t) { t->tuton(0, 2); }},
     };
     for (const Case &c : cases) {
         write_file("save", "old save");

@@ -70,9 +70,9 @@ TEST_F(SaveWalls, TheGapABlastOpenedIsSavedAndWalkedThrough)
     Keys k(INTRO + 200);
     k.tap(KEY_ENTER).wait(1500);
     k.down(KEY_UP).wait(220).up(KEY_UP).wait(300);  // one cell on
-    k.tap(KEY_ENTER).wait(200);                      // the bomb
+    k.tap(KEY_ENTER).wait(200);                     // the bomb
     k.down(KEY_DOWN).wait(220).up(KEY_DOWN).wait(300);
-    k.down(KEY_KP7).wait(240).up(KEY_KP7).wait(4000);  // into the nook until the blast is over
+    k.down(KEY_KP7).wait(240).up(KEY_KP7).wait(4000);                      // into the nook until the blast is over
     k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200);  // Save
     long long loaded = k.t;
     k.tap(KEY_UP).tap(KEY_ENTER).wait(1000);  // Load

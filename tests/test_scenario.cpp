@@ -21,7 +21,8 @@ protected:
     // A picture as its set and frame, so that the digest holds no addresses.
     int picture(const Gfx *g) const
     {
-        const std::pair<const Gfx *, int> sets[] = {{tut, 8}, {muf, 8}, {bomba, 4}, {bum, 4}, {&bonus1, 1}, {&bonus2, 1}};
+        const std::pair<const Gfx *, int> sets[] = {{tut, 8}, {muf, 8},     {bomba, 4},
+                                                    {bum, 4}, {&bonus1, 1}, {&bonus2, 1}};
         for (int k = 0; k < 6; k++)
             if (g >= sets[k].first && g < sets[k].first + sets[k].second)
                 return 16 * (k + 1) + (int)(g - sets[k].first);
@@ -82,26 +83,16 @@ TEST_F(Scenario, SixtySecondsOfPlayGiveAFixedDigest)
 {
     std::srand(1);
     level({
-        "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
-        "Z P     z        1  Z       T     z M Z ",
-        "Z   Z   Z   z   Z   Z   Z Z   Z   Z   Z ",
-        "Z       z1      T         z           Z ",
-        "Z z Z   Z   Z Z Z   Z   Z   Z Z   Z z Z ",
-        "Z   M       z       Z        2    z   Z ",
-        "Z   Z z Z   Z   Z   Z z Z   Z   Z     Z ",
-        "Z       T       z           M     Z   Z ",
-        "Z Z   Z   Z   Z Z   Z   Z   Z Z Z   z Z ",
-        "Z    2  z       Z       z2        T   Z ",
-        "Z   Z   Z   Z   z Z   Z Z   Z   Z Z   Z ",
-        "Z     M     z           z      1      Z ",
-        "Z   Z Z Z   Z   Z   Z   Z z Z   Z   Z   ",
-        "Z       T     z1    M z     z     Z   Z ",
-        "Z z Z   Z Z   Z   Z Z   Z   Z Z   Z   Z ",
-        "Z      1  z       z       T         M Z ",
-        "Z   Z   Z   Z z Z   Z   Z   Z z Z     Z ",
-        "Z   T       z        2  M     z       Z ",
-        "Z       Z       Z         Z       T   Z ",
-        "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
+        "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ", "Z P     z        1  Z       T     z M Z ",
+        "Z   Z   Z   z   Z   Z   Z Z   Z   Z   Z ", "Z       z1      T         z           Z ",
+        "Z z Z   Z   Z Z Z   Z   Z   Z Z   Z z Z ", "Z   M       z       Z        2    z   Z ",
+        "Z   Z z Z   Z   Z   Z z Z   Z   Z     Z ", "Z       T       z           M     Z   Z ",
+        "Z Z   Z   Z   Z Z   Z   Z   Z Z Z   z Z ", "Z    2  z       Z       z2        T   Z ",
+        "Z   Z   Z   Z   z Z   Z Z   Z   Z Z   Z ", "Z     M     z           z      1      Z ",
+        "Z   Z Z Z   Z   Z   Z   Z z Z   Z   Z   ", "Z       T     z1    M z     z     Z   Z ",
+        "Z z Z   Z Z   Z   Z Z   Z   Z Z   Z   Z ", "Z      1  z       z       T         M Z ",
+        "Z   Z   Z   Z z Z   Z   Z   Z z Z     Z ", "Z   T       z        2  M     z       Z ",
+        "Z       Z       Z         Z       T   Z ", "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
     });
     ASSERT_EQ(mapxsize, 20);
     ASSERT_EQ(mapysize, 20);

@@ -16,10 +16,10 @@
 #include "base/myalloc.h"
 #include "base/settings.h"
 #include "base/units.h"
+#include "kit/plainscene.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/plainscene.h"
 
 using namespace bombmaze;
 
@@ -174,15 +174,14 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
             size_t at = 0;
             while (at < fast.size() && fast[at] == plain[at])
                 at++;
-            ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << ": x " << x << " y " << y << " z " << z << " alfa " << alfa
-                          << " " << w << "x" << h << ", " << count << " sprites: "
-                          << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) +
-                                                     " column " + std::to_string(at % w)
+            ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << ": x " << x << " y " << y << " z " << z
+                          << " alfa " << alfa << " " << w << "x" << h << ", " << count << " sprites: "
+                          << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) + " column " +
+                                                     std::to_string(at % w)
                                                : std::string("zbuf or draw list apart"));
         }
         drop();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SceneOracle,
-                         ::testing::Values("level1", "level2", "level3", "level4", "mapa"));
+INSTANTIATE_TEST_SUITE_P(Shipped, SceneOracle, ::testing::Values("level1", "level2", "level3", "level4", "mapa"));

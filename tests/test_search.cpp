@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "world/geom.h"
 #include "kit/grid.h"
 #include "kit/world.h"
+#include "world/geom.h"
 
 using namespace bombmaze;
 using kit::centre;
@@ -20,10 +20,7 @@ protected:
         level(rows);
         initmaps();
     }
-    int search(int x, int y, int mode)
-    {
-        return mufsearch(&m, x, y, mode, &len);
-    }
+    int search(int x, int y, int mode) { return mufsearch(&m, x, y, mode, &len); }
     Muflon m{};
     int len = 0;
 };
@@ -33,10 +30,16 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
 {
     *len = 1000;
     int stop = -1, avoid = -1;
-    if (mode == 1) stop = avoid = 5;
-    if (mode == 2) stop = avoid = 15;
-    if (mode == 3) { stop = 11; avoid = 3; }
-    if (mode == 4) stop = avoid = 3;
+    if (mode == 1)
+        stop = avoid = 5;
+    if (mode == 2)
+        stop = avoid = 15;
+    if (mode == 3) {
+        stop = 11;
+        avoid = 3;
+    }
+    if (mode == 4)
+        stop = avoid = 3;
     int w = mapxsize, h = mapysize, n = w * h;
     std::vector<int> visit(n * 3, 0), queue(n * 2, 0), path(n * 2, 0);
     int sx = x >> 16, sy = y >> 16;
@@ -51,8 +54,8 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
         for (int q = from; q < to && gx < 0; q++) {
             int cx = queue[q * 2], cy = queue[q * 2 + 1], c = cx + cy * w;
             if (!(vybuchy[c] & avoid)) {
-                bool goal = (mode == 1 && vybuchy[c] == 0) || (mode == 2 && bonusy[c]) ||
-                            (mode == 3 && nepritel[c]) || (mode == 4 && (vybuchy[c] & 0xC));
+                bool goal = (mode == 1 && vybuchy[c] == 0) || (mode == 2 && bonusy[c]) || (mode == 3 && nepritel[c]) ||
+                            (mode == 4 && (vybuchy[c] & 0xC));
                 if (goal) {
                     gx = cx;
                     gy = cy;
@@ -127,9 +130,7 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
 
 TEST_F(Search, NothingToFind)
 {
-    grid({"Z Z Z Z Z ",
-          "Z P     Z ",
-          "Z Z Z Z Z "});
+    grid({"Z Z Z Z Z ", "Z P     Z ", "Z Z Z Z Z "});
     for (int mode : {(int)SEARCH_BONUS, (int)SEARCH_TARGET, (int)SEARCH_TUTON, 0, 9}) {
         SCOPED_TRACE(mode);
         len = 0;
@@ -141,7 +142,9 @@ TEST_F(Search, NothingToFind)
     EXPECT_EQ(search(centre(2), centre(1), SEARCH_SAFE), 0x123456);
     EXPECT_EQ(len, 1);
     // From off the grid, on any side, nothing is found, though every cell is safe.
-    struct { int x, y; } off[] = {{-1, centre(1)}, {centre(2), -1}, {5 << 16, centre(1)}, {centre(2), 3 << 16}};
+    struct {
+        int x, y;
+    } off[] = {{-1, centre(1)}, {centre(2), -1}, {5 << 16, centre(1)}, {centre(2), 3 << 16}};
     for (auto o : off) {
         len = 0;
         EXPECT_EQ(search(o.x, o.y, SEARCH_SAFE), -1) << o.x << " " << o.y;
@@ -151,14 +154,13 @@ TEST_F(Search, NothingToFind)
 
 TEST_F(Search, AGoalOneCellAwayInLine)
 {
-    struct Case { int dx, dy; int heading; };
+    struct Case {
+        int dx, dy;
+        int heading;
+    };
     // Toward +y and -x the heading is one less than the axis value.
     const Case cases[] = {{1, 0, 0}, {0, 1, 5898239}, {-1, 0, 11796479}, {0, -1, 17694720}};
-    grid({"Z Z Z Z Z ",
-          "Z       Z ",
-          "Z   P   Z ",
-          "Z       Z ",
-          "Z Z Z Z Z "});
+    grid({"Z Z Z Z Z ", "Z       Z ", "Z   P   Z ", "Z       Z ", "Z Z Z Z Z "});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
         std::memset(bonusy, 0, sizeof(Spritelist *) * mapxsize * mapysize);
@@ -171,15 +173,15 @@ TEST_F(Search, AGoalOneCellAwayInLine)
 TEST_F(Search, AimsAtTheLastPathCellInSight)
 {
     // A corridor along row 1 that turns up at column 5.
-    grid({"Z Z Z Z Z Z Z ",
-          "Z Z Z Z Z   Z ",
-          "Z Z Z Z Z   Z ",
-          "Z P         Z ",
-          "Z Z Z Z Z Z Z "});
+    grid({"Z Z Z Z Z Z Z ", "Z Z Z Z Z   Z ", "Z Z Z Z Z   Z ", "Z P         Z ", "Z Z Z Z Z Z Z "});
     // Off the corridor's middle line, so that each aim point has its own heading.
     int x = centre(1), y = 0x14000;
     float mx = x / 256, my = y / 256;
-    struct Case { int gx, gy; int len; int aimx, aimy; };
+    struct Case {
+        int gx, gy;
+        int len;
+        int aimx, aimy;
+    };
     const Case cases[] = {
         {4, 1, 4, 4, 1},  // straight: the goal itself
         {5, 1, 5, 5, 1},
@@ -198,13 +200,12 @@ TEST_F(Search, HiddenFirstStepGivesTheAxisHeading)
 {
     // The goal is a target on a tuton's track: it counts as solid in the sight
     // test, so the ray to its centre stops on its own face.
-    struct Case { int dx, dy; int heading; };
+    struct Case {
+        int dx, dy;
+        int heading;
+    };
     const Case cases[] = {{1, 0, 0}, {0, 1, 0x5A0000}, {-1, 0, 0xB40000}, {0, -1, 0x10E0000}};
-    grid({"Z Z Z Z Z ",
-          "Z       Z ",
-          "Z   P   Z ",
-          "Z       Z ",
-          "Z Z Z Z Z "});
+    grid({"Z Z Z Z Z ", "Z       Z ", "Z   P   Z ", "Z       Z ", "Z Z Z Z Z "});
     // Off the centre on both axes: a straight aim would not give an axis value.
     int x = centre(2) + 0x2000, y = centre(2) - 0x3000;
     for (const Case &c : cases) {
@@ -294,9 +295,7 @@ TEST_F(Search, AnOpenGridIsSearchedToItsFarthestCell)
 TEST_F(Search, WorksInStorageTakenWithTheGame)
 {
     int before = memcnt;
-    grid({"Z Z Z Z Z ",
-          "Z P     Z ",
-          "Z Z Z Z Z "});
+    grid({"Z Z Z Z Z ", "Z P     Z ", "Z Z Z Z Z "});
     int held = memcnt;
     bonusy[cell(3, 1)] = head;
     for (int mode = 0; mode < 6; mode++)
@@ -417,8 +416,19 @@ TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
             }
         rows[0][0] = 'P';
         grid(rows);
-        const int bits[] = {0, 0, 0, 0, 0, 0, VYB_EXPLOSION, VYB_BLAST, VYB_TUTON, VYB_TUTON_PATH, VYB_BOMB,
-                            VYB_BLAST | VYB_BOMB, VYB_TUTON_PATH | VYB_BLAST};
+        const int bits[] = {0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            VYB_EXPLOSION,
+                            VYB_BLAST,
+                            VYB_TUTON,
+                            VYB_TUTON_PATH,
+                            VYB_BOMB,
+                            VYB_BLAST | VYB_BOMB,
+                            VYB_TUTON_PATH | VYB_BLAST};
         for (int c = 0; c < w * h; c++) {
             vybuchy[c] = bits[std::rand() % 13];
             nepritel[c] = std::rand() % 40 == 0;

@@ -7,8 +7,10 @@ namespace {
 
 int status;
 
-void run_main() { status = bombmaze::main(); }
-
+void run_main()
+{
+    status = bombmaze::main();
+}
 
 
 // The player's room (start, two pick-ups), a tuton shut in a cell of its own,
@@ -195,12 +197,12 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
 TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
 {
     write_file("level1", LEVEL1);
-    const std::string filehead = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) +
-                             le(1) + le(1) + le(0) + le(128) + le(0);
+    const std::string filehead = le(1) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) +
+                                 le(1) + le(0) + le(128) + le(0);
     // A tuton entry at (2, 3).
-    const std::string tuton = le(0) + le(1) + le(0) + le(TYP_TUTON) + le(0) + le(0) + le(0x28000) +
-                              le(0x38000) + le(0) + le(0) + le(1) + le(0) + le(50) + le(0) + le(0) +
-                              le(100) + le(1) + le(2) + le(3) + le(0);
+    const std::string tuton = le(0) + le(1) + le(0) + le(TYP_TUTON) + le(0) + le(0) + le(0x28000) + le(0x38000) +
+                              le(0) + le(0) + le(1) + le(0) + le(50) + le(0) + le(0) + le(100) + le(1) + le(2) + le(3) +
+                              le(0);
     struct Case {
         const char *what;
         bool present;
@@ -214,8 +216,8 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
         {"tuton in a wall", true, filehead + tuton.substr(0, 24) + le(0) + tuton.substr(28)},
         {"tuton speed 0", true, filehead + tuton.substr(0, 48) + le(0) + tuton.substr(52)},
         {"a muflon's bomb with no muflon", true,
-         filehead + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) +
-             le(0) + le(3) + le(0) + le(3000) + le(0) + le(70) + le(2) + le(TYP_MUFLON) + le(0) + le(1)},
+         filehead + le(0) + le(1) + le(0) + le(TYP_BOMB) + le(0) + le(0) + le(0x28000) + le(0x38000) + le(0) + le(0) +
+             le(3) + le(0) + le(3000) + le(0) + le(70) + le(2) + le(TYP_MUFLON) + le(0) + le(1)},
     };
     startup();
     for (const Case &c : cases) {
@@ -259,8 +261,8 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
 TEST_F(Session, SaveOfAMissingLevelLoadsQuietly)
 {
     write_file("level2", LEVEL1);
-    write_file("save", le(2) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) +
-                           le(1) + le(0) + le(128) + le(0));
+    write_file("save", le(2) + le(0x18000) + le(0x38000) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) +
+                           le(0) + le(128) + le(0));
     startup();
     std::remove("level2");
     Keys k(INTRO + 200);
@@ -328,12 +330,12 @@ TEST_F(Session, CustomMapAfterANewGame)
     write_file("mapa", "Z Z Z Z \nZ P 1 Z \nZ Z Z Z ");
     startup();
     Keys k(INTRO + 200);
-    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC);                                       // a new game, left
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC);                                              // a new game, left
     k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500).tap(KEY_ENTER);  // the custom map, won
     long long won = k.t;
     k.wait(300).tap(KEY_ESC);  // resumed
     long long again = k.t;
-    k.wait(500).tap(KEY_ENTER);  // won again
+    k.wait(500).tap(KEY_ENTER);                // won again
     k.wait(300).tap(KEY_DOWN).tap(KEY_ENTER);  // from the custom map's item to Quit
     menu(k);
     EXPECT_EQ(actlevel, 0);
@@ -391,12 +393,12 @@ TEST_F(Session, EveryGameIsGivenBackByQuit)
     write_file("level1", LEVEL1);
     write_file("mapa", LEVEL1);
     Keys k(INTRO + 200);
-    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                  // new game
-    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(300).tap(KEY_SPACE);  // save
-    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);          // load over the held game
-    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);          // new game over it
+    k.tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                                            // new game
+    k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(300).tap(KEY_SPACE);               // save
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);                                // load over the held game
+    k.tap(KEY_UP).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);                                // new game over it
     k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500).tap(KEY_ESC);  // the custom map over it
-    k.tap(KEY_DOWN).tap(KEY_ENTER);                            // quit with a game held
+    k.tap(KEY_DOWN).tap(KEY_ENTER);                                                      // quit with a game held
     script::keys(k.ev);
     script::limit(k.t + 3000);
     int before = memcnt;

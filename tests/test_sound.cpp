@@ -60,11 +60,7 @@ int cell_centre(int c)
 
 TEST_F(Events, BombLaidGoneOffWallBrokenPickupTakenTutonCaught)
 {
-    level({"Z Z Z Z Z Z Z Z ",
-           "Z P  1  z     Z ",
-           "Z   Z Z Z Z Z Z ",
-           "Z T Z Z Z Z Z Z ",
-           "Z Z Z Z Z Z Z Z "});
+    level({"Z Z Z Z Z Z Z Z ", "Z P  1  z     Z ", "Z   Z Z Z Z Z Z ", "Z T Z Z Z Z Z Z ", "Z Z Z Z Z Z Z Z "});
     tick(10, 1);
     std::vector<Event> laid = told();
     ASSERT_EQ(laid.size(), 1u);
@@ -109,11 +105,7 @@ TEST_F(Events, BombLaidGoneOffWallBrokenPickupTakenTutonCaught)
 TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
 {
     // A muflon beside a breakable wall lays a bomb against it.
-    level({"Z Z Z Z Z Z Z ",
-           "Z z M       Z ",
-           "Z Z Z Z Z Z Z ",
-           "Z P         Z ",
-           "Z Z Z Z Z Z Z "});
+    level({"Z Z Z Z Z Z Z ", "Z z M       Z ", "Z Z Z Z Z Z Z ", "Z P         Z ", "Z Z Z Z Z Z Z "});
     std::vector<Event> laid = tick_until_told(3000);
     ASSERT_EQ(laid.size(), 1u);
     EXPECT_EQ(laid[0].kind, EV_MUFLON_BOMB);
@@ -287,10 +279,8 @@ TEST_F(Sounds, MuflonsBombIsHeardOnItsSide)
         bool left;
     };
     const Case cases[] = {
-        {"left",
-         "Z Z Z Z Z Z \nZ z M     Z \nZ Z Z Z   Z \nZ P Z Z   Z \nZ Z Z Z Z Z ", true},
-        {"right",
-         "Z Z Z Z Z Z \nZ P Z Z   Z \nZ Z Z Z   Z \nZ z M     Z \nZ Z Z Z Z Z ", false},
+        {"left", "Z Z Z Z Z Z \nZ z M     Z \nZ Z Z Z   Z \nZ P Z Z   Z \nZ Z Z Z Z Z ", true},
+        {"right", "Z Z Z Z Z Z \nZ P Z Z   Z \nZ Z Z Z   Z \nZ z M     Z \nZ Z Z Z Z Z ", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,19 +10,22 @@
 #include "base/units.h"
 #include "frontend/loadsave.h"
 #include "frontend/session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/pictures.h"
 
 using namespace bombmaze;
 using namespace kit;
 
 namespace {
 
-int centre(int cell) { return cell * CELL + HALFCELL; }
+int centre(int cell)
+{
+    return cell * CELL + HALFCELL;
+}
 
 class Stall : public ::testing::Test {
 protected:

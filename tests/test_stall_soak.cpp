@@ -16,13 +16,13 @@
 #include "base/myalloc.h"
 #include "frontend/loadsave.h"
 #include "frontend/session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "kit/world.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/pictures.h"
-#include "kit/world.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -64,8 +64,7 @@ Census census()
         if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
             return ::testing::AssertionFailure() << "type " << n->typ << " off the grid at " << x << "," << y;
         if ((n->typ == TYP_TUTON || n->typ == TYP_MUFLON) && getmap(x, y) != CELL_FLOOR)
-            return ::testing::AssertionFailure() << "enemy of type " << n->typ << " inside a wall at " << x << ","
-                                                 << y;
+            return ::testing::AssertionFailure() << "enemy of type " << n->typ << " inside a wall at " << x << "," << y;
     }
     return ::testing::AssertionSuccess();
 }
@@ -191,8 +190,8 @@ std::vector<StallCase> stall_cases()
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StallTick, ::testing::ValuesIn(stall_cases()),
                          [](const ::testing::TestParamInfo<StallCase> &i) {
-                             return std::string(i.param.level) + "_" + std::to_string(i.param.ms) + "ms";
-                         });
+    return std::string(i.param.level) + "_" + std::to_string(i.param.ms) + "ms";
+});
 
 // A player that walks the level at random, turns and now and then lays a bomb,
 // steered by its own seeded generator so a failing run can be replayed.

@@ -39,10 +39,8 @@ TEST(StartupDeathTest, MissingMenuPicturesEndWithStatus5)
         const char *what;
         std::string menu, ptr, boxes;
     } cases[] = {
-        {"no menu picture", "", ptr, boxes},
-        {"a short menu picture", menu.substr(0, menu.size() - 1), ptr, boxes},
-        {"no pointer", menu, "", boxes},
-        {"a short pointer", menu, ptr.substr(0, ptr.size() - 1), boxes},
+        {"no menu picture", "", ptr, boxes}, {"a short menu picture", menu.substr(0, menu.size() - 1), ptr, boxes},
+        {"no pointer", menu, "", boxes},     {"a short pointer", menu, ptr.substr(0, ptr.size() - 1), boxes},
         {"no boxes", menu, ptr, ""},
     };
     for (const Case &c : cases) {

@@ -22,17 +22,9 @@ protected:
 };
 
 const std::vector<std::string> open9 = {
-    "Z Z Z Z Z Z Z Z Z Z Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z         P         Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z                   Z ",
-    "Z Z Z Z Z Z Z Z Z Z Z ",
+    "Z Z Z Z Z Z Z Z Z Z Z ", "Z                   Z ", "Z                   Z ", "Z                   Z ",
+    "Z                   Z ", "Z         P         Z ", "Z                   Z ", "Z                   Z ",
+    "Z                   Z ", "Z                   Z ", "Z Z Z Z Z Z Z Z Z Z Z ",
 };
 
 }  // namespace
@@ -223,9 +215,7 @@ TEST_F(Tick, APickUpHiddenInABrokenWallCanBeTaken)
 
 TEST_F(Tick, NoChainReactionAndFlamesPassOverObjects)
 {
-    level({"Z Z Z Z Z Z Z Z Z ",
-           "Z P    1T M     Z ",
-           "Z Z Z Z Z Z Z Z Z "});
+    level({"Z Z Z Z Z Z Z Z Z ", "Z P    1T M     Z ", "Z Z Z Z Z Z Z Z Z "});
     Muflon *m = (Muflon *)first(TYP_MUFLON)->obj;
     m->rychlost = 0;  // keep the muflon where it is
     m->refresh = 100000;
@@ -344,9 +334,7 @@ TEST_F(Tick, ElapsedTimeCountsFromTheLastTick)
 
 TEST_F(Tick, HiddenDeadMuflonKeepsTheLevelOpenUntilItsBombHasGone)
 {
-    level({"Z Z Z Z Z Z Z ",
-           "Z P   Z   M Z ",
-           "Z Z Z Z Z Z Z "});
+    level({"Z Z Z Z Z Z Z ", "Z P   Z   M Z ", "Z Z Z Z Z Z Z "});
     Spritelist *mn = first(TYP_MUFLON);
     Muflon *m = (Muflon *)mn->obj;
     m->chcip = 2;
@@ -369,12 +357,8 @@ TEST_F(Tick, HiddenDeadMuflonKeepsTheLevelOpenUntilItsBombHasGone)
 
 TEST_F(Tick, LongTicksLeaveNoEnemyInAWallOrOffTheGrid)
 {
-    level({"Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
-           "Z T         Z     M       Z ",
-           "Z Z Z Z Z   Z   Z Z Z Z   Z ",
-           "Z M     T   Z       T     Z ",
-           "Z   Z Z Z Z Z Z Z Z Z Z Z Z ",
-           "Z T       M             P Z ",
+    level({"Z Z Z Z Z Z Z Z Z Z Z Z Z Z ", "Z T         Z     M       Z ", "Z Z Z Z Z   Z   Z Z Z Z   Z ",
+           "Z M     T   Z       T     Z ", "Z   Z Z Z Z Z Z Z Z Z Z Z Z ", "Z T       M             P Z ",
            "Z Z Z Z Z Z Z Z Z Z Z Z Z Z "});
     // The walls split the floor into parts: nobody may change parts.
     std::vector<int> part(mapxsize * mapysize, -1);

@@ -52,12 +52,11 @@ TEST(TutonGeometry, BlizkoAndZed)
 TEST_F(Tutons, TurnsAtAWallAheadOnlyPastTheCentre)
 {
     // A wall at +x and at -x; the corridor runs along y.
-    level({"Z Z Z Z Z ",
-           "Z Z   Z Z ",
-           "Z Z T Z Z ",
-           "Z Z P Z Z ",
-           "Z Z Z Z Z "});
-    struct Case { int smer; bool turnsatonce; };
+    level({"Z Z Z Z Z ", "Z Z   Z Z ", "Z Z T Z Z ", "Z Z P Z Z ", "Z Z Z Z Z "});
+    struct Case {
+        int smer;
+        bool turnsatonce;
+    };
     for (Case c : {Case{1, true}, Case{3, false}}) {
         SCOPED_TRACE(c.smer);
         Spritelist *n = tuton(c.smer);
@@ -84,10 +83,7 @@ TEST_F(Tutons, TurnsAtAWallAheadOnlyPastTheCentre)
 
 TEST_F(Tutons, ReversesAtTheCentreOfADeadEnd)
 {
-    level({"Z Z Z Z Z ",
-           "Z T   Z Z ",
-           "Z P Z Z Z ",
-           "Z Z Z Z Z "});
+    level({"Z Z Z Z Z ", "Z T   Z Z ", "Z P Z Z Z ", "Z Z Z Z Z "});
     Spritelist *n = tuton(1, -1);
     // Walk east into the dead end (2, 2); it comes back west from its centre.
     int x = n->s->xpos;
@@ -105,10 +101,7 @@ TEST_F(Tutons, ReversesAtTheCentreOfADeadEnd)
 
 TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
 {
-    level({"Z Z Z Z Z ",
-           "Z Z Z P Z ",
-           "Z Z T Z Z ",
-           "Z Z Z Z Z "});
+    level({"Z Z Z Z Z ", "Z Z Z P Z ", "Z Z T Z Z ", "Z Z Z Z Z "});
     // Speed 50 as in play, and speed 1 with a tick of 40 s, still walked in
     // steps under half a cell. It has just come in: a free turn finds no way.
     // At speed 1 the last step of the long tick is what is left after one of
@@ -149,7 +142,11 @@ TEST_F(Tutons, FreeTurnIsDrawnOncePerNewCell)
     // direction or go back.
     std::string wall = "Z Z Z Z Z Z Z Z Z Z Z Z ";
     level({wall, "Z T " + std::string(16, ' ') + "Z Z ", "Z Z Z Z Z Z Z Z Z Z Z P ", wall});
-    struct Case { int nahoda; int drawspercell; bool turns; };
+    struct Case {
+        int nahoda;
+        int drawspercell;
+        bool turns;
+    };
     // With nahoda 99 the free turn always faces an open way, so no wall turn follows.
     for (Case c : {Case{-1, 1, false}, Case{99, 2, true}}) {
         SCOPED_TRACE(c.nahoda);
@@ -257,9 +254,7 @@ TEST_F(Tutons, WalksThroughItsPicturesEveryHundredMilliseconds)
 
 TEST_F(Tutons, DyingShowsItsLastPicturesThenAsksToBeRemoved)
 {
-    level({"Z Z Z Z ",
-           "Z T P Z ",
-           "Z Z Z Z "});
+    level({"Z Z Z Z ", "Z T P Z ", "Z Z Z Z "});
     Spritelist *n = tuton(1);
     Tuton *t = rec(n);
     t->chcip = 1;

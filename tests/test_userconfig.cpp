@@ -17,11 +17,11 @@
 #include "frame/userconfig.h"
 #include "frontend/overlay.h"
 #include "frontend/sounds.h"
+#include "kit/files.h"
 #include "platform/common/common.h"
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/vga.h"
-#include "kit/files.h"
 
 using namespace bombmaze;
 using kit::read_file;

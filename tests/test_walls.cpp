@@ -12,11 +12,11 @@
 #include "assets/pictures.h"
 #include "assets/png.h"
 #include "base/settings.h"
+#include "kit/files.h"
+#include "kit/grid.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
 
 using namespace bombmaze;
 
@@ -27,8 +27,7 @@ const int HORIZON = 200 - 128;  // the eye's row at play height
 
 // A room with one breakable cell in the middle of each side, and one in the room.
 const std::vector<std::string> ROOM = {
-    "#########", "#...z...#", "#.......#", "#.......#", "#z..z..z#",
-    "#.......#", "#.......#", "#...z...#", "#########",
+    "#########", "#...z...#", "#.......#", "#.......#", "#z..z..z#", "#.......#", "#.......#", "#...z...#", "#########",
 };
 
 class Walls : public ::testing::Test {
@@ -109,8 +108,7 @@ TEST_F(Walls, ScreenshotOfABreakableWallBesideSolidOnes)
         std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, name);
     ASSERT_EQ(load_textures(), 1);
     ASSERT_EQ(load_txtz(), 1);
-    std::vector<unsigned char> f =
-        view({"#######", "###z###", "#.....#", "#.....#", "#######"}, 3.5, 1.1, 90, 0);
+    std::vector<unsigned char> f = view({"#######", "###z###", "#.....#", "#.....#", "#######"}, 3.5, 1.1, 90, 0);
     std::string out = std::string(BOMBMAZE_OUT_DIR) + "/feedback-breakable";
     ASSERT_EQ(writepng((out + ".png").c_str(), f.data(), 320, 200, palette), 1);
     std::vector<unsigned char> big(960 * 600);
@@ -127,8 +125,8 @@ TEST(ViewToolWalls, DrawsTheBreakableStoneUnlessClassic)
 {
     kit::TempDir dir;
     std::filesystem::create_directory("pics");
-    for (const char *name : {"txt1sm.cel", "txt2sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
-                             "bonus1.cel", "bonus2.cel"})
+    for (const char *name :
+         {"txt1sm.cel", "txt2sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel", "bonus1.cel", "bonus2.cel"})
         std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, std::string("pics/") + name);
     kit::write_file("cracked", "Z Z Z Z Z \nZ Z z Z Z \nZ   P   Z \nZ Z Z Z Z ");
     kit::write_file("solid", "Z Z Z Z Z \nZ Z Z Z Z \nZ   P   Z \nZ Z Z Z Z ");

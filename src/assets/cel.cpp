@@ -27,8 +27,7 @@ int put(FILE *f, const unsigned char *pal, const CelPicture &pic)
     put16(hdr + 14, size & 0xFFFF);
     put16(hdr + 16, size >> 16);
     return std::fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr &&
-           std::fwrite(pal, 1, CEL_PALETTE, f) == (size_t)CEL_PALETTE &&
-           std::fwrite(pic.pix, 1, size, f) == size;
+           std::fwrite(pal, 1, CEL_PALETTE, f) == (size_t)CEL_PALETTE && std::fwrite(pic.pix, 1, size, f) == size;
 }
 
 }  // namespace

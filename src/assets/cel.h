@@ -7,10 +7,10 @@
 
 namespace bombmaze {
 
-constexpr int CEL_HEADER = 32;                     // bytes of the header
-constexpr int CEL_PALETTE = 768;                   // bytes of the palette
+constexpr int CEL_HEADER = 32;                        // bytes of the header
+constexpr int CEL_PALETTE = 768;                      // bytes of the palette
 constexpr int CEL_PIXELS = CEL_HEADER + CEL_PALETTE;  // offset of the pixels in a picture: 800
-constexpr int CEL_MAGIC = 0x9119;                  // the first two bytes of every header
+constexpr int CEL_MAGIC = 0x9119;                     // the first two bytes of every header
 
 // One picture of a file: w x h colour indexes, top row first.
 struct CelPicture {

@@ -29,11 +29,11 @@ constexpr int ICON_H = 12;
 
 // The colour key, the next picture: HUE_COUNT x 1, one palette index each.
 enum {
-    HUE_TEXT,       // the boxes' text
-    HUE_GOLD,       // headings and counts
-    HUE_INK,        // the outline around text drawn on the view
-    HUE_RING_OUT,   // the hit ring's outer band
-    HUE_RING_IN,    // and its inner band
+    HUE_TEXT,      // the boxes' text
+    HUE_GOLD,      // headings and counts
+    HUE_INK,       // the outline around text drawn on the view
+    HUE_RING_OUT,  // the hit ring's outer band
+    HUE_RING_IN,   // and its inner band
     HUE_COUNT
 };
 

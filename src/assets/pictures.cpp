@@ -91,11 +91,9 @@ int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1)
 int load_sprites(void)
 {
     return load_ani("tutoni.cel", 8, 128, 128, tut, PIC_TUTON) &&
-           load_ani("mufloni.cel", 8, 128, 128, muf, PIC_MUFLON) &&
-           load_ani("bomby.cel", 4, 64, 64, bomba, PIC_BOMB) &&
+           load_ani("mufloni.cel", 8, 128, 128, muf, PIC_MUFLON) && load_ani("bomby.cel", 4, 64, 64, bomba, PIC_BOMB) &&
            load_ani("bumy.cel", 4, 128, 128, bum, PIC_EXPLOSION) &&
-           load_single("bonus1.cel", &bonus1, PIC_BONUS_BOMB) &&
-           load_single("bonus2.cel", &bonus2, PIC_BONUS_RANGE);
+           load_single("bonus1.cel", &bonus1, PIC_BONUS_BOMB) && load_single("bonus2.cel", &bonus2, PIC_BONUS_RANGE);
 }
 
 void findruns(Gfx *g)

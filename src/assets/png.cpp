@@ -12,8 +12,7 @@ namespace {
 
 // libpng's simplified writer: it checks the sizes and reports every error
 // as 0 instead of jumping out.
-int put(FILE *f, int w, int h, png_uint_32 format, const unsigned char *pix,
-        const unsigned char *colormap)
+int put(FILE *f, int w, int h, png_uint_32 format, const unsigned char *pix, const unsigned char *colormap)
 {
     if (w <= 0 || h <= 0)
         return 0;

@@ -28,9 +28,9 @@ enum {
 
 // The file of each sound, in the order above.
 constexpr const char *sound_files[SND_COUNT] = {
-    "bomb_laid.wav",  "fuse.wav",       "explosion.wav",  "wall_break.wav", "pickup_bomb.wav", "pickup_range.wav",
-    "tuton_die.wav",  "muflon_die.wav", "muflon_bomb.wav", "player_die.wav", "level_clear.wav", "menu_move.wav",
-    "menu_choose.wav", "saved.wav",     "fail.wav",       "tune.wav",
+    "bomb_laid.wav",   "fuse.wav",       "explosion.wav",   "wall_break.wav", "pickup_bomb.wav", "pickup_range.wav",
+    "tuton_die.wav",   "muflon_die.wav", "muflon_bomb.wav", "player_die.wav", "level_clear.wav", "menu_move.wav",
+    "menu_choose.wav", "saved.wav",      "fail.wav",        "tune.wav",
 };
 
 }  // namespace bombmaze

@@ -17,7 +17,7 @@ inline int ftoi(float v)
         return 2147483647;
     return (int)v;
 }
-inline float fsqrt(float v)                            // square root through double
+inline float fsqrt(float v)  // square root through double
 {
     return (float)std::sqrt((double)v);
 }

@@ -10,16 +10,16 @@ enum {
     KEY_TAB = 15,
     KEY_Q = 16,
     KEY_E = 18,
-    KEY_ENTER = 28,     // also keypad Enter
+    KEY_ENTER = 28,  // also keypad Enter
     KEY_M = 50,
     KEY_SPACE = 57,
-    KEY_KP7 = 71,       // keypad 7 and Home: step left
-    KEY_UP = 72,        // cursor up and keypad 8
-    KEY_KP9 = 73,       // keypad 9 and Page Up: step right
-    KEY_LEFT = 75,      // cursor left and keypad 4
-    KEY_KP5 = 76,       // keypad 5: walk back
-    KEY_RIGHT = 77,     // cursor right and keypad 6
-    KEY_DOWN = 80,      // cursor down and keypad 2
+    KEY_KP7 = 71,    // keypad 7 and Home: step left
+    KEY_UP = 72,     // cursor up and keypad 8
+    KEY_KP9 = 73,    // keypad 9 and Page Up: step right
+    KEY_LEFT = 75,   // cursor left and keypad 4
+    KEY_KP5 = 76,    // keypad 5: walk back
+    KEY_RIGHT = 77,  // cursor right and keypad 6
+    KEY_DOWN = 80,   // cursor down and keypad 2
     // The cursor block as the Linux input layer numbers it, read beside the
     // set-1 codes so that either mapping of the platform works.
     KEY_LINUX_UP = 103,

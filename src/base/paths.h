@@ -23,8 +23,8 @@ struct DataRoots {
     std::string cwd;        // the current directory, last
 };
 std::vector<std::string> datadirs(const DataRoots &r);  // the places to look in, in order, once each
-bool holdsdata(const std::string &dir);  // dir holds the first picture start-up reads
-std::string finddata(const DataRoots &r);  // the first of datadirs(r) holding the data; "" none
+bool holdsdata(const std::string &dir);                 // dir holds the first picture start-up reads
+std::string finddata(const DataRoots &r);               // the first of datadirs(r) holding the data; "" none
 
 // $XDG_DATA_HOME/bombmaze, or HOME/.local/share/bombmaze when XDG_DATA_HOME is
 // unset, empty or relative (a relative one is not to be used); "" when neither

@@ -9,7 +9,7 @@ namespace bombmaze {
 // overlay, no messages in play, one wall texture, no ending, no quit question,
 // no new message boxes.
 extern int classic;
-extern int mute;     // 1: no sound at all (--mute)
+extern int mute;  // 1: no sound at all (--mute)
 
 // Sets classic from BOMBMAZE_CLASSIC when it is present ("1" on, anything
 // else off); without it classic stays as it is.

@@ -3,9 +3,9 @@
 
 namespace bombmaze {
 
-constexpr int CELL = 0x10000;       // one grid cell in 16.16 fixed point
-constexpr int HALFCELL = 0x8000;    // the middle of a cell
-constexpr int BODY_HALF = 0x3200;   // half the width of the player's and a muflon's body square
+constexpr int CELL = 0x10000;         // one grid cell in 16.16 fixed point
+constexpr int HALFCELL = 0x8000;      // the middle of a cell
+constexpr int BODY_HALF = 0x3200;     // half the width of the player's and a muflon's body square
 constexpr int FULL_TURN = 0x1680000;  // 360 degrees as degrees * 65536
 
 // A 16.16 heading to radians is heading * ANGLE_PI * ANGLE_RAD, in double, in that order.

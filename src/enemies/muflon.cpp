@@ -19,11 +19,26 @@ namespace {
 void masks(int mode, int *stop, int *avoid)
 {
     switch (mode) {
-    case SEARCH_SAFE: *stop = 5; *avoid = 5; break;
-    case SEARCH_BONUS: *stop = 15; *avoid = 15; break;
-    case SEARCH_TARGET: *stop = 11; *avoid = 3; break;
-    case SEARCH_TUTON: *stop = 3; *avoid = 3; break;
-    default: *stop = -1; *avoid = -1; break;
+    case SEARCH_SAFE:
+        *stop = 5;
+        *avoid = 5;
+        break;
+    case SEARCH_BONUS:
+        *stop = 15;
+        *avoid = 15;
+        break;
+    case SEARCH_TARGET:
+        *stop = 11;
+        *avoid = 3;
+        break;
+    case SEARCH_TUTON:
+        *stop = 3;
+        *avoid = 3;
+        break;
+    default:
+        *stop = -1;
+        *avoid = -1;
+        break;
     }
 }
 
@@ -187,13 +202,26 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     mufsearch_init();
     int start = sx + sy * w, L = 0, goal;
     switch (mode) {
-    case SEARCH_SAFE: goal = bfs(start, stop, avoid, [](int c) { return vybuchy[c] == 0; }, &L); break;
-    case SEARCH_BONUS: goal = bfs(start, stop, avoid, [](int c) { return bonusy[c] != nullptr; }, &L); break;
-    case SEARCH_TARGET: goal = bfs(start, stop, avoid, [](int c) { return nepritel[c] != 0; }, &L); break;
-    case SEARCH_TUTON:
-        goal = bfs(start, stop, avoid, [](int c) { return (vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, &L);
+    case SEARCH_SAFE:
+        goal = bfs(
+            start, stop, avoid, [](int c) { return vybuchy[c] == 0; }, &L);
         break;
-    default: goal = bfs(start, stop, avoid, [](int) { return false; }, &L); break;
+    case SEARCH_BONUS:
+        goal = bfs(
+            start, stop, avoid, [](int c) { return bonusy[c] != nullptr; }, &L);
+        break;
+    case SEARCH_TARGET:
+        goal = bfs(
+            start, stop, avoid, [](int c) { return nepritel[c] != 0; }, &L);
+        break;
+    case SEARCH_TUTON:
+        goal = bfs(
+            start, stop, avoid, [](int c) { return (vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, &L);
+        break;
+    default:
+        goal = bfs(
+            start, stop, avoid, [](int) { return false; }, &L);
+        break;
     }
     if (goal < 0)
         return -1;
@@ -445,8 +473,7 @@ int muflon_play(Spritelist *node, int dt)
     m->refresh -= dt;
     if (m->refresh < 0)
         weighbomb(m, s->xpos, s->ypos, cx, cy, &target, &wall, &escape);
-    if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS)))
-    {
+    if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS))) {
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.
         addbomb(s->xpos, s->ypos, m->dosah, TYP_MUFLON, m);

@@ -138,8 +138,8 @@ int replay(const Options &o, const std::string &file)
             int passes = 0;
             for (const DemoPlay &p : d.plays)
                 passes += p.passes();
-            std::printf("final digest 0x%016llx after %d passes in %zu plays\n",
-                        (unsigned long long)world_digest(), passes, d.plays.size());
+            std::printf("final digest 0x%016llx after %d passes in %zu plays\n", (unsigned long long)world_digest(),
+                        passes, d.plays.size());
         }
         release_game();
         freehead(head);
@@ -161,16 +161,14 @@ int replay(const Options &o, const std::string &file)
 void wherelooked(const std::string &data, const DataRoots &roots)
 {
     if (!data.empty()) {
-        std::fprintf(stderr,
-                     "bombmaze: the data was read from %s; give another directory with --data DIR\n",
+        std::fprintf(stderr, "bombmaze: the data was read from %s; give another directory with --data DIR\n",
                      data.c_str());
         return;
     }
     std::string places;
     for (const std::string &d : datadirs(roots))
         places += (places.empty() ? "" : ", ") + d;
-    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n",
-                 places.c_str());
+    std::fprintf(stderr, "bombmaze: no data found in %s; give its directory with --data DIR\n", places.c_str());
 }
 
 }  // namespace
@@ -195,11 +193,10 @@ int main(int argc, char **argv)
     roots.cwd = cwd;
     std::string data = finddata(roots);
 
-    std::string user = o.savedir != nullptr ? absolute(o.savedir, cwd)
-                                            : userdir(std::getenv("XDG_DATA_HOME"), homedir());
+    std::string user =
+        o.savedir != nullptr ? absolute(o.savedir, cwd) : userdir(std::getenv("XDG_DATA_HOME"), homedir());
     if (user.empty()) {
-        std::fprintf(stderr,
-                     "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
+        std::fprintf(stderr, "bombmaze: no home directory to keep the save in; give one with --save-dir DIR\n");
         return EXIT_USAGE;
     }
     savedir = user;
@@ -231,8 +228,9 @@ int main(int argc, char **argv)
         classic_from_env();
     mute = o.mute;
 
-    const std::string demo = o.replay != nullptr ? absolute(o.replay, cwd)
-                             : o.record != nullptr ? absolute(o.record, cwd) : "";
+    const std::string demo = o.replay != nullptr   ? absolute(o.replay, cwd)
+                             : o.record != nullptr ? absolute(o.record, cwd)
+                                                   : "";
 
     // The pictures and levels are read by their names from the data directory.
     if (!data.empty() && chdir(data.c_str()) != 0)
@@ -240,9 +238,8 @@ int main(int argc, char **argv)
     if (o.replay != nullptr)
         return replay(o, demo);
     if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
-        std::fprintf(stderr,
-                     "bombmaze: the save of an earlier version in %s could not be copied to %s\n",
-                     data.c_str(), user.c_str());
+        std::fprintf(stderr, "bombmaze: the save of an earlier version in %s could not be copied to %s\n", data.c_str(),
+                     user.c_str());
 
     if (o.record != nullptr) {
         std::string why;

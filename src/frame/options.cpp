@@ -107,8 +107,7 @@ void usage(FILE *out)
         if (o.code < 256)
             std::snprintf(shortform, sizeof shortform, "-%c, ", o.code);
         char left[64];
-        std::snprintf(left, sizeof left, "%s--%s%s%s", shortform, o.name, o.arg ? " " : "",
-                      o.arg ? o.arg : "");
+        std::snprintf(left, sizeof left, "%s--%s%s%s", shortform, o.name, o.arg ? " " : "", o.arg ? o.arg : "");
         std::fprintf(out, "  %-20s %s\n", left, o.help);
     }
     std::fprintf(out,
@@ -127,8 +126,7 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
     *o = Options();
     option longopts[NOPT + 1];
     for (int i = 0; i < NOPT; i++)
-        longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr,
-                       table[i].code};
+        longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr, table[i].code};
     longopts[NOPT] = {nullptr, 0, nullptr, 0};
 
     bool speed = false;
@@ -156,12 +154,8 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
         const Opt *opt = bycode(c);
         const char *end = nullptr;
         switch (c) {
-        case OPT_HELP:
-            usage(out);
-            return 0;
-        case OPT_VERSION:
-            std::fprintf(out, "bombmaze %s\n", BOMBMAZE_VERSION);
-            return 0;
+        case OPT_HELP: usage(out); return 0;
+        case OPT_VERSION: std::fprintf(out, "bombmaze %s\n", BOMBMAZE_VERSION); return 0;
         case OPT_DATA:
             if (*optarg == '\0')
                 return badvalue(err, optarg, opt, "a directory");
@@ -173,8 +167,7 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
             int h = w < 0 || *end != 'x' ? -1 : number(end + 1, &end);
             // The window is never smaller than 320 x 240, the frame at 4:3.
             if (w < 320 || h < 240 || w > 16384 || h > 16384 || *end != '\0')
-                return badvalue(err, optarg, opt,
-                                "a size such as 960x720, from 320x240 to 16384x16384");
+                return badvalue(err, optarg, opt, "a size such as 960x720, from 320x240 to 16384x16384");
             o->winw = w;
             o->winh = h;
             break;

@@ -16,10 +16,10 @@ namespace bombmaze {
 
 namespace {
 
-std::string file;     // the config file of the run; "" none
-Config asread;        // its settings as read (the defaults where it has none)
-bool missing;         // there was no file: config_first writes one
-bool keep;            // the file may be written at exit
+std::string file;  // the config file of the run; "" none
+Config asread;     // its settings as read (the defaults where it has none)
+bool missing;      // there was no file: config_first writes one
+bool keep;         // the file may be written at exit
 
 void apply(const Config &c)
 {
@@ -73,8 +73,9 @@ void config_first(FILE *err)
         keep = true;
         return;
     }
-    std::fprintf(err, "bombmaze: the settings cannot be written to %s (%s); playing with the defaults, "
-                      "and nothing is kept\n",
+    std::fprintf(err,
+                 "bombmaze: the settings cannot be written to %s (%s); playing with the defaults, "
+                 "and nothing is kept\n",
                  file.c_str(), std::strerror(errno != 0 ? errno : EIO));
 }
 
@@ -92,8 +93,8 @@ void config_keep(FILE *err)
     now.overlay = overlay_shown;
     errno = 0;
     if (!updateconfig(file, asread, now))
-        std::fprintf(err, "bombmaze: the window's size and full screen cannot be kept in %s (%s)\n",
-                     file.c_str(), std::strerror(errno != 0 ? errno : EIO));
+        std::fprintf(err, "bombmaze: the window's size and full screen cannot be kept in %s (%s)\n", file.c_str(),
+                     std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace bombmaze

@@ -26,8 +26,8 @@ namespace {
 
 const char MAGIC[8] = {'B', 'M', 'Z', 'D', 'E', 'M', 'O', '\n'};
 const unsigned char PLAYTAG = 'p';
-const long MAXDEMO = 1L << 28;   // hours of play; keeps a bad file off the heap
-const long MAXPART = 1L << 26;   // a level name or a save: as large as a save may be
+const long MAXDEMO = 1L << 28;  // hours of play; keeps a bad file off the heap
+const long MAXPART = 1L << 26;  // a level name or a save: as large as a save may be
 const int PLAYERFIELDS = 11;
 // A pass's ms as the play loop gets them, never less than 0; over a second the
 // tick is not sure to stay in its bounds, so a replay plays no longer pass.
@@ -35,14 +35,13 @@ const int MAXPASS = 1000;
 
 // The keys the play loop reads for the game and its overlay; the volume keys
 // stay the viewer's.
-const int WATCHED[] = {KEY_ESC,  KEY_ENTER,      KEY_TAB,        KEY_UP,          KEY_DOWN,
-                       KEY_LEFT, KEY_RIGHT,      KEY_KP5,        KEY_KP7,         KEY_KP9,
-                       KEY_LINUX_UP, KEY_LINUX_DOWN, KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
+const int WATCHED[] = {KEY_ESC, KEY_ENTER, KEY_TAB, KEY_UP,       KEY_DOWN,       KEY_LEFT,       KEY_RIGHT,
+                       KEY_KP5, KEY_KP7,   KEY_KP9, KEY_LINUX_UP, KEY_LINUX_DOWN, KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
 
 int *playerfield(Player *p, int i)
 {
-    int *f[PLAYERFIELDS] = {&p->xp,     &p->yp,   &p->zp,     &p->alfa, &p->dosah, &p->bomb,
-                            &p->clip,   &p->mortal, &p->ponem, &p->pada, &p->vict};
+    int *f[PLAYERFIELDS] = {&p->xp,   &p->yp,     &p->zp,    &p->alfa, &p->dosah, &p->bomb,
+                            &p->clip, &p->mortal, &p->ponem, &p->pada, &p->vict};
     return f[i];
 }
 
@@ -84,7 +83,10 @@ int place(const void *rec)
 
 // ---- bytes ----
 
-void put8(std::string &s, int v) { s += (char)(unsigned char)v; }
+void put8(std::string &s, int v)
+{
+    s += (char)(unsigned char)v;
+}
 
 void putvar(std::string &s, uint64_t v)
 {
@@ -96,8 +98,14 @@ void putvar(std::string &s, uint64_t v)
 }
 
 // Signed as unsigned, small either way: 0, -1, 1, -2 ... as 0, 1, 2, 3 ...
-uint64_t zig(int v) { return (uint32_t)v << 1 ^ (uint32_t)(v >> 31); }
-int unzig(uint64_t u) { return (int)((uint32_t)(u >> 1) ^ (0u - (uint32_t)(u & 1))); }
+uint64_t zig(int v)
+{
+    return (uint32_t)v << 1 ^ (uint32_t)(v >> 31);
+}
+int unzig(uint64_t u)
+{
+    return (int)((uint32_t)(u >> 1) ^ (0u - (uint32_t)(u & 1)));
+}
 
 void put64(std::string &s, uint64_t v)
 {
@@ -111,7 +119,10 @@ void putbytes(std::string &s, const std::string &b)
     s += b;
 }
 
-void putstate(std::string &s, const unsigned char *st) { s.append((const char *)st, RANDSTATE); }
+void putstate(std::string &s, const unsigned char *st)
+{
+    s.append((const char *)st, RANDSTATE);
+}
 
 void puthead(std::string &s, const DemoPlay &p)
 {
@@ -167,10 +178,10 @@ std::string where(int play, const std::string &name, int pass)
 // and the pass being read.
 struct In {
     const unsigned char *p = nullptr, *end = nullptr;
-    int play = -1;          // being read; -1 the file's head
+    int play = -1;  // being read; -1 the file's head
     const DemoPlay *cur = nullptr;
-    int pass = 0;           // being read; 0 none
-    std::string fault;      // empty while all is well
+    int pass = 0;       // being read; 0 none
+    std::string fault;  // empty while all is well
     int status = 0;
 
     bool bad(int st, const std::string &why)
@@ -359,17 +370,17 @@ bool parsepasses(In &in, DemoPlay *p)
 struct Recorder {
     FILE *f = nullptr;
     std::string path, part;
-    std::string out;        // written at the next flush
-    DemoPlay next;          // how the next play's game came to be, so far
-    bool noted = false;     // next holds a note from the flow
+    std::string out;     // written at the next flush
+    DemoPlay next;       // how the next play's game came to be, so far
+    bool noted = false;  // next holds a note from the flow
     bool inplay = false;
     int passes = 0;
-    int elapsed = 0;        // this pass's, written with its keys and the mouse's turn
+    int elapsed = 0;  // this pass's, written with its keys and the mouse's turn
     unsigned char keys[128];
-    bool pending = false;   // this pass's keys are read; its mouse's turn is still to come
+    bool pending = false;  // this pass's keys are read; its mouse's turn is still to come
     unsigned char changed[128];
     int nchanged = 0;
-    bool digest = false;    // this pass ends with a digest
+    bool digest = false;  // this pass ends with a digest
     uint64_t sum = 0;
 };
 Recorder rec;
@@ -415,7 +426,7 @@ uint64_t filehash(const char *name)
 
 struct Replayer {
     const DemoPlay *p = nullptr;
-    int index = 0;            // of the play in the demo
+    int index = 0;  // of the play in the demo
     int mode = REPLAY_HEADLESS;
     double speed = 1;
     int pass = 0;             // passes played of this play
@@ -426,8 +437,8 @@ struct Replayer {
     unsigned t0 = 0;          // time as the play began
     unsigned lastshown = 0;   // time of the last pass shown
     bool shown = false;
-    bool viewer = false;      // the viewer ended it
-    bool over = false;        // the play must stop: the viewer, the recording's end or a fault
+    bool viewer = false;  // the viewer ended it
+    bool over = false;    // the play must stop: the viewer, the recording's end or a fault
     int status = 0;
     std::string why;
 };
@@ -458,8 +469,8 @@ bool setup(const DemoPlay &p)
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
         uint64_t h = filehash(name);
         if (h != p.levelhash) {
-            fail(DEMO_LEVEL, std::string("the level file ") + name +
-                                 (h == 0 ? " cannot be read" : " is not the one recorded"));
+            fail(DEMO_LEVEL,
+                 std::string("the level file ") + name + (h == 0 ? " cannot be read" : " is not the one recorded"));
             return false;
         }
         if (p.how == DEMO_NEW) {
@@ -529,8 +540,7 @@ uint64_t world_digest(void)
             for (int i = 0; i < objsize(n->typ) / 4; i++)
                 h.mix(f[i]);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     h.mix(nodes);
@@ -818,12 +828,12 @@ int demo_keys(void)
         if (rp.pass % DEMO_DIGEST_EVERY == 0) {
             uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest();
             if (got != want) {
-                std::string since = rp.pass > DEMO_DIGEST_EVERY
-                                        ? " (the digest after pass " + std::to_string(rp.pass - DEMO_DIGEST_EVERY) +
-                                              " matched)"
-                                        : "";
-                fail(DEMO_DIVERGED, "the game went another way: its digest is " + hex(got) + ", the recording's " +
-                                        hex(want) + since);
+                std::string since =
+                    rp.pass > DEMO_DIGEST_EVERY
+                        ? " (the digest after pass " + std::to_string(rp.pass - DEMO_DIGEST_EVERY) + " matched)"
+                        : "";
+                fail(DEMO_DIVERGED,
+                     "the game went another way: its digest is " + hex(got) + ", the recording's " + hex(want) + since);
                 return 1;
             }
         }
@@ -873,8 +883,8 @@ void demo_end(int result)
                                         std::string(result == DEMO_WON ? "was won" : "was left") +
                                         " here, in the recording after pass " + std::to_string(p.passes()));
             else if (world_digest() != p.final)
-                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " +
-                                        hex(world_digest()) + ", the recording's " + hex(p.final));
+                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " + hex(world_digest()) +
+                                        ", the recording's " + hex(p.final));
         }
         // The replay's keys go up; a key the viewer holds stays, to be let go.
         for (int c = 0; c < 128; c++)

@@ -42,22 +42,22 @@ enum {
 // One call of the play loop, as recorded.
 struct DemoPlay {
     int how = DEMO_NEW;
-    int level = 0;                         // actlevel
-    std::string name;                      // the level file's name
-    uint64_t levelhash = 0;                // FNV-1a of its bytes
-    unsigned char randload[RANDSTATE]{};   // rand() before the level file was read (DEMO_NEW)
-    std::string save;                      // the save file's bytes (DEMO_SAVE)
-    uint64_t held = 0;                     // digest of the game held as play began (DEMO_RESUME)
-    unsigned char randplay[RANDSTATE]{};   // rand() as play began
-    Player player{};                       // p1 as play began
-    std::vector<unsigned char> down;       // keys held as play began
-    std::vector<int> elapsed;              // per pass: the ms given to the tick
-    std::vector<int> keyat;                // per pass: where its key changes start in keys; one more at the end
-    std::vector<unsigned char> keys;       // key codes that went down or up, pass after pass
-    std::vector<int> mouse;                // per pass: the mouse's turn the loop took, degrees * 65536
-    std::vector<uint64_t> digests;         // after passes 70, 140, ...
+    int level = 0;                        // actlevel
+    std::string name;                     // the level file's name
+    uint64_t levelhash = 0;               // FNV-1a of its bytes
+    unsigned char randload[RANDSTATE]{};  // rand() before the level file was read (DEMO_NEW)
+    std::string save;                     // the save file's bytes (DEMO_SAVE)
+    uint64_t held = 0;                    // digest of the game held as play began (DEMO_RESUME)
+    unsigned char randplay[RANDSTATE]{};  // rand() as play began
+    Player player{};                      // p1 as play began
+    std::vector<unsigned char> down;      // keys held as play began
+    std::vector<int> elapsed;             // per pass: the ms given to the tick
+    std::vector<int> keyat;               // per pass: where its key changes start in keys; one more at the end
+    std::vector<unsigned char> keys;      // key codes that went down or up, pass after pass
+    std::vector<int> mouse;               // per pass: the mouse's turn the loop took, degrees * 65536
+    std::vector<uint64_t> digests;        // after passes 70, 140, ...
     int result = DEMO_ESCAPE;
-    uint64_t final = 0;                    // digest as play returned; 0 for DEMO_QUIT
+    uint64_t final = 0;  // digest as play returned; 0 for DEMO_QUIT
     int passes() const { return (int)elapsed.size(); }
 };
 
@@ -80,11 +80,11 @@ std::string demo_bytes(const Demo &d);
 // Recording, from --record FILE: written to FILE.part as the game goes on,
 // renamed to FILE by demo_finish.
 int demo_record(const char *path, std::string *why);  // 1 started; 0 with the reason
-void demo_finish(void);  // the file whole under its name; nothing when not recording
-bool recording(void);    // between demo_record and demo_finish
+void demo_finish(void);                               // the file whole under its name; nothing when not recording
+bool recording(void);                                 // between demo_record and demo_finish
 // Notes from the game flow, for the header of the next play.
-void demo_level(int level);                  // levnam[level] is about to be read as a fresh level
-void demo_loaded(const std::string &save);   // the game was just read from these save bytes
+void demo_level(int level);                 // levnam[level] is about to be read as a fresh level
+void demo_loaded(const std::string &save);  // the game was just read from these save bytes
 
 // The play loop's hooks. Outside a recording or a replay they do nothing, and
 // the loop runs as it always has.

@@ -23,8 +23,8 @@
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
-#include "world/objects.h"
 #include "world/map.h"
+#include "world/objects.h"
 
 namespace bombmaze {
 
@@ -130,7 +130,7 @@ struct Parts {
     Cell cell;
     const int *types;  // the type of every entry of the file, n of them
     int n;
-    int end;           // where the entries end: the block's offset, or the file's size
+    int end;  // where the entries end: the block's offset, or the file's size
 };
 
 // Where each home is, by Home.
@@ -146,24 +146,39 @@ Homes scratch(Parts *p)
 
 // What the file holds for an object type, by TYP_*.
 struct Type {
-    Table rec;    // the fields of its record
-    int kind;     // picture kind (Gfx n1) of its sprite
-    Gfx *pics;    // the pictures of that kind
-    int frames;   // how many
-    int z;        // sprite height
-    int body;     // half-width of the square it fills: no solid wall may lie under it, and a
-                  // breakable one is floor again on load; -1: it may lie inside any wall
+    Table rec;   // the fields of its record
+    int kind;    // picture kind (Gfx n1) of its sprite
+    Gfx *pics;   // the pictures of that kind
+    int frames;  // how many
+    int z;       // sprite height
+    int body;    // half-width of the square it fills: no solid wall may lie under it, and a
+                 // breakable one is floor again on load; -1: it may lie inside any wall
     // It may lie in a solid wall when walls do not stop the player: bombs and
     // flames are laid where the player stands, and such a player stands anywhere.
     bool walled;
 };
 const Type &type(int typ);
 
-bool camera(const Parts &p, int zp) { return zp == p.player.pada << 16; }
-bool height(const Parts &p, int z) { return z == type(p.node.typ).z; }
-bool kindok(const Parts &p, int kind) { return kind == type(p.node.typ).kind; }
-bool frameok(const Parts &p, int frame) { return frame < type(p.node.typ).frames; }
-bool inhand(const Parts &p, int bomb) { return bomb <= p.rec.muflon.maxbomb; }
+bool camera(const Parts &p, int zp)
+{
+    return zp == p.player.pada << 16;
+}
+bool height(const Parts &p, int z)
+{
+    return z == type(p.node.typ).z;
+}
+bool kindok(const Parts &p, int kind)
+{
+    return kind == type(p.node.typ).kind;
+}
+bool frameok(const Parts &p, int frame)
+{
+    return frame < type(p.node.typ).frames;
+}
+bool inhand(const Parts &p, int bomb)
+{
+    return bomb <= p.rec.muflon.maxbomb;
+}
 
 // The owner is stored as its node's position, the player's as -1.
 bool ownerok(const Parts &p, int idx)
@@ -213,7 +228,7 @@ const Field BOMB[] = {
     {H_RECORD, offsetof(Bomba, anit), 1, 70},
     {H_RECORD, offsetof(Bomba, dosah), 1, MAXRANGE},
     {H_RECORD, offsetof(Bomba, polobj), TYP_MUFLON, TYP_PLAYER},  // a muflon's or the player's
-    {H_ADDR},  // pol, linked again from idx
+    {H_ADDR},                                                     // pol, linked again from idx
     {H_RECORD, offsetof(Bomba, idx), INT_MIN, INT_MAX, ownerok},
 };
 
@@ -254,10 +269,8 @@ const Field MUFLON[] = {
 // Whether each cell lies on the grid and held a breakable wall is checked
 // once the grid is loaded.
 const Field BROKEN[] = {
-    {H_BROKEN, offsetof(Broken, s), 0, 0},
-    {H_BROKEN, offsetof(Broken, draw), 0, 0},
-    {H_BROKEN, offsetof(Broken, obj), 0, 0},
-    {H_BROKEN, offsetof(Broken, tag), WALLTAG, WALLTAG},
+    {H_BROKEN, offsetof(Broken, s), 0, 0},           {H_BROKEN, offsetof(Broken, draw), 0, 0},
+    {H_BROKEN, offsetof(Broken, obj), 0, 0},         {H_BROKEN, offsetof(Broken, tag), WALLTAG, WALLTAG},
     {H_BROKEN, offsetof(Broken, count), 1, INT_MAX},
 };
 
@@ -277,7 +290,10 @@ const Type TYPES[7] = {
     {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
 };
 
-const Type &type(int typ) { return TYPES[typ]; }
+const Type &type(int typ)
+{
+    return TYPES[typ];
+}
 
 const int HEADSIZE = 4 * (int)std::size(HEAD);
 const int ENTRYHEAD = 4 * (int)std::size(ENTRY);
@@ -285,7 +301,10 @@ const int BROKENHEAD = 4 * (int)std::size(BROKEN);
 const int CELLSIZE = 4 * (int)std::size(CELLS);
 const int TAGFIELD = 3;  // the field of an entry's type and of the block's tag
 
-int recsize(int typ) { return 4 * type(typ).rec.n; }
+int recsize(int typ)
+{
+    return 4 * type(typ).rec.n;
+}
 
 int rd(const unsigned char *p, int field)
 {
@@ -303,7 +322,10 @@ void wr(unsigned char *&p, int v)
     p += 4;
 }
 
-int &member(const Homes &h, const Field &f) { return *(int *)((char *)h.at[f.home] + f.off); }
+int &member(const Homes &h, const Field &f)
+{
+    return *(int *)((char *)h.at[f.home] + f.off);
+}
 
 // The file's fields at at into their homes.
 void decode(Table t, const unsigned char *at, const Homes &h)
@@ -345,7 +367,10 @@ int take(const unsigned char *buf, int at, Parts *p)
     return at + ENTRYHEAD + recsize(p->node.typ);
 }
 
-bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool in(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 // The 16.16 position lies on the grid.
 bool placeongrid(int x, int y)
@@ -467,8 +492,8 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
     int count = 0;
     // Past a limit the file is refused at once: what the tick could not carry
     // is not read on.
-    static const int most[7] = {0, SAVE_MAXBOMBS, SAVE_MAXFLAMES, LEVEL_MAXPICKUPS, 0, LEVEL_MAXTUTONS,
-                                LEVEL_MAXMUFLONS};
+    static const int most[7] = {0, SAVE_MAXBOMBS,   SAVE_MAXFLAMES,  LEVEL_MAXPICKUPS,
+                                0, LEVEL_MAXTUTONS, LEVEL_MAXMUFLONS};
     int seen[7] = {};
     for (int at = HEADSIZE; at < size; count++) {
         if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
@@ -628,7 +653,10 @@ struct Owner {
     int idx;
 };
 
-bool before(const Owner &a, const Owner &b) { return std::less<const void *>()(a.obj, b.obj); }
+bool before(const Owner &a, const Owner &b)
+{
+    return std::less<const void *>()(a.obj, b.obj);
+}
 
 // The lock on LOCK, waited for at most SAVE_LOCKWAIT_MS: its descriptor (closing
 // it lets the lock go), or -1.

@@ -21,11 +21,11 @@ constexpr int PICKUP_MS = 1500;  // and a pick-up's message this long
 constexpr int RING_MS = 350;     // the hit ring
 constexpr int BOX_PAD = 12;      // text to the sides of a box
 
-int since = 0;       // ms of play since overlay_begin, held at NAME_MS
-int tabheld = 0;     // Tab was down last frame
-int pickup = 0;      // ms left of the pick-up message
-int pickrange = 0;   // 1: that pick-up was a longer blast
-int ring = 0;        // ms left of the hit ring
+int since = 0;      // ms of play since overlay_begin, held at NAME_MS
+int tabheld = 0;    // Tab was down last frame
+int pickup = 0;     // ms left of the pick-up message
+int pickrange = 0;  // 1: that pick-up was a longer blast
+int ring = 0;       // ms left of the hit ring
 
 // Colour 0 is never written, as in the menu: pictures not loaded draw nothing.
 void put(unsigned char *buf, int x, int y, unsigned char c)
@@ -157,8 +157,9 @@ void hud_box(unsigned char *buf, int x, int y, int w, const char *s)
     for (int r = 0; r < BOX_H; r++)
         for (int c = 0; c < w; c++) {
             bool rimcol = c == 0 || c == w - 1, framecol = c == 1 || c == w - 2;
-            unsigned char v = rimcol ? hudbox[0] : framecol ? (r == 0 || r == BOX_H - 1 ? hudbox[0] : hudbox[1])
-                                                            : hudbox[r];
+            unsigned char v = rimcol     ? hudbox[0]
+                              : framecol ? (r == 0 || r == BOX_H - 1 ? hudbox[0] : hudbox[1])
+                                         : hudbox[r];
             put(buf, x + c, y + r, v);
         }
     hud_text(buf, x + (w - hud_textwidth(s)) / 2, y + (BOX_H - 7) / 2, s, 1, HUE_TEXT, false);
@@ -212,12 +213,11 @@ void overlay_draw(unsigned char *buf)
     }
     if (p1.vict != 0) {
         // Enter goes on to the next level, or after the last one and the custom map out of play.
-        const char *next = actlevel == 0         ? "Level clear \xE2\x80\x94 Enter: menu"
+        const char *next = actlevel == 0       ? "Level clear \xE2\x80\x94 Enter: menu"
                            : actlevel < LEVELS ? "Level clear \xE2\x80\x94 Enter: next level"
                                                : "Level clear \xE2\x80\x94 Enter: go on";
         message(buf, 32, next);
-    }
-    else if (p1.ponem != 0)
+    } else if (p1.ponem != 0)
         message(buf, 32, "You died \xE2\x80\x94 Escape: menu");
     if (pickup > 0)
         message(buf, H - 4 - BOX_H, pickrange ? "+1 range" : "+1 bomb");

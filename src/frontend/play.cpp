@@ -24,11 +24,20 @@ unsigned char *vbuf = nullptr;
 
 namespace {
 
-int held(int a, int b) { return keypressed[a] != 0 || keypressed[b] != 0; }
+int held(int a, int b)
+{
+    return keypressed[a] != 0 || keypressed[b] != 0;
+}
 
-int clamp(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
+int clamp(int v, int lim)
+{
+    return v > lim ? lim : (v < -lim ? -lim : v);
+}
 
-int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
+int towards0(int v)
+{
+    return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0);
+}
 
 // The window is away: the frame just shown stays, under "Paused", and
 // nothing moves; the fuses fall silent until the next frame finds their bombs

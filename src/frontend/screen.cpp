@@ -49,7 +49,10 @@ void textbox(const char *s, bool erase)
 
 }  // namespace
 
-void clear_latches(void) { uph = downh = enterh = esch = 0; }
+void clear_latches(void)
+{
+    uph = downh = enterh = esch = 0;
+}
 
 void display_ptr(int pos, int draw)
 {

@@ -7,11 +7,11 @@
 
 namespace bombmaze {
 
-constexpr int LEVELS = 4;                       // the levels of the sequence, after the custom map
+constexpr int LEVELS = 4;  // the levels of the sequence, after the custom map
 // "mapa", "level1" ... "level4"; the custom map is another file when the command line names one.
 extern const char *levnam[LEVELS + 1];
-extern int actlevel;                 // index into levnam of the level played; 0 the custom map
-extern int actgame;                  // 1 while a game is held
+extern int actlevel;  // index into levnam of the level played; 0 the custom map
+extern int actgame;   // 1 while a game is held
 
 void release_game(void);  // gives back the held game (objects, maps, grid), if any
 // The custom map, unless the command line named one: the player's own mapa in

@@ -9,8 +9,8 @@ namespace bombmaze {
 
 namespace {
 
-int since;          // `time` when the volume last changed
-bool shown = false; // it has changed at all
+int since;           // `time` when the volume last changed
+bool shown = false;  // it has changed at all
 
 // The palette entry nearest to a 6-bit colour: the bar is drawn over the
 // game's palette and the menu's alike.

@@ -46,8 +46,8 @@ int boundcode(int scancode);
 
 // Inputs that hold key codes: every key, pad button and mouse button. A code
 // held by several inputs at once stays down until the last of them lets go.
-constexpr int IN_KEY = 0;            // + SDL scancode
-constexpr int IN_PAD = 512;          // + pad slot * PAD_INPUTS + the pad's input
+constexpr int IN_KEY = 0;    // + SDL scancode
+constexpr int IN_PAD = 512;  // + pad slot * PAD_INPUTS + the pad's input
 constexpr int PAD_SLOTS = 4;
 constexpr int PAD_INPUTS = 32;
 constexpr int IN_MOUSE = IN_PAD + PAD_SLOTS * PAD_INPUTS;  // + mouse button, 0 the left
@@ -62,9 +62,9 @@ extern int mouseon;      // 1: while play holds the mouse, motion turns and the 
 extern int mousesens;    // degrees * 65536 of turn per count of motion
 extern int mouseinvert;  // 1: motion to the right turns left
 
-void mousegrab(int on);   // play holds the mouse (1) or lets it go (0); what was gathered goes
-int mouseheld(void);      // 1 while motion turns: play holds the mouse, mouseon, the window not away
-void mousemotion(int dx);  // the platform: dx counts of motion to the right, taken while mouseheld()
+void mousegrab(int on);      // play holds the mouse (1) or lets it go (0); what was gathered goes
+int mouseheld(void);         // 1 while motion turns: play holds the mouse, mouseon, the window not away
+void mousemotion(int dx);    // the platform: dx counts of motion to the right, taken while mouseheld()
 void mousebutton(int down);  // the platform: the left button; while mouseheld() it holds the bomb key
 // The turn the mouse made since the last call, degrees * 65536, growing
 // turns left as the heading does; within one turn either way. The play loop

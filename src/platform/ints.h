@@ -4,8 +4,8 @@
 namespace bombmaze {
 
 extern volatile unsigned char keypressed[256];  // 1 while the key of that set-1 code is held
-extern volatile int time;                        // milliseconds since it was last set to 0
-extern int timrate;                              // 1193180 / rate, 0 for the standard rate
+extern volatile int time;                       // milliseconds since it was last set to 0
+extern int timrate;                             // 1193180 / rate, 0 for the standard rate
 
 void settimer(int rate);   // time = 0; timrate from the rate (0: standard)
 void timer_init(char on);  // starts (nonzero) or stops the clock

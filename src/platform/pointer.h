@@ -15,10 +15,10 @@ void pointer_show(int on);
 
 // For the platforms. Buttons follow the keys' tap rule: one that goes down
 // and up within a pump stays held until the next pump starts.
-void pointer_pump(void);                  // a pump starts
-void pointer_move(int x, int y);          // the pointer is over frame pixel (x, y); -1 -1 off the frame
+void pointer_pump(void);                    // a pump starts
+void pointer_move(int x, int y);            // the pointer is over frame pixel (x, y); -1 -1 off the frame
 void pointer_button(int button, int down);  // POINTER_LEFT or POINTER_RIGHT went down (1) or up (0)
-void pointer_clear(void);                 // every button up, the pointer off the frame
-bool pointer_shown(void);                 // as pointer_show last set it
+void pointer_clear(void);                   // every button up, the pointer off the frame
+bool pointer_shown(void);                   // as pointer_show last set it
 
 }  // namespace bombmaze

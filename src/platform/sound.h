@@ -19,8 +19,8 @@ int sound_play(int snd, int angle, int dist);      // sound snd once at a place;
 int sound_loop(int snd, int angle, int dist);      // the same, over and over until sound_stop
 void sound_place(int voice, int angle, int dist);  // moves a playing voice
 void sound_stop(int voice);                        // a short fade, then the voice is free; nothing for -1
-void music_start(int ms);      // the menu tune, looping, faded in over ms; nothing while it plays
-void music_stop(int ms);       // the tune fades out over ms
+void music_start(int ms);                          // the menu tune, looping, faded in over ms; nothing while it plays
+void music_stop(int ms);                           // the tune fades out over ms
 void sound_volume(int level);  // the master volume, 0 to VOLUME_STEPS, for all that plays and is to come
 
 }  // namespace bombmaze

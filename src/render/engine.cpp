@@ -46,8 +46,7 @@ bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *span)
 }
 
 // One sprite column over a span; texels of colour 0 leave the frame alone.
-void spritecolumn(unsigned char *buf, int w, int x, const Span &span, const unsigned char *col,
-                  int s)
+void spritecolumn(unsigned char *buf, int w, int x, const Span &span, const unsigned char *col, int s)
 {
     unsigned char *p = buf + (long long)span.y * w + x;
     unsigned char *end = p + (long long)span.rows * w;
@@ -341,8 +340,8 @@ int gathersprites(const View &v)
     const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     int n = 0;
     float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
-    for (Spritelist *node = head != nullptr ? head->next : nullptr;
-         node != nullptr && node->typ != TYP_HEAD; node = node->next) {
+    for (Spritelist *node = head != nullptr ? head->next : nullptr; node != nullptr && node->typ != TYP_HEAD;
+         node = node->next) {
         if (node->draw == 0)
             continue;
         Sprite *s = node->s;
@@ -534,8 +533,7 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         compy(h, pz, 256, foot + g->xs, depth, &top);
         // Every column of a sprite has the same rows: drawTslice's span, found once.
         Span span;
-        if (g->xs <= 0 || g->xs > 0x7fff ||
-            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
+        if (g->xs <= 0 || g->xs > 0x7fff || !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
             continue;
         // isect of each column's ray with the picture's segment, then dist
         // along it, written out with what does not change from column to
@@ -595,8 +593,7 @@ void drawsprites(const View &v, int n, unsigned char *buf)
 
 }  // namespace
 
-void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
-               unsigned char *buf, int w, int h)
+void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h)
 {
     // The texture's 64 rows spread over bottom - top rows of the unclipped span.
     Span span;
@@ -610,8 +607,8 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
         *p = col[(a >> 10) & 0xfc0];
 }
 
-void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
-                unsigned char *buf, int w, int h)
+void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u, unsigned char *buf, int w,
+                int h)
 {
     (void)ys;  // sprite pictures are square: the side s serves for both
     // The picture's s rows spread over all bottom - top + 1 rows, so the row never reaches s.

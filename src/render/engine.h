@@ -11,15 +11,14 @@ struct SDrawSprites {
 };
 typedef SDrawSprites DrawSprites;
 
-extern int zbuf[1200];             // wall depth per screen column of the last frame
-extern DrawSprites DrawSpr[500];   // the draw list of the last frame
+extern int zbuf[1200];            // wall depth per screen column of the last frame
+extern DrawSprites DrawSpr[500];  // the draw list of the last frame
 
 // An opaque wall column of a 64 x 64 texture, rows top to bottom, clipped to the frame.
-void drawslice(int x, int top, int bottom, const unsigned char *txt, int u,
-               unsigned char *buf, int w, int h);
+void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h);
 // A sprite column of an s x s picture; colour 0 is not drawn.
-void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u,
-                unsigned char *buf, int w, int h);
+void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u, unsigned char *buf, int w,
+                int h);
 // One first-person view from the 16.16 eye (x, y), height z (16.16), heading alfa.
 void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
 int cmpspr(const void *a, const void *b);  // qsort order of DrawSpr: nearer first

@@ -150,8 +150,7 @@ int game(Player *pl, int lay, int d, int *clear)
             gone = muflon_play(n, d) != 0;
             break;
         }
-        default:
-            break;
+        default: break;
         }
         // Read the successor only now: the step may have appended flames or a
         // bomb after this node, or taken away the pick-up that followed it.

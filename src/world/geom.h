@@ -13,8 +13,7 @@ int raycast(float x1, float y1, float x2, float y2, float *hx, float *hy);
 // The rest are inline: the renderer calls them for every sprite.
 
 // Intersection of two unbounded lines; 0 (nothing written) when parallel.
-inline int isect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                 float *ix, float *iy)
+inline int isect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float *ix, float *iy)
 {
     float den = (y2 - y1) * (x4 - x3) + (x1 - x2) * (y4 - y3);
     if ((double)std::fabs(den) < 1e-05)

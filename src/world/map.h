@@ -13,7 +13,7 @@ enum {
 // well under a refresh (14.3 ms) on one core of a small machine; the worst
 // case, muflons that find nothing to go for in one open room, costs in
 // proportion to muflons times cells (bench/bench_limits.cpp measures it).
-constexpr int LEVEL_MAXSIDE = 128;     // cells in a row, and rows
+constexpr int LEVEL_MAXSIDE = 128;  // cells in a row, and rows
 constexpr int LEVEL_MAXMUFLONS = 8;
 constexpr int LEVEL_MAXTUTONS = 256;
 constexpr int LEVEL_MAXPICKUPS = 1024;
@@ -36,7 +36,7 @@ extern void *map_report_ctx;
 // list as it was before the call. A level past one of the limits above is refused
 // either way.
 int load_map(const char *name, int flag);
-void free_map(void);                          // gives both grids back; sizes and start cell stay
+void free_map(void);  // gives both grids back; sizes and start cell stay
 // 1 when load_map would load the file; the grids held, their sizes and the
 // start cell stay as they are.
 int check_map(const char *name);
@@ -49,16 +49,16 @@ struct HeldGrid {
 HeldGrid grid_aside(void);
 void grid_back(HeldGrid g);  // frees any grid the globals hold first
 // Inline: the ray caster and the muflon's search ask for cells by the million.
-inline bool ongrid(int x, int y)              // the cell lies inside the grid
+inline bool ongrid(int x, int y)  // the cell lies inside the grid
 {
     return x >= 0 && y >= 0 && x < mapxsize && y < mapysize;
 }
-inline int getmap(int x, int y)               // cell value; 1 (solid wall) outside the grid
+inline int getmap(int x, int y)  // cell value; 1 (solid wall) outside the grid
 {
     return ongrid(x, y) ? map[x + y * mapxsize] : CELL_WALL;
 }
 void ormap(int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
-void printmap(const int *cells);              // a picture of a per-cell array on standard output
+void printmap(const int *cells);                 // a picture of a per-cell array on standard output
 
 // 1 when a corner of the body square (half-width BODY_HALF) around the 16.16
 // position (x, y) is not floor.

@@ -239,9 +239,7 @@ void initmaps(void)
             markmap(vybuchy, cx, cy, VYB_BOMB);
             markblast(cx, cy, ((const Bomba *)node->obj)->dosah);
             break;
-        case TYP_EXPLOSION:
-            markmap(vybuchy, cx, cy, VYB_EXPLOSION);
-            break;
+        case TYP_EXPLOSION: markmap(vybuchy, cx, cy, VYB_EXPLOSION); break;
         case TYP_BONUS_BOMB:
         case TYP_BONUS_RANGE: {
             int c = note(cx, cy);
@@ -252,11 +250,8 @@ void initmaps(void)
             bonusy[c] = node;
             break;
         }
-        case TYP_TUTON:
-            marktuton(s, (const Tuton *)node->obj);
-            break;
-        default:
-            break;
+        case TYP_TUTON: marktuton(s, (const Tuton *)node->obj); break;
+        default: break;
         }
     }
 }

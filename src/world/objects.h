@@ -42,12 +42,12 @@ typedef SSprite Sprite;
 
 // One node of the circular, doubly linked object list.
 struct SSpritelist {
-    Sprite *s;           // owned; null in the head
-    int draw;            // 1: the renderer draws the sprite
-    void *obj;           // the type's record, owned; null for pick-ups and the head
-    int typ;             // TYP_*
-    SSpritelist *next;   // the last node's next is the head
-    SSpritelist *prev;   // the first node's prev is the head
+    Sprite *s;          // owned; null in the head
+    int draw;           // 1: the renderer draws the sprite
+    void *obj;          // the type's record, owned; null for pick-ups and the head
+    int typ;            // TYP_*
+    SSpritelist *next;  // the last node's next is the head
+    SSpritelist *prev;  // the first node's prev is the head
 };
 typedef SSpritelist Spritelist;
 
@@ -121,15 +121,15 @@ extern int nbonus;
 extern int ntuton;
 
 // Object list.
-void newhead(Spritelist **h);                                     // creates an empty list
-void freehead(Spritelist *h);                                     // gives the head node back
+void newhead(Spritelist **h);                                      // creates an empty list
+void freehead(Spritelist *h);                                      // gives the head node back
 Spritelist *addspr(Spritelist *h, Sprite *s, int typ, void *obj);  // appends a node (draw 1)
-void delspr(Spritelist *n);                                       // unlinks and frees a node; nothing for the head
-void freeobj(int typ, void *obj);                                 // frees the record of a type
-void removeobj(Spritelist *n);                                    // sprite, record, node, in this order
-int objsize(int typ);                                             // record size of a type, 0 for none
-Sprite *newsprite(int x, int y, int z, Gfx *g);                   // a sprite at a 16.16 position, foot height z
-void addbum(int x, int y);                                        // one explosion flame at a 16.16 position
+void delspr(Spritelist *n);                                        // unlinks and frees a node; nothing for the head
+void freeobj(int typ, void *obj);                                  // frees the record of a type
+void removeobj(Spritelist *n);                                     // sprite, record, node, in this order
+int objsize(int typ);                                              // record size of a type, 0 for none
+Sprite *newsprite(int x, int y, int z, Gfx *g);                    // a sprite at a 16.16 position, foot height z
+void addbum(int x, int y);                                         // one explosion flame at a 16.16 position
 void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
 
 // Hazard and target maps.
@@ -137,10 +137,10 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning 
 // the last rebuild are cleared: the maps are written only through these
 // functions (and put back as they were by whoever marks them for a moment).
 void initmaps(void);
-void takemaps(void);    // takes the three arrays for the loaded map, cleared
-void freemaps(void);    // gives them back
+void takemaps(void);                               // takes the three arrays for the loaded map, cleared
+void freemaps(void);                               // gives them back
 void markmap(int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
-void dropbonus(int c);  // a pick-up taken from cell c: bonusy[c] to null
+void dropbonus(int c);                             // a pick-up taken from cell c: bonusy[c] to null
 // A bomb going off at a 16.16 position with range dosah.
 void exploze(int x, int y, int dosah);
 

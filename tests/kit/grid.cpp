@@ -14,8 +14,9 @@ void use_grid(const std::vector<std::string> &rows, std::vector<int> &cells)
     for (int i = 0; i < mapysize; i++)
         for (int x = 0; x < mapxsize; x++) {
             char c = rows[(size_t)i][(size_t)x];
-            cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] =
-                c == '#' ? CELL_WALL : c == 'z' ? CELL_BREAKABLE : CELL_FLOOR;
+            cells[(size_t)(x + (mapysize - 1 - i) * mapxsize)] = c == '#'   ? CELL_WALL
+                                                                 : c == 'z' ? CELL_BREAKABLE
+                                                                            : CELL_FLOOR;
         }
     map = cells.data();
 }

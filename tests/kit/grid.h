@@ -10,7 +10,10 @@
 namespace kit {
 
 // The 16.16 position of the centre of cell number cell, along either axis.
-constexpr int centre(int cell) { return cell * bombmaze::CELL + bombmaze::HALFCELL; }
+constexpr int centre(int cell)
+{
+    return cell * bombmaze::CELL + bombmaze::HALFCELL;
+}
 
 // Sets the game's grid (map, mapxsize, mapysize) from text, top line first
 // like a level file: '#' wall, 'z' breakable wall, anything else floor. The

@@ -112,8 +112,7 @@ bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *span)
     return true;
 }
 
-void plainslice(int x, int top, int bottom, const unsigned char *txt, int u,
-                unsigned char *buf, int w, int h)
+void plainslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h)
 {
     // The texture's 64 rows spread over bottom - top rows of the unclipped span.
     Span span;
@@ -330,8 +329,8 @@ int gathersprites(const View &v)
     const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     int n = 0;
     float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
-    for (Spritelist *node = head != nullptr ? head->next : nullptr;
-         node != nullptr && node->typ != TYP_HEAD; node = node->next) {
+    for (Spritelist *node = head != nullptr ? head->next : nullptr; node != nullptr && node->typ != TYP_HEAD;
+         node = node->next) {
         if (node->draw == 0)
             continue;
         Sprite *s = node->s;
@@ -407,8 +406,7 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         compy(h, pz, 256, foot + g->xs, depth, &top);
         // Every column of a sprite has the same rows: drawTslice's span, found once.
         Span span;
-        if (g->xs <= 0 || g->xs > 0x7fff ||
-            !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
+        if (g->xs <= 0 || g->xs > 0x7fff || !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
             continue;
         int nshown = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {

@@ -6,7 +6,7 @@
 
 namespace kit {
 
-extern int plainzbuf[1200];                 // zbuf of plainscene's last frame
+extern int plainzbuf[1200];                   // zbuf of plainscene's last frame
 extern bombmaze::DrawSprites plaindraw[500];  // its draw list
 
 // drawscene, plainly: walls column by column, then the floor and ceiling on

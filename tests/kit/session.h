@@ -22,14 +22,14 @@
 #include "frontend/menu.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
+#include "kit/files.h"
+#include "kit/grid.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
 
 namespace kit {
 
@@ -41,10 +41,26 @@ struct Keys {
     long long t;
     std::vector<script::Keyev> ev;
     explicit Keys(long long start) : t(start) {}
-    Keys &wait(long long ms) { t += ms; return *this; }
-    Keys &at(long long when) { t = when; return *this; }
-    Keys &down(int code) { ev.push_back({t, code, 1}); return *this; }
-    Keys &up(int code) { ev.push_back({t, code, 0}); return *this; }
+    Keys &wait(long long ms)
+    {
+        t += ms;
+        return *this;
+    }
+    Keys &at(long long when)
+    {
+        t = when;
+        return *this;
+    }
+    Keys &down(int code)
+    {
+        ev.push_back({t, code, 1});
+        return *this;
+    }
+    Keys &up(int code)
+    {
+        ev.push_back({t, code, 0});
+        return *this;
+    }
     // Down for hold ms, then a pause before the next key.
     Keys &tap(int code, long long hold = 50, long long pause = 150)
     {
@@ -72,8 +88,7 @@ struct Pictures {
     // Each box's pixels follow the whole pictures of the boxes before it.
     const unsigned char *box(int i) const
     {
-        static const int start[3] = {CEL_PIXELS, 2 * CEL_PIXELS + 122 * 14,
-                                     3 * CEL_PIXELS + 122 * 14 + 216 * 16};
+        static const int start[3] = {CEL_PIXELS, 2 * CEL_PIXELS + 122 * 14, 3 * CEL_PIXELS + 122 * 14 + 216 * 16};
         return at(boxes, start[i]);
     }
 };

@@ -12,13 +12,13 @@
 #include "enemies/muflon.h"
 #include "enemies/tuton.h"
 #include "frontend/play.h"
+#include "kit/files.h"
+#include "kit/grid.h"
 #include "platform/ints.h"
 #include "player/player.h"
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
-#include "kit/files.h"
-#include "kit/grid.h"
 
 namespace kit {
 

@@ -37,8 +37,8 @@ double cpuseconds(void)
 {
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
-    return (double)ru.ru_utime.tv_sec + (double)ru.ru_utime.tv_usec * 1e-6 +
-           (double)ru.ru_stime.tv_sec + (double)ru.ru_stime.tv_usec * 1e-6;
+    return (double)ru.ru_utime.tv_sec + (double)ru.ru_utime.tv_usec * 1e-6 + (double)ru.ru_stime.tv_sec +
+           (double)ru.ru_stime.tv_usec * 1e-6;
 }
 
 // 0: the frame stays; 1: one pixel changes each refresh; 2: all of them do.
@@ -85,8 +85,7 @@ void idle(void)
         polls++;
     }
     double w = seconds() - w0, c = cpuseconds() - c0;
-    std::printf("waiting: %.3f s wall, %.3f s CPU = %.2f%% of one core, %ld polls\n", w, c,
-                100.0 * c / w, polls);
+    std::printf("waiting: %.3f s wall, %.3f s CPU = %.2f%% of one core, %ld polls\n", w, c, 100.0 * c / w, polls);
 }
 
 double median(std::vector<double> v)
@@ -106,8 +105,8 @@ int present(void)
     Uint32 argb[256];
     for (int i = 0; i < 256; i++)
         argb[i] = 0xFF000000u | (Uint32)(i * 0x010203);
-    std::printf("%-10s %-4s %8s %8s %8s %8s %8s   (median ms of the main thread)\n", "window", "way", "fill",
-                "upload", "copy", "present", "total");
+    std::printf("%-10s %-4s %8s %8s %8s %8s %8s   (median ms of the main thread)\n", "window", "way", "fill", "upload",
+                "copy", "present", "total");
     const int sizes[3][2] = {{960, 720}, {1920, 1440}, {3840, 2160}};
     for (const auto &size : sizes) {
         SDL_Window *win = SDL_CreateWindow("bombmaze", 0, 0, size[0], size[1], 0);
@@ -149,8 +148,8 @@ int present(void)
                 total.push_back((t2 - t0) * 1000.0);
             }
             std::printf("%4dx%-5d %-4s %8.3f %8.3f %8.3f %8.3f %8.3f\n", size[0], size[1],
-                        how == ENLARGE_CPU ? "cpu" : "gpu", median(fill), median(upload), median(copy),
-                        median(shown), median(total));
+                        how == ENLARGE_CPU ? "cpu" : "gpu", median(fill), median(upload), median(copy), median(shown),
+                        median(total));
             present_free(&p);
         }
         SDL_DestroyRenderer(ren);

@@ -43,8 +43,7 @@ SDL_Rect outrect(SDL_Renderer *ren, int scaling)
 }
 
 // The game's drawing before: its own steps, kept here to compare with.
-bool drawnbefore(SDL_Renderer *ren, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
-                 int sy)
+bool drawnbefore(SDL_Renderer *ren, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx, int sy)
 {
     SDL_Texture *t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320 * sx, 200 * sy);
     if (t == nullptr)
@@ -100,8 +99,8 @@ int main()
     for (Uint32 &c : argb)
         c = 0xFF000000u | (rng() & 0xFFFFFF);
     // Bars of one pixel, of several, above and below, none.
-    const int sizes[][2] = {{960, 720}, {962, 721}, {1001, 733}, {320, 240}, {640, 400}, {1280, 1024},
-                            {1920, 1440}, {2000, 1100}};
+    const int sizes[][2] = {{960, 720}, {962, 721},   {1001, 733},  {320, 240},
+                            {640, 400}, {1280, 1024}, {1920, 1440}, {2000, 1100}};
     int cases = 0;
     for (const auto &size : sizes) {
         SDL_Window *win = SDL_CreateWindow("bombmaze", 0, 0, size[0], size[1], 0);
@@ -118,7 +117,8 @@ int main()
             int sx = dst.w / 320 > 1 && scaling != SMOOTH ? dst.w / 320 : 1;
             int sy = dst.h / 200 > 1 && scaling != SMOOTH ? dst.h / 200 : 1;
             if (!drawnbefore(ren, frame.data(), argb, dst, sx, sy)) {
-                std::printf("FAIL: %s %dx%d: the old way does not draw: %s\n", info.name, size[0], size[1], SDL_GetError());
+                std::printf("FAIL: %s %dx%d: the old way does not draw: %s\n", info.name, size[0], size[1],
+                            SDL_GetError());
                 return 1;
             }
             std::vector<Uint32> before = readback(ren);

@@ -24,10 +24,18 @@ using namespace bombmaze;
 namespace {
 
 const char *const steps[] = {
-    "the level to start",        "the stick to walk the player half a cell", "A to lay a bomb",
-    "A to be let go",            "Start to leave the level for the menu",    "the menu to settle",
-    "the D-pad to be let go",    "the pointer to reach Quit",                "A to be let go on Quit",
-    "the question to show",      "A to be let go on the question",           "the game to end",
+    "the level to start",
+    "the stick to walk the player half a cell",
+    "A to lay a bomb",
+    "A to be let go",
+    "Start to leave the level for the menu",
+    "the menu to settle",
+    "the D-pad to be let go",
+    "the pointer to reach Quit",
+    "A to be let go on Quit",
+    "the question to show",
+    "A to be let go on the question",
+    "the game to end",
 };
 constexpr int DONE = 11;
 constexpr Uint64 BOUND = 20000;  // ms a step may take
@@ -139,8 +147,7 @@ void SDLCALL update(void *)
             next();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -94,9 +94,10 @@ int main(int argc, char **argv)
     l = std::sqrt(l / 20);
     r = std::sqrt(r / 20);
     double rms = std::sqrt((l * l + r * r) / 2);
-    std::printf("audiocheck: silence of %.2f s (loudest 10 ms: RMS %.1f), the bomb at %.2f s, "
-                "the blast %.2f s later; the 200 ms after it: RMS %.0f, left %.0f, right %.0f\n",
-                best / 100.0, floor, laid / 100.0, (onset - laid) / 100.0, rms, l, r);
+    std::printf(
+        "audiocheck: silence of %.2f s (loudest 10 ms: RMS %.1f), the bomb at %.2f s, "
+        "the blast %.2f s later; the 200 ms after it: RMS %.0f, left %.0f, right %.0f\n",
+        best / 100.0, floor, laid / 100.0, (onset - laid) / 100.0, rms, l, r);
     bool ok = true;
     if (rms < 1000 || rms < 100 * (floor + 1)) {
         std::printf("FAIL: the blast is not loud\n");

@@ -35,8 +35,14 @@ constexpr double GHOSTSTEP = 100;            // ms between two guesses of a tuto
 constexpr int GHOSTSTEPS = 90;               // guesses ahead
 constexpr double NEAR = 450;                 // ms on each side of a tuton's guessed passage
 
-int towards0(int v) { return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0); }
-int clampv(int v, int lim) { return v > lim ? lim : (v < -lim ? -lim : v); }
+int towards0(int v)
+{
+    return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0);
+}
+int clampv(int v, int lim)
+{
+    return v > lim ? lim : (v < -lim ? -lim : v);
+}
 
 // ---- the world seen this pass ----
 
@@ -89,7 +95,10 @@ int cellat(double x, double y)
     return cx < 0 || cy < 0 || cx >= W || cy >= H ? -1 : cx + cy * W;
 }
 
-bool open(int cx, int cy) { return getmap(cx, cy) == CELL_FLOOR; }
+bool open(int cx, int cy)
+{
+    return getmap(cx, cy) == CELL_FLOOR;
+}
 
 // A guessed tuton moved on by dist cells. It walks on, and at the centre of a
 // cell with a wall ahead turns left or right as it likes, or back from a
@@ -238,9 +247,7 @@ void see(void)
             break;
         }
         case TYP_BONUS_BOMB:
-        case TYP_BONUS_RANGE:
-            pickups.push_back(c);
-            break;
+        case TYP_BONUS_RANGE: pickups.push_back(c); break;
         case TYP_TUTON: {
             const Tuton *t = (const Tuton *)node->obj;
             Foe f{TYP_TUTON, c, x, y, t->chcip != 0, {}};
@@ -271,8 +278,7 @@ void see(void)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     std::sort(bombs.begin(), bombs.end(), [](const BombSeen &a, const BombSeen &b) { return a.t < b.t; });
@@ -675,7 +681,10 @@ void follow(const std::vector<int> &path)
     hold(KEY_KP9, ks < 0);
 }
 
-void stand(int c) { follow({c}); }
+void stand(int c)
+{
+    follow({c});
+}
 
 // The play loop's velocities after this pass's keys, as it works them out.
 void aftermath(void)

@@ -11,9 +11,9 @@ namespace bombmaze {
 
 // What the bot saw of its level.
 struct BotRun {
-    bool loaded = false;   // the level file loaded
-    bool cleared = false;  // the level was clear and the bot pressed Enter
-    bool died = false;     // the player was hit
+    bool loaded = false;     // the level file loaded
+    bool cleared = false;    // the level was clear and the bot pressed Enter
+    bool died = false;       // the player was hit
     long long clearms = -1;  // virtual ms from the level's start to the clear
     long long endms = 0;     // virtual ms when play returned or the bound came
     int bombs = 0;           // bombs the bot laid

@@ -110,8 +110,8 @@ std::vector<Result> runall(const std::vector<int> &levels, int runs, int jobs, l
 int report(const std::vector<int> &levels, int runs, int jobs, long long limit)
 {
     std::vector<Result> all = runall(levels, runs, jobs, limit);
-    std::printf("%-8s %5s %8s %10s %12s %7s %9s\n", "level", "runs", "cleared", "clear rate", "median time",
-                "deaths", "timeouts");
+    std::printf("%-8s %5s %8s %10s %12s %7s %9s\n", "level", "runs", "cleared", "clear rate", "median time", "deaths",
+                "timeouts");
     for (int l : levels) {
         int n = 0, cleared = 0, deaths = 0;
         std::vector<long long> times;
@@ -132,8 +132,8 @@ int report(const std::vector<int> &levels, int runs, int jobs, long long limit)
             double ms = times.size() % 2 ? (double)times[m] : (times[m - 1] + times[m]) / 2.0;
             std::snprintf(median, sizeof median, "%.1f s", ms / 1000);
         }
-        std::printf("%-8s %5d %8d %9.0f%% %12s %7d %9d\n", levnam[l], n, cleared, 100.0 * cleared / n, median,
-                    deaths, n - cleared - deaths);
+        std::printf("%-8s %5d %8d %9.0f%% %12s %7d %9d\n", levnam[l], n, cleared, 100.0 * cleared / n, median, deaths,
+                    n - cleared - deaths);
     }
     return 0;
 }
@@ -211,8 +211,8 @@ int run(int argc, char **argv)
     if (level != nullptr && l < 0)
         return fail(std::string("no level called ") + level);
     if (doreport)
-        return report(l >= 0 ? std::vector<int>{l} : std::vector<int>(ORDER, ORDER + LEVELS + 1), (int)runs,
-                      (int)jobs, limit * 1000);
+        return report(l >= 0 ? std::vector<int>{l} : std::vector<int>(ORDER, ORDER + LEVELS + 1), (int)runs, (int)jobs,
+                      limit * 1000);
     if (demodir != nullptr)
         return demos(demoabs, limit * 1000);
     bot_trace((int)trace);
@@ -220,7 +220,9 @@ int run(int argc, char **argv)
     if (!r.loaded)
         return fail(std::string("the level file ") + levnam[l] + " does not load: see bombmaze-check");
     std::printf("%s seed %ld: %s after %.1f s, %d bombs\n", levnam[l], seed,
-                r.cleared ? "cleared" : r.died ? "died" : "timed out",
+                r.cleared ? "cleared"
+                : r.died  ? "died"
+                          : "timed out",
                 (r.cleared ? r.clearms : r.endms) / 1000.0, r.bombs);
     return r.cleared ? 0 : 1;
 }

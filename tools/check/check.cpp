@@ -100,10 +100,10 @@ int check_level_with(const char *path, CheckReport fn, void *ctx)
         for (int i = 0; i < mapxsize * mapysize; i++)
             breakable += map[i] == CELL_BREAKABLE;
         std::string summary = std::to_string(mapxsize) + " x " + std::to_string(mapysize) + ", start " +
-                           std::to_string(mapysize - ply) + ":" + std::to_string(2 * plx + 1) + ", " +
-                           count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
-                           count(pickups, "pick-up", "pick-ups") + ", " +
-                           count(breakable, "breakable wall", "breakable walls");
+                              std::to_string(mapysize - ply) + ":" + std::to_string(2 * plx + 1) + ", " +
+                              count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
+                              count(pickups, "pick-up", "pick-ups") + ", " +
+                              count(breakable, "breakable wall", "breakable walls");
         fn(ctx, 0, 0, summary.c_str());
         std::vector<char> seen = reachable();
         for (const Thing &t : things) {

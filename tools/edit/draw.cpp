@@ -118,11 +118,29 @@ void tile(unsigned char *buf, int x, int y, int s, const std::string &c)
     char letter = c[0], digit = c[1];
     bool open = true;
     switch (letter) {
-    case 'Z': walltile(buf, x, y, s); open = false; break;
-    case 'z': bricktile(buf, x, y, s); open = false; break;
-    case 'P': floortile(buf, x, y, s); arrow(buf, x, y, s); open = false; break;
-    case 'T': floortile(buf, x, y, s); icon(buf, x, y, s, ICON_TUTON); open = false; break;
-    case 'M': floortile(buf, x, y, s); icon(buf, x, y, s, ICON_MUFLON); open = false; break;
+    case 'Z':
+        walltile(buf, x, y, s);
+        open = false;
+        break;
+    case 'z':
+        bricktile(buf, x, y, s);
+        open = false;
+        break;
+    case 'P':
+        floortile(buf, x, y, s);
+        arrow(buf, x, y, s);
+        open = false;
+        break;
+    case 'T':
+        floortile(buf, x, y, s);
+        icon(buf, x, y, s, ICON_TUTON);
+        open = false;
+        break;
+    case 'M':
+        floortile(buf, x, y, s);
+        icon(buf, x, y, s, ICON_MUFLON);
+        open = false;
+        break;
     default: floortile(buf, x, y, s); break;
     }
     int pick = digit == '1' ? ICON_BOMB : digit == '2' ? ICON_RANGE : -1;
@@ -261,8 +279,10 @@ void drawtitle(const Editor &e, unsigned char *buf)
     int warnings = 0;
     for (const Mark &m : e.verdict.marks)
         warnings += m.error == 0;
-    std::string verdict = !e.verdict.loads ? "refused" : warnings == 0 ? "loads" : warnings == 1 ? "1 warning"
-                                                      : std::to_string(warnings) + " warnings";
+    std::string verdict = !e.verdict.loads ? "refused"
+                          : warnings == 0  ? "loads"
+                          : warnings == 1  ? "1 warning"
+                                           : std::to_string(warnings) + " warnings";
     int vw = textwidth(verdict);
     int room = 160 - 4 - vw - 6 - textwidth(size + (e.modified ? "*" : ""));
     while (!name.empty() && textwidth(name) > room)
@@ -316,7 +336,7 @@ void drawfull(const Editor &e, unsigned char *buf)
         std::memcpy(buf, e.viewpix, sizeof e.viewpix);
     else
         fill(buf, 0, 0, W, H, colour[C_PANEL]);
-    std::string from = e.fromstart                              ? "the start"
+    std::string from = e.fromstart                        ? "the start"
                        : e.eyex == e.cx && e.eyer == e.cr ? "the cursor " + where(e, e.cx, e.cr)
                                                           : where(e, e.eyex, e.eyer) + ", behind the cursor";
     std::string top = e.viewok ? "From " + from + ", facing " + facing[e.turn] : "No view: the game refuses this level";
@@ -370,12 +390,11 @@ void edit_colours(void)
         int id, r, g, b;  // 6-bit components
     };
     const Want want[] = {
-        {C_BACK, 4, 4, 6},        {C_PANEL, 9, 10, 14},     {C_FLOOR, 15, 16, 20},
-        {C_GRIDLINE, 9, 10, 13},  {C_WALL, 38, 38, 38},     {C_WALL_LIGHT, 52, 52, 52},
-        {C_WALL_DARK, 22, 22, 22}, {C_BRICK, 43, 24, 12},   {C_MORTAR, 20, 10, 5},
-        {C_START, 37, 58, 23},    {C_CURSOR, 63, 63, 63},   {C_ERROR, 63, 12, 12},
-        {C_WARNING, 63, 56, 10},  {C_TEXT, 55, 55, 55},     {C_DIM, 36, 37, 40},
-        {C_GOLD, 63, 50, 9},      {C_EYE, 16, 48, 63},      {C_NOCELL, 0, 0, 0},
+        {C_BACK, 4, 4, 6},       {C_PANEL, 9, 10, 14},       {C_FLOOR, 15, 16, 20},     {C_GRIDLINE, 9, 10, 13},
+        {C_WALL, 38, 38, 38},    {C_WALL_LIGHT, 52, 52, 52}, {C_WALL_DARK, 22, 22, 22}, {C_BRICK, 43, 24, 12},
+        {C_MORTAR, 20, 10, 5},   {C_START, 37, 58, 23},      {C_CURSOR, 63, 63, 63},    {C_ERROR, 63, 12, 12},
+        {C_WARNING, 63, 56, 10}, {C_TEXT, 55, 55, 55},       {C_DIM, 36, 37, 40},       {C_GOLD, 63, 50, 9},
+        {C_EYE, 16, 48, 63},     {C_NOCELL, 0, 0, 0},
     };
     for (const Want &w : want) {
         int best = 0;

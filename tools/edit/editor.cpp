@@ -64,17 +64,17 @@ enum {
     K_DELETE = 83,
 };
 
-constexpr int NEW_W = 15, NEW_H = 11;    // a new level's size when there is none to go by
-constexpr int NOTE_MS = 4000;            // a word to the player shows this long
+constexpr int NEW_W = 15, NEW_H = 11;          // a new level's size when there is none to go by
+constexpr int NOTE_MS = 4000;                  // a word to the player shows this long
 constexpr int REPEAT_MS = 300, EVERY_MS = 50;  // a held arrow moves again after, and then every
 
 unsigned char screen[64000];
-bool dirty = true;           // the screen no longer shows the editor as it is
-unsigned char was[128];      // the key table as the last pass saw it
-int wasbuttons;              // and the buttons
+bool dirty = true;             // the screen no longer shows the editor as it is
+unsigned char was[128];        // the key table as the last pass saw it
+int wasbuttons;                // and the buttons
 int lastpx = -1, lastpy = -1;  // the pointer's last pixel
-int strokeby;                // what holds the stroke: a key code, or -POINTER_LEFT / -POINTER_RIGHT
-int repeat[4];               // `time` of each arrow's next move while it is held
+int strokeby;                  // what holds the stroke: a key code, or -POINTER_LEFT / -POINTER_RIGHT
+int repeat[4];                 // `time` of each arrow's next move while it is held
 
 bool pressed(int k)
 {
@@ -182,8 +182,7 @@ void refreshview(void)
     }
     ed.eyex = ex;
     ed.eyer = mapysize - 1 - ey;
-    drawscene(ex * CELL + HALFCELL, ey * CELL + HALFCELL, 128 << 16, ed.turn * (FULL_TURN / 8), 320, 200,
-              ed.viewpix);
+    drawscene(ex * CELL + HALFCELL, ey * CELL + HALFCELL, 128 << 16, ed.turn * (FULL_TURN / 8), 320, 200, ed.viewpix);
     while (before->next != head)
         removeobj(before->next);
     free_map();
@@ -322,8 +321,7 @@ bool prompt(const std::string &title, const std::string &start, std::string *out
 
 bool discard_ok(void)
 {
-    return !ed.modified ||
-           ask({"The level has changes not saved.", "Let them go?   Enter: yes   Escape: no"});
+    return !ed.modified || ask({"The level has changes not saved.", "Let them go?   Enter: yes   Escape: no"});
 }
 
 void save(bool as)
@@ -336,7 +334,8 @@ void save(bool as)
         path = absolute(path, currentdir());
         struct stat st;
         if (path != ed.path && stat(path.c_str(), &st) == 0 &&
-            !ask(question({"There is a file " + basename(path) + " already."}, "Replace it?   Enter: yes   Escape: no")))
+            !ask(
+                question({"There is a file " + basename(path) + " already."}, "Replace it?   Enter: yes   Escape: no")))
             return;
     }
     if (!ed.verdict.loads &&
@@ -484,7 +483,7 @@ void play(void)
         note(why, true);
 }
 
-bool ownhead;  // the session made the object list's head, and gives it back
+bool ownhead;                        // the session made the object list's head, and gives it back
 std::vector<int> playkeys[ACTIONS];  // the keys bound to the game's actions, kept while the session runs
 
 // The editor's keys mean themselves (Q and E step sideways in play): every

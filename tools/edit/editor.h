@@ -16,19 +16,19 @@ enum { VIEW_CORNER, VIEW_FULL, VIEW_OFF, VIEWS };  // where the first-person vie
 // Everything the editor shows and edits.
 struct Editor {
     Level level;
-    std::string path;        // the file edited; "" a new level with no name yet
-    std::string saved;       // the file's bytes as last read or written
-    bool hasfile = false;    // saved holds them: the file exists as read or written
-    bool modified = false;   // the level's bytes differ from saved (or there is no file yet)
+    std::string path;       // the file edited; "" a new level with no name yet
+    std::string saved;      // the file's bytes as last read or written
+    bool hasfile = false;   // saved holds them: the file exists as read or written
+    bool modified = false;  // the level's bytes differ from saved (or there is no file yet)
     History hist;
-    Verdict verdict;         // the checker's, on the level as it is now
-    int cx = 0, cr = 0;      // the cursor's cell (x, r as in level.h)
-    int kind = KIND_WALL;    // what the brush draws
+    Verdict verdict;       // the checker's, on the level as it is now
+    int cx = 0, cr = 0;    // the cursor's cell (x, r as in level.h)
+    int kind = KIND_WALL;  // what the brush draws
     int brush = BRUSH_DOT;
-    int stroking = -1;       // the kind a stroke in progress draws; -1 none
-    int ax = 0, ar = 0;      // the cell the stroke started at
+    int stroking = -1;         // the kind a stroke in progress draws; -1 none
+    int ax = 0, ar = 0;        // the cell the stroke started at
     int lastx = 0, lastr = 0;  // the cell the stroke reached last
-    Level base;              // the level before the stroke, for the shapes drawn over it
+    Level base;                // the level before the stroke, for the shapes drawn over it
     int view = VIEW_CORNER;
     bool fromstart = false;  // the view from the start cell rather than from the cursor
     int turn = 0;            // the view's heading in eighths of a turn; 0 along growing column
@@ -36,18 +36,18 @@ struct Editor {
     int eyex = 0, eyer = 0;  // the cell it was seen from
     unsigned char viewpix[64000];
     int scrollx = 0, scrollr = 0;  // the first cell shown when the grid is larger than its place
-    std::string note;        // the last word to the player, shown until noteuntil
-    bool noteerr = false;    // it tells of a failure
-    int noteuntil = 0;       // `time` at which it goes
-    bool help = false;       // the page of every key is up
+    std::string note;              // the last word to the player, shown until noteuntil
+    bool noteerr = false;          // it tells of a failure
+    int noteuntil = 0;             // `time` at which it goes
+    bool help = false;             // the page of every key is up
 };
 extern Editor ed;
 
 // Set before edit_session by the program (the tests set their own).
-extern std::string edit_custom;               // the custom map the play key writes ($XDG_DATA_HOME/bombmaze/mapa)
-extern std::string edit_game;                 // the game the play key starts: a path, or a name looked up on PATH
+extern std::string edit_custom;                 // the custom map the play key writes ($XDG_DATA_HOME/bombmaze/mapa)
+extern std::string edit_game;                   // the game the play key starts: a path, or a name looked up on PATH
 extern std::vector<std::string> edit_gameargs;  // its options before --map FILE
-extern std::string edit_rescue;  // where changes not saved go when the window is closed; "" nowhere
+extern std::string edit_rescue;                 // where changes not saved go when the window is closed; "" nowhere
 
 // The level to edit: the file at path, or a new level when there is none
 // there ("" a new level with no name). 0 when the file is there but cannot

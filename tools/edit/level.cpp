@@ -12,8 +12,8 @@
 
 namespace bombmaze {
 
-const char *const kindname[KINDS] = {"floor", "wall", "breakable", "start", "tuton",
-                                     "muflon", "+bomb", "+blast", "z+bomb", "z+blast"};
+const char *const kindname[KINDS] = {"floor",  "wall",  "breakable", "start",  "tuton",
+                                     "muflon", "+bomb", "+blast",    "z+bomb", "z+blast"};
 const char *const brushname[BRUSHES] = {"dot", "line", "box", "filled box"};
 
 int width(const Level &l)
@@ -158,9 +158,8 @@ int writelevel(const std::string &path, const Level &l, std::string *why)
 {
     const std::string b = bytes(l);
     errno = 0;
-    int ok = writeatomic(path.c_str(), [&](FILE *f) {
-        return std::fwrite(b.data(), 1, b.size(), f) == b.size() ? 1 : 0;
-    });
+    int ok =
+        writeatomic(path.c_str(), [&](FILE *f) { return std::fwrite(b.data(), 1, b.size(), f) == b.size() ? 1 : 0; });
     if (!ok)
         *why = errno != 0 ? std::strerror(errno) : "the write failed";
     return ok;
@@ -228,8 +227,7 @@ void hist_push(History &h, const Level &l)
     for (const Level &s : h.states)
         total += size(s);
     size_t drop = 0;
-    while (h.states.size() - drop > 2 &&
-           (h.states.size() - drop > (size_t)HISTORY_STEPS || total > HISTORY_BYTES))
+    while (h.states.size() - drop > 2 && (h.states.size() - drop > (size_t)HISTORY_STEPS || total > HISTORY_BYTES))
         total -= size(h.states[drop++]);
     h.states.erase(h.states.begin(), h.states.begin() + (long)drop);
     h.at = h.states.size() - 1;

@@ -20,16 +20,16 @@ struct Level {
 
 // What a cell can be made into, in the order of the keys 1 ... 9, 0.
 enum {
-    KIND_FLOOR,       // "  "
-    KIND_WALL,        // "Z "
-    KIND_BREAKABLE,   // "z "
-    KIND_START,       // "P "
-    KIND_TUTON,       // "T "
-    KIND_MUFLON,      // "M "
-    KIND_BOMB,        // a bomb pick-up: digit 1, on floor or sharing a start, tuton or muflon
-    KIND_RANGE,       // a blast pick-up: digit 2, the same
-    KIND_BOMB_HIDDEN, // "z1": a bomb pick-up under a breakable wall
-    KIND_RANGE_HIDDEN,// "z2"
+    KIND_FLOOR,         // "  "
+    KIND_WALL,          // "Z "
+    KIND_BREAKABLE,     // "z "
+    KIND_START,         // "P "
+    KIND_TUTON,         // "T "
+    KIND_MUFLON,        // "M "
+    KIND_BOMB,          // a bomb pick-up: digit 1, on floor or sharing a start, tuton or muflon
+    KIND_RANGE,         // a blast pick-up: digit 2, the same
+    KIND_BOMB_HIDDEN,   // "z1": a bomb pick-up under a breakable wall
+    KIND_RANGE_HIDDEN,  // "z2"
     KINDS
 };
 extern const char *const kindname[KINDS];  // short names for the screen: "floor", "wall", ...
@@ -41,9 +41,9 @@ extern const char *const brushname[BRUSHES];  // "dot", "line", "box", "filled b
 constexpr int EDIT_MAXSIDE = LEVEL_MAXSIDE;   // resize grows a grid to the game's limit, no further
 constexpr long long EDIT_MAXFILE = 16 << 20;  // bytes of the largest file the editor opens
 
-int width(const Level &l);                      // cells in the longest line; at least 1
-int height(const Level &l);                     // lines; at least 1
-bool hascell(const Level &l, int x, int r);     // line r holds the whole pair x
+int width(const Level &l);                       // cells in the longest line; at least 1
+int height(const Level &l);                      // lines; at least 1
+bool hascell(const Level &l, int x, int r);      // line r holds the whole pair x
 std::string cell(const Level &l, int x, int r);  // the pair's two bytes; "" when there is none
 // Makes cell (x, r) into kind. A line too short for it is first made whole
 // with floor cells. 1 when a byte changed.
@@ -51,7 +51,7 @@ int put(Level &l, int x, int r, int kind);
 // Every line exactly w cells (cut, or filled with floor; a lone byte after the
 // last pair goes) and exactly h lines (cut or added at the bottom).
 void resize(Level &l, int w, int h);
-Level blank(int w, int h);  // solid walls round, floor inside, the start at the top left
+Level blank(int w, int h);              // solid walls round, floor inside, the start at the top left
 Level parse(const std::string &bytes);  // lines split at every line feed, nothing else touched
 std::string bytes(const Level &l);      // the lines joined by line feeds, none after the last
 

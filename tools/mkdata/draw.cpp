@@ -24,22 +24,22 @@ Rgb ramp(const Ramp &r, float t)
 }
 
 const Ramp ramps[R_COUNT] = {
-    {rgb8(0, 0, 0), rgb8(128, 128, 128), rgb8(255, 255, 255)},        // grey; entry 0 black
-    {rgb8(28, 24, 22), rgb8(118, 106, 92), rgb8(218, 206, 184)},      // stone
-    {rgb8(16, 18, 26), rgb8(72, 78, 92), rgb8(168, 176, 190)},        // slate, mortar
-    {rgb8(6, 28, 8), rgb8(62, 150, 40), rgb8(206, 250, 130)},         // tuton green
-    {rgb8(44, 4, 12), rgb8(200, 58, 74), rgb8(255, 206, 206)},        // pink: mouths
-    {rgb8(28, 12, 4), rgb8(136, 68, 32), rgb8(220, 146, 92)},         // coat: reddish brown
-    {rgb8(64, 52, 36), rgb8(192, 176, 144), rgb8(255, 250, 236)},     // cream belly
-    {rgb8(34, 28, 20), rgb8(134, 118, 92), rgb8(234, 222, 196)},      // horn
-    {rgb8(40, 0, 0), rgb8(176, 22, 0), rgb8(255, 120, 0)},            // ember
-    {rgb8(255, 120, 0), rgb8(255, 210, 40), rgb8(255, 255, 232)},     // flame
-    {rgb8(40, 0, 6), rgb8(204, 22, 32), rgb8(255, 172, 160)},         // red
-    {rgb8(0, 10, 44), rgb8(34, 92, 222), rgb8(192, 230, 255)},        // blue
-    {rgb8(6, 7, 14), rgb8(42, 46, 66), rgb8(164, 172, 204)},          // bomb steel
-    {rgb8(40, 24, 10), rgb8(150, 110, 60), rgb8(242, 212, 152)},      // tan: fuse
-    {rgb8(52, 26, 0), rgb8(206, 142, 20), rgb8(255, 246, 172)},       // gold: text
-    {rgb8(10, 26, 20), rgb8(50, 104, 82), rgb8(152, 204, 172)},       // moss
+    {rgb8(0, 0, 0), rgb8(128, 128, 128), rgb8(255, 255, 255)},     // grey; entry 0 black
+    {rgb8(28, 24, 22), rgb8(118, 106, 92), rgb8(218, 206, 184)},   // stone
+    {rgb8(16, 18, 26), rgb8(72, 78, 92), rgb8(168, 176, 190)},     // slate, mortar
+    {rgb8(6, 28, 8), rgb8(62, 150, 40), rgb8(206, 250, 130)},      // tuton green
+    {rgb8(44, 4, 12), rgb8(200, 58, 74), rgb8(255, 206, 206)},     // pink: mouths
+    {rgb8(28, 12, 4), rgb8(136, 68, 32), rgb8(220, 146, 92)},      // coat: reddish brown
+    {rgb8(64, 52, 36), rgb8(192, 176, 144), rgb8(255, 250, 236)},  // cream belly
+    {rgb8(34, 28, 20), rgb8(134, 118, 92), rgb8(234, 222, 196)},   // horn
+    {rgb8(40, 0, 0), rgb8(176, 22, 0), rgb8(255, 120, 0)},         // ember
+    {rgb8(255, 120, 0), rgb8(255, 210, 40), rgb8(255, 255, 232)},  // flame
+    {rgb8(40, 0, 6), rgb8(204, 22, 32), rgb8(255, 172, 160)},      // red
+    {rgb8(0, 10, 44), rgb8(34, 92, 222), rgb8(192, 230, 255)},     // blue
+    {rgb8(6, 7, 14), rgb8(42, 46, 66), rgb8(164, 172, 204)},       // bomb steel
+    {rgb8(40, 24, 10), rgb8(150, 110, 60), rgb8(242, 212, 152)},   // tan: fuse
+    {rgb8(52, 26, 0), rgb8(206, 142, 20), rgb8(255, 246, 172)},    // gold: text
+    {rgb8(10, 26, 20), rgb8(50, 104, 82), rgb8(152, 204, 172)},    // moss
 };
 
 Rgb rc(int rampno, float t)
@@ -117,8 +117,8 @@ Paint grad(int rampno, float x0, float y0, float x1, float y1, float t0, float t
     };
 }
 
-void fill(Canvas &cv, float x0, float y0, float x1, float y1,
-          const std::function<bool(float, float)> &inside, const Paint &p)
+void fill(Canvas &cv, float x0, float y0, float x1, float y1, const std::function<bool(float, float)> &inside,
+          const Paint &p)
 {
     int W = cv.w * SS, H = cv.h * SS;
     float cs = std::cos(cv.tf.rot) * cv.tf.k, sn = std::sin(cv.tf.rot) * cv.tf.k;
@@ -163,10 +163,13 @@ void grow(Canvas &cv, float px, float py, float s)
 
 void ellipse(Canvas &cv, float cx, float cy, float rx, float ry, const Paint &p)
 {
-    fill(cv, cx - rx, cy - ry, cx + rx, cy + ry, [=](float x, float y) {
+    fill(
+        cv, cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](float x, float y) {
         float nx = (x - cx) / rx, ny = (y - cy) / ry;
         return nx * nx + ny * ny <= 1;
-    }, p);
+        },
+        p);
 }
 
 namespace {
@@ -228,19 +231,22 @@ void polygon(Canvas &cv, const std::vector<Pt> &pts, const Paint &p)
 {
     float x0, y0, x1, y1;
     bounds(pts, 0, &x0, &y0, &x1, &y1);
-    fill(cv, x0, y0, x1, y1, [&](float x, float y) { return in_polygon(pts, x, y); }, p);
+    fill(
+        cv, x0, y0, x1, y1, [&](float x, float y) { return in_polygon(pts, x, y); }, p);
 }
 
 void stroke(Canvas &cv, const std::vector<Pt> &pts, float w0, float w1, const Paint &p)
 {
     float x0, y0, x1, y1;
     bounds(pts, std::max(w0, w1) / 2 + 1, &x0, &y0, &x1, &y1);
-    fill(cv, x0, y0, x1, y1, [&](float x, float y) { return near_stroke(pts, w0, w1, 0, x, y); }, p);
+    fill(
+        cv, x0, y0, x1, y1, [&](float x, float y) { return near_stroke(pts, w0, w1, 0, x, y); }, p);
 }
 
 void rect(Canvas &cv, float x0, float y0, float x1, float y1, const Paint &p)
 {
-    fill(cv, x0, y0, x1, y1, [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, p);
+    fill(
+        cv, x0, y0, x1, y1, [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, p);
 }
 
 Rgb ink(void)
@@ -260,9 +266,9 @@ void opolygon(Canvas &cv, const std::vector<Pt> &pts, const Paint &p, float ow)
     bounds(pts, ow + 1, &x0, &y0, &x1, &y1);
     std::vector<Pt> ring = pts;
     ring.push_back(pts[0]);
-    fill(cv, x0, y0, x1, y1, [&](float x, float y) {
-        return in_polygon(pts, x, y) || near_stroke(ring, 0, 0, ow, x, y);
-    }, solid(ink()));
+    fill(
+        cv, x0, y0, x1, y1,
+        [&](float x, float y) { return in_polygon(pts, x, y) || near_stroke(ring, 0, 0, ow, x, y); }, solid(ink()));
     polygon(cv, pts, p);
 }
 

@@ -23,8 +23,23 @@ Rgb ramp(const Ramp &r, float t);
 // The palette's ramps: 16 ramps of 16 entries; entry 0 of ramp 0 is black,
 // the colour that sprites leave transparent.
 enum {
-    R_GREY, R_STONE, R_SLATE, R_GREEN, R_PINK, R_COAT, R_CREAM, R_HORN,
-    R_EMBER, R_FLAME, R_RED, R_BLUE, R_STEEL, R_TAN, R_GOLD, R_MOSS, R_COUNT
+    R_GREY,
+    R_STONE,
+    R_SLATE,
+    R_GREEN,
+    R_PINK,
+    R_COAT,
+    R_CREAM,
+    R_HORN,
+    R_EMBER,
+    R_FLAME,
+    R_RED,
+    R_BLUE,
+    R_STEEL,
+    R_TAN,
+    R_GOLD,
+    R_MOSS,
+    R_COUNT
 };
 extern const Ramp ramps[R_COUNT];
 Rgb rc(int rampno, float t);  // ramp colour
@@ -70,8 +85,8 @@ Paint ball(int rampno, float cx, float cy, float rx, float ry, float lo = 0.1f, 
 Paint grad(int rampno, float x0, float y0, float x1, float y1, float t0, float t1);
 
 // Paints every sample inside the box [x0, x1) x [y0, y1) where inside(x, y) holds.
-void fill(Canvas &cv, float x0, float y0, float x1, float y1,
-          const std::function<bool(float, float)> &inside, const Paint &p);
+void fill(Canvas &cv, float x0, float y0, float x1, float y1, const std::function<bool(float, float)> &inside,
+          const Paint &p);
 void ellipse(Canvas &cv, float cx, float cy, float rx, float ry, const Paint &p);
 void polygon(Canvas &cv, const std::vector<Pt> &pts, const Paint &p);
 // A thick line through pts, its width going from w0 to w1, with round ends.

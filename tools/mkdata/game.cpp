@@ -41,7 +41,8 @@ void draw_tuton(Canvas &cv, int frame)
             float lift = side < 0 ? liftl : liftr;
             float fx = 64 + side * 15 * spread;
             ostroke(cv, {{fx, cy + ry * 0.7f}, {fx, 119 - lift}}, 9, 8, ball(R_GREEN, fx, 110, 6, 14, 0.05f, 0.6f));
-            oellipse(cv, fx + side * 3, 121.5f - lift, 10, 5.5f, ball(R_TAN, fx + side * 3, 121 - lift, 10, 5.5f, 0.1f, 0.7f));
+            oellipse(cv, fx + side * 3, 121.5f - lift, 10, 5.5f,
+                     ball(R_TAN, fx + side * 3, 121 - lift, 10, 5.5f, 0.1f, 0.7f));
         }
     }
     // The body leans over the foot it stands on.
@@ -327,9 +328,9 @@ Picture bonus_bomb(const Palette &pal)
     token(cv);
     bomb(cv, 27, 44, 14, 4, 0.3f);
     float x = 46, y = 22, a = 8.5f, b = 3;
-    std::vector<Pt> plus = {{x - b, y - a}, {x + b, y - a}, {x + b, y - b}, {x + a, y - b}, {x + a, y + b},
-                            {x + b, y + b}, {x + b, y + a}, {x - b, y + a}, {x - b, y + b}, {x - a, y + b},
-                            {x - a, y - b}, {x - b, y - b}};
+    std::vector<Pt> plus = {{x - b, y - a}, {x + b, y - a}, {x + b, y - b}, {x + a, y - b},
+                            {x + a, y + b}, {x + b, y + b}, {x + b, y + a}, {x - b, y + a},
+                            {x - b, y + b}, {x - a, y + b}, {x - a, y - b}, {x - b, y - b}};
     opolygon(cv, plus, grad(R_GREEN, x - a, y - a, x + a, y + a, 0.95f, 0.45f), 1.5f);
     return finish(cv, pal, true);
 }
@@ -351,8 +352,14 @@ void flame(Canvas &cv, float x, float y, float h, float w)
 void arrow(Canvas &cv, float x, float y, int dir)
 {
     float s = (float)dir;
-    opolygon(cv, {{x, y - 2.5f}, {x + s * 9, y - 2.5f}, {x + s * 9, y - 7}, {x + s * 17, y}, {x + s * 9, y + 7},
-                  {x + s * 9, y + 2.5f}, {x, y + 2.5f}},
+    opolygon(cv,
+             {{x, y - 2.5f},
+              {x + s * 9, y - 2.5f},
+              {x + s * 9, y - 7},
+              {x + s * 17, y},
+              {x + s * 9, y + 7},
+              {x + s * 9, y + 2.5f},
+              {x, y + 2.5f}},
              grad(R_GOLD, x, y - 7, x, y + 7, 0.95f, 0.5f), 1.3f);
 }
 

@@ -54,8 +54,8 @@ Picture icon_range(const Palette &pal)
         float d = std::max(std::fabs(x - 6), std::fabs(y - 6)) / 5.2f;
         return d < 0.4f ? rc(R_FLAME, 0.9f - d) : rc(R_EMBER, 1.15f - 0.6f * d);
     };
-    std::vector<Pt> cross = {{4.4f, 0.8f}, {7.6f, 0.8f}, {7.6f, 4.4f}, {11.2f, 4.4f}, {11.2f, 7.6f}, {7.6f, 7.6f},
-                             {7.6f, 11.2f}, {4.4f, 11.2f}, {4.4f, 7.6f}, {0.8f, 7.6f}, {0.8f, 4.4f}, {4.4f, 4.4f}};
+    std::vector<Pt> cross = {{4.4f, 0.8f},  {7.6f, 0.8f},  {7.6f, 4.4f}, {11.2f, 4.4f}, {11.2f, 7.6f}, {7.6f, 7.6f},
+                             {7.6f, 11.2f}, {4.4f, 11.2f}, {4.4f, 7.6f}, {0.8f, 7.6f},  {0.8f, 4.4f},  {4.4f, 4.4f}};
     polygon(cv, cross, heat);
     return finish(cv, pal, true);
 }
@@ -66,8 +66,8 @@ Picture icon_tuton(const Palette &pal)
     Canvas cv = canvas(ICON_W, ICON_H);
     for (int side = -1; side <= 1; side += 2) {
         float s = (float)side;
-        opolygon(cv, {{6 + s * 1.2f, 3.2f}, {6 + s * 4.6f, 0.6f}, {6 + s * 4.4f, 4.6f}},
-                 solid(rc(R_GREEN, 0.6f)), 0.6f);
+        opolygon(cv, {{6 + s * 1.2f, 3.2f}, {6 + s * 4.6f, 0.6f}, {6 + s * 4.4f, 4.6f}}, solid(rc(R_GREEN, 0.6f)),
+                 0.6f);
     }
     oellipse(cv, 6, 6.8f, 4.8f, 4.3f, ball(R_GREEN, 6, 6.8f, 4.8f, 4.3f, 0.1f, 0.85f), 0.7f);
     for (int side = -1; side <= 1; side += 2) {
@@ -85,8 +85,8 @@ Picture icon_muflon(const Palette &pal)
     Canvas cv = canvas(ICON_W, ICON_H);
     for (int side = -1; side <= 1; side += 2) {
         float s = (float)side;
-        std::vector<Pt> curl = bezier({6 + s * 1.4f, 2.6f}, {6 + s * 4.6f, 0.2f}, {6 + s * 6.0f, 4.4f},
-                                      {6 + s * 3.6f, 6.2f}, 10);
+        std::vector<Pt> curl =
+            bezier({6 + s * 1.4f, 2.6f}, {6 + s * 4.6f, 0.2f}, {6 + s * 6.0f, 4.4f}, {6 + s * 3.6f, 6.2f}, 10);
         ostroke(cv, curl, 2.0f, 1.2f, solid(rc(R_HORN, 0.7f)), 0.5f);
     }
     oellipse(cv, 6, 6.4f, 2.9f, 4.0f, ball(R_COAT, 6, 6.4f, 2.9f, 4.0f, 0.15f, 0.85f), 0.7f);
@@ -187,7 +187,9 @@ Picture cracked(const Palette &pal)
                 float cx = left ? bx0 - 1.7f : bx1 + 1.7f, cy = top ? by0 - 1.7f : by1 + 1.7f;
                 float sx = left ? 1.0f : -1.0f, sy = top ? 1.0f : -1.0f;
                 for (float dx : {-64.0f, 0.0f, 64.0f}) {
-                    std::vector<Pt> chip = {{cx + dx, cy}, {cx + dx + sx * 7, cy}, {cx + dx + sx * 2.5f, cy + sy * 2},
+                    std::vector<Pt> chip = {{cx + dx, cy},
+                                            {cx + dx + sx * 7, cy},
+                                            {cx + dx + sx * 2.5f, cy + sy * 2},
                                             {cx + dx, cy + sy * 5}};
                     polygon(cv, chip, solid(rc(R_STONE, 0.62f)));
                     stroke(cv, {chip[1], chip[2], chip[3]}, 0.9f, 0.9f, solid(rc(R_STONE, 0.08f)));
@@ -238,9 +240,8 @@ Picture ending(const Palette &pal)
         return rc(R_BLUE, 0.02f + 0.2f * y / 118);
     });
     // The outer wall along the horizon, lit from above by the fireworks.
-    rect(cv, 0, 92, 320, horizon, [](float x, float y) {
-        return scale(stone(x * 0.8f, (y - 92) * 1.25f), 0.35f + 0.3f * (1 - (y - 92) / 26));
-    });
+    rect(cv, 0, 92, 320, horizon,
+         [](float x, float y) { return scale(stone(x * 0.8f, (y - 92) * 1.25f), 0.35f + 0.3f * (1 - (y - 92) / 26)); });
     // Flagstones in perspective, darker into the distance.
     rect(cv, 0, horizon, 320, 200, [=](float x, float y) {
         float z = 40 / (y - horizon + 0.5f);

@@ -11,8 +11,7 @@ namespace bombmaze {
 namespace {
 
 const char *const items[ITEM_COUNT] = {"New game", "Load game", "Save game", "Custom map", "Quit"};
-const char *const boxes[BOX_COUNT] = {"Game saved", "Cannot load the custom map",
-                                      "Cannot load the saved game"};
+const char *const boxes[BOX_COUNT] = {"Game saved", "Cannot load the custom map", "Cannot load the saved game"};
 
 Rgb scale(Rgb c, float k)
 {
@@ -24,10 +23,13 @@ void title(Canvas &cv, float cx, float y, float s)
 {
     const std::string name = "BOMBMAZE";
     float x = std::round(cx - text_width(name, s) / 2);
-    ltext(cv, x, y, s, name, [=](float, float py) {
+    ltext(
+        cv, x, y, s, name,
+        [=](float, float py) {
         float t = (py - y) / (7 * s);
         return t < 0.5f ? rc(R_FLAME, 1 - t * 1.2f) : rc(R_EMBER, 1.6f - t);
-    }, s * 0.3f);
+        },
+        s * 0.3f);
 }
 
 Picture menu_screen(const Palette &pal)

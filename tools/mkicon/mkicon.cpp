@@ -31,13 +31,15 @@ void over(Rgba &dst, Rgba c, double cover)
     dst.a = out;
 }
 
-Rgba rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+Rgba rgb(int r, int g, int b, double a = 1)
+{
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 
 Rgba mix(Rgba p, Rgba q, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t,
-            p.a + (q.a - p.a) * t};
+    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
 
 // Inside the square from m to 1 - m with corners of radius rad.

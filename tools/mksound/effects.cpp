@@ -341,7 +341,8 @@ Sound fail(void)
     OnePole lp1, lp2;
     for (int i = 0; i < (int)w.size(); i++) {
         float t = sec(i);
-        float gate = (smooth(t, 0, 0.008f) - smooth(t, 0.21f, 0.22f)) + (smooth(t, 0.3f, 0.308f) - smooth(t, 0.59f, 0.6f));
+        float gate =
+            (smooth(t, 0, 0.008f) - smooth(t, 0.21f, 0.22f)) + (smooth(t, 0.3f, 0.308f) - smooth(t, 0.59f, 0.6f));
         float x = saw(step(a, 98), 98.0 / RATE) + saw(step(b, 103.8f), 103.8 / RATE) +
                   0.6f * pulse(step(c, 49), 49.0 / RATE, 0.5);
         w[i] = lowpass(lp2, lowpass(lp1, x, 900), 1400) * gate;
@@ -354,9 +355,9 @@ Sound fail(void)
 
 std::vector<Sound> effect_sounds(void)
 {
-    return {bomb_laid(),   fuse(),       explosion(),  wall_break(),  pickup_bomb(),
-            pickup_range(), tuton_die(), muflon_die(), muflon_bomb(), player_die(),
-            level_clear(), menu_move(),  menu_choose(), saved(),      fail()};
+    return {bomb_laid(),    fuse(),      explosion(),   wall_break(),  pickup_bomb(),
+            pickup_range(), tuton_die(), muflon_die(),  muflon_bomb(), player_die(),
+            level_clear(),  menu_move(), menu_choose(), saved(),       fail()};
 }
 
 std::vector<Sound> all_sounds(void)

@@ -44,11 +44,11 @@ double step(Osc &o, float hz);  // the phase now; then advances by hz
 float midi_hz(float note);      // 69 is A 440
 
 // Envelopes and glides of a time t in seconds since the start.
-float decay(float t, float tau);                      // exp(-t / tau); 0 before the start
-float attack_decay(float t, float attack, float tau); // a linear rise, then decay
-float glide(float t, float from, float to, float tau); // from, falling (or rising) towards to
-float smooth(float t, float t0, float t1);            // 0 before t0, 1 after t1, an S between
-float soft_clip(float x);                             // near x for small x, never past 1
+float decay(float t, float tau);                        // exp(-t / tau); 0 before the start
+float attack_decay(float t, float attack, float tau);   // a linear rise, then decay
+float glide(float t, float from, float to, float tau);  // from, falling (or rising) towards to
+float smooth(float t, float t0, float t1);              // 0 before t0, 1 after t1, an S between
+float soft_clip(float x);                               // near x for small x, never past 1
 
 // Smooth random values between -1 and 1, a new one every `every` seconds.
 struct Wobble {

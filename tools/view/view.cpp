@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "assets/pictures.h"
-#include "base/units.h"
 #include "assets/png.h"
 #include "base/settings.h"
+#include "base/units.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -71,8 +71,7 @@ int run(int argc, char **argv)
     if (!number(argv[5], &angle))
         return fail(std::string("bad angle: ") + argv[5]);
     // The renderer supports whole eye heights with the horizon inside the frame.
-    if (argc == 8 && (!number(argv[7], &height) || height != std::floor(height) || height < 1 ||
-                      height > 199))
+    if (argc == 8 && (!number(argv[7], &height) || height != std::floor(height) || height < 1 || height > 199))
         return fail(std::string("bad eye height (a whole number from 1 to 199): ") + argv[7]);
     if (x < 0 || y < 0 || x >= 32767 || y >= 32767)
         return fail(std::string("position outside the level: ") + argv[3] + " " + argv[4]);

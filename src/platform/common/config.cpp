@@ -23,8 +23,8 @@ enum Kind { KEYS, FLAG, VOLUME, SENSITIVITY, SIZE, SCALING };
 struct Setting {
     const char *section, *name;
     Kind kind;
-    int action;             // KEYS: the action
-    int Config::*field;     // FLAG, VOLUME, SCALING: the value
+    int action;          // KEYS: the action
+    int Config::*field;  // FLAG, VOLUME, SCALING: the value
     const char *comment;
 };
 
@@ -36,8 +36,7 @@ const Setting settings[] = {
     {"keys", "turn_right", KEYS, ACT_TURN_RIGHT, nullptr, "turn right"},
     {"keys", "strafe_left", KEYS, ACT_STRAFE_LEFT, nullptr, "step to the left"},
     {"keys", "strafe_right", KEYS, ACT_STRAFE_RIGHT, nullptr, "step to the right"},
-    {"keys", "bomb", KEYS, ACT_BOMB, nullptr,
-     "lay a bomb; go on once the level is clear; in the menu, choose"},
+    {"keys", "bomb", KEYS, ACT_BOMB, nullptr, "lay a bomb; go on once the level is clear; in the menu, choose"},
     {"keys", "menu", KEYS, ACT_MENU, nullptr, "to the menu; in the menu, back to the game"},
     {"keys", "overlay", KEYS, ACT_OVERLAY, nullptr, "show or hide the status over the view"},
     {"keys", "volume_down", KEYS, ACT_VOLUME_DOWN, nullptr, "sound quieter"},
@@ -121,9 +120,7 @@ std::string show(const Setting &st, const Config &c)
     }
     case FLAG: return c.*st.field ? "on" : "off";
     case VOLUME: return std::to_string(c.*st.field);
-    case SENSITIVITY:
-        std::snprintf(buf, sizeof buf, "%g", c.sensitivity);
-        return buf;
+    case SENSITIVITY: std::snprintf(buf, sizeof buf, "%g", c.sensitivity); return buf;
     case SIZE: return std::to_string(c.winw) + "x" + std::to_string(c.winh);
     case SCALING: return scalings[c.*st.field >= 0 && c.*st.field < 3 ? c.*st.field : 0];
     }
@@ -142,8 +139,7 @@ bool take(const Setting &st, const std::string &v, Config *c, std::string *want)
             std::string name = trim(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
             int sc = keyfromname(name);
             if (sc < 0) {
-                *want = name.empty() ? "a key name between each two commas"
-                                     : "no key is named '" + name + "'";
+                *want = name.empty() ? "a key name between each two commas" : "no key is named '" + name + "'";
                 return false;
             }
             bool twice = false;
@@ -214,17 +210,17 @@ bool take(const Setting &st, const std::string &v, Config *c, std::string *want)
 struct Pass {
     const std::string *text;
     const char *path;
-    FILE *err;                  // warnings; null for none
-    Config *c;                  // read into; null to find the settings' lines only
+    FILE *err;  // warnings; null for none
+    Config *c;  // read into; null to find the settings' lines only
     size_t at = 0;
-    int line = 0;               // the line inih has now
-    std::string shown;          // that line as inih got it
-    bool handled = false;       // the handler was called for it
-    std::string badsection;     // the unknown section warned of last
-    std::map<int, int> setby;   // action -> the line that set it
-    std::map<const Setting *, int> where;        // each setting -> its last line
-    std::map<std::string, int> sectionend;       // each section (lower case) -> its last line
-    std::string section;        // the section of the line, lower case
+    int line = 0;                           // the line inih has now
+    std::string shown;                      // that line as inih got it
+    bool handled = false;                   // the handler was called for it
+    std::string badsection;                 // the unknown section warned of last
+    std::map<int, int> setby;               // action -> the line that set it
+    std::map<const Setting *, int> where;   // each setting -> its last line
+    std::map<std::string, int> sectionend;  // each section (lower case) -> its last line
+    std::string section;                    // the section of the line, lower case
 };
 
 void warn(Pass *p, int line, const std::string &what)
@@ -317,8 +313,8 @@ int handler(void *user, const char *section, const char *name, const char *value
     std::string want;
     Config tried = *p->c;
     if (!take(*st, val, &tried, &want)) {
-        warn(p, p->line, "[" + sec + "] " + nm + ": bad value '" + val + "' (" + want + "); '" +
-                             show(*st, *p->c) + "' is used");
+        warn(p, p->line,
+             "[" + sec + "] " + nm + ": bad value '" + val + "' (" + want + "); '" + show(*st, *p->c) + "' is used");
         return 1;
     }
     *p->c = tried;
@@ -338,7 +334,7 @@ void parse(Pass *p)
 // it; the keys the file names are taken from the actions it leaves as they were.
 void onekeyoneaction(Pass *p)
 {
-    std::map<int, int> owner;  // scancode -> the action the file gave it
+    std::map<int, int> owner;                // scancode -> the action the file gave it
     std::vector<std::pair<int, int>> order;  // (line, action) of the file's key settings
     for (auto [a, line] : p->setby)
         order.push_back({line, a});
@@ -351,8 +347,9 @@ void onekeyoneaction(Pass *p)
                 owner[sc] = a;
                 kept.push_back(sc);
             } else if (o->second != a) {
-                warn(p, line, std::string("[keys] ") + actionname[a] + ": " + keyname(sc) +
-                                  " is bound to " + actionname[o->second] + " already; it stays there");
+                warn(p, line,
+                     std::string("[keys] ") + actionname[a] + ": " + keyname(sc) + " is bound to " +
+                         actionname[o->second] + " already; it stays there");
             }
         }
         p->c->keys[a] = kept;
@@ -388,9 +385,8 @@ bool slurp(const std::string &path, std::string *text)
 
 int writetext(const std::string &path, const std::string &text)
 {
-    return writeatomic(path.c_str(), [&](FILE *f) {
-        return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0;
-    });
+    return writeatomic(path.c_str(),
+                       [&](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; });
 }
 
 std::string entry(const Setting &st, const Config &c)
@@ -455,8 +451,7 @@ int readconfig(const std::string &path, Config *c, FILE *err)
         if (errno == ENOENT || errno == ENOTDIR)
             return 0;
         if (err != nullptr)
-            std::fprintf(err, "bombmaze: %s: %s; the settings are the defaults\n", path.c_str(),
-                         std::strerror(errno));
+            std::fprintf(err, "bombmaze: %s: %s; the settings are the defaults\n", path.c_str(), std::strerror(errno));
         return -1;
     }
     Pass p;
@@ -520,8 +515,7 @@ int updateconfig(const std::string &path, const Config &was, const Config &now)
             continue;
         }
         auto end = p.sectionend.find(st.section);
-        std::vector<std::string> &into =
-            end != p.sectionend.end() ? after[end->second] : newsections[st.section];
+        std::vector<std::string> &into = end != p.sectionend.end() ? after[end->second] : newsections[st.section];
         if (end == p.sectionend.end() && into.empty())
             neworder.push_back(st.section);
         into.push_back(std::string("; ") + st.comment);

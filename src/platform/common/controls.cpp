@@ -9,19 +9,18 @@
 namespace bombmaze {
 
 const char *const actionname[ACTIONS] = {
-    "forward", "back", "turn_left", "turn_right", "strafe_left", "strafe_right", "bomb",
-    "menu", "overlay", "volume_down", "volume_up", "mute", "screenshot", "fullscreen",
+    "forward", "back",    "turn_left",   "turn_right", "strafe_left", "strafe_right", "bomb",
+    "menu",    "overlay", "volume_down", "volume_up",  "mute",        "screenshot",   "fullscreen",
 };
 
 const int actioncode[ACTIONS] = {
-    KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_KP7, KEY_KP9, KEY_ENTER,
-    KEY_ESC, KEY_TAB, KEY_MINUS, KEY_EQUALS, KEY_M, CODE_SCREENSHOT, CODE_FULLSCREEN,
+    KEY_UP,  KEY_DOWN, KEY_LEFT,  KEY_RIGHT,  KEY_KP7, KEY_KP9,         KEY_ENTER,
+    KEY_ESC, KEY_TAB,  KEY_MINUS, KEY_EQUALS, KEY_M,   CODE_SCREENSHOT, CODE_FULLSCREEN,
 };
 
 std::vector<int> bindings[ACTIONS] = {
-    defaultkeys(0), defaultkeys(1), defaultkeys(2), defaultkeys(3), defaultkeys(4),
-    defaultkeys(5), defaultkeys(6), defaultkeys(7), defaultkeys(8), defaultkeys(9),
-    defaultkeys(10), defaultkeys(11), defaultkeys(12), defaultkeys(13),
+    defaultkeys(0), defaultkeys(1), defaultkeys(2), defaultkeys(3),  defaultkeys(4),  defaultkeys(5),  defaultkeys(6),
+    defaultkeys(7), defaultkeys(8), defaultkeys(9), defaultkeys(10), defaultkeys(11), defaultkeys(12), defaultkeys(13),
 };
 
 constexpr int SENS = 0x2666;  // 0.15 degrees a count
@@ -31,13 +30,13 @@ int mouseinvert;
 
 namespace {
 
-unsigned char held[INPUTS];   // 1 while the input is down
-short heldcode[INPUTS];       // the code it holds down
-unsigned char holders[128];   // inputs holding each code of the table
+unsigned char held[INPUTS];  // 1 while the input is down
+short heldcode[INPUTS];      // the code it holds down
+unsigned char holders[128];  // inputs holding each code of the table
 
-bool grabbed;          // play holds the mouse
-bool gone;             // the window is away
-long long counts;      // motion gathered while mouseheld()
+bool grabbed;      // play holds the mouse
+bool gone;         // the window is away
+long long counts;  // motion gathered while mouseheld()
 
 // Besides the action's own code, the codes its keys set on the PC: keypad 5
 // walks back on its own entry, and keeps doing so when bound to walking back.

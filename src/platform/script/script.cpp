@@ -82,8 +82,7 @@ void closewindow(void)
 {
     sound_close();
     closedown();
-    throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) +
-                 " ms outside script::run");
+    throw Closed("scripted platform: the window was closed at " + std::to_string(vclock) + " ms outside script::run");
 }
 
 // Where the script has got to, for the message of a session that did not finish.
@@ -126,9 +125,8 @@ void advance(long long t)
             keys_event(e.code, e.down);
     }
     if (vclock > bound)
-        throw Timeout("scripted platform: the virtual clock passed its bound of " +
-                      std::to_string(bound) + " ms (the script ends at " +
-                      std::to_string(script::scriptend()) + " ms; " + progress() +
+        throw Timeout("scripted platform: the virtual clock passed its bound of " + std::to_string(bound) +
+                      " ms (the script ends at " + std::to_string(script::scriptend()) + " ms; " + progress() +
                       ") without the program finishing");
 }
 
@@ -181,9 +179,7 @@ void timer_init(char on)
     timeron = on != 0;
 }
 
-void pointer_apply(void)
-{
-}
+void pointer_apply(void) {}
 
 void setgrab(int on)
 {
@@ -210,9 +206,7 @@ int sound_loop(int snd, int angle, int dist)
     return start(script::LOOP, snd, angle, dist);
 }
 
-void sound_place(int, int, int)
-{
-}
+void sound_place(int, int, int) {}
 
 void sound_stop(int voice)
 {
@@ -268,8 +262,7 @@ void reset(void)
 void keys(const std::vector<Keyev> &script)
 {
     events = script;
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Keyev &a, const Keyev &b) { return a.t < b.t; });
+    std::stable_sort(events.begin(), events.end(), [](const Keyev &a, const Keyev &b) { return a.t < b.t; });
     nextev = 0;
 }
 

@@ -44,14 +44,14 @@
 
 namespace bombmaze::script {
 
-constexpr int CLOSE = -1;    // key code of an event that closes the window
-constexpr int FOCUS = -2;    // the window comes back (down 1) or goes away (down 0)
-constexpr int MOTION = -3;   // the mouse moves `down` counts to the right (negative: left)
-constexpr int BUTTON = -4;   // the left mouse button goes down (1) or up (0), for play and the pointer
+constexpr int CLOSE = -1;     // key code of an event that closes the window
+constexpr int FOCUS = -2;     // the window comes back (down 1) or goes away (down 0)
+constexpr int MOTION = -3;    // the mouse moves `down` counts to the right (negative: left)
+constexpr int BUTTON = -4;    // the left mouse button goes down (1) or up (0), for play and the pointer
 constexpr int SCAN = 0x1000;  // SCAN + s: the key of SDL scancode s, through the key bindings
 // The pointer over the frame (platform/pointer.h), which the level editor reads.
-constexpr int POINT = -10;   // the pointer moves to frame pixel down % 320, down / 320; -1 off the frame
-constexpr int RIGHT = -12;   // the right mouse button goes down (1) or up (0)
+constexpr int POINT = -10;  // the pointer moves to frame pixel down % 320, down / 320; -1 off the frame
+constexpr int RIGHT = -12;  // the right mouse button goes down (1) or up (0)
 
 struct Keyev {
     long long t;  // virtual ms since reset()
@@ -60,10 +60,10 @@ struct Keyev {
 };
 
 struct Frame {
-    long long t;                // virtual ms of its first presentation
-    int shown;                  // presentations in a row of this picture and palette
-    unsigned char pix[64000];   // the visible frame
-    unsigned char pal[768];     // the palette in force, 6-bit
+    long long t;               // virtual ms of its first presentation
+    int shown;                 // presentations in a row of this picture and palette
+    unsigned char pix[64000];  // the visible frame
+    unsigned char pal[768];    // the palette in force, 6-bit
 };
 
 // A request of the sound seam.
@@ -104,17 +104,17 @@ void press(int code, int down);               // a key goes down (1) or up (0) n
 End run(void (*f)(void));                     // calls f under the script and bound
 const std::string &why(void);                 // how the last run ended, in words
 
-long long now(void);                          // the virtual clock, ms since reset()
-long long scriptend(void);                    // time of the last script event, 0 if none
-const std::deque<Frame> &frames(void);        // the captured presentations, oldest first
-int presents(void);                           // presentations since reset()
-const unsigned char *palette(void);           // the palette in force
-bool displayopen(void);                       // between initvga() and inittxt()
-bool keyson(void);                            // between kbd_init(1) and kbd_init(0)
-bool clockon(void);                           // between timer_init(1) and timer_init(0)
-bool grabbing(void);                          // the mouse is held (mouseheld() as last given to setgrab)
+long long now(void);                            // the virtual clock, ms since reset()
+long long scriptend(void);                      // time of the last script event, 0 if none
+const std::deque<Frame> &frames(void);          // the captured presentations, oldest first
+int presents(void);                             // presentations since reset()
+const unsigned char *palette(void);             // the palette in force
+bool displayopen(void);                         // between initvga() and inittxt()
+bool keyson(void);                              // between kbd_init(1) and kbd_init(0)
+bool clockon(void);                             // between timer_init(1) and timer_init(0)
+bool grabbing(void);                            // the mouse is held (mouseheld() as last given to setgrab)
 int savepng(const char *name, const Frame &f);  // the frame as an RGB PNG; 1 written, 0 failed
-const std::vector<Played> &played(void);      // the sound requests, oldest first
-bool soundopen(void);                         // between sound_init() and sound_close()
+const std::vector<Played> &played(void);        // the sound requests, oldest first
+bool soundopen(void);                           // between sound_init() and sound_close()
 
 }  // namespace bombmaze::script

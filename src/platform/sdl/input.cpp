@@ -127,12 +127,8 @@ bool inputevent(const SDL_Event &ev)
         if (ev.button.button == SDL_BUTTON_LEFT && ev.button.which != SDL_TOUCH_MOUSEID)
             mousebutton(ev.type == SDL_MOUSEBUTTONDOWN);
         return true;
-    case SDL_CONTROLLERDEVICEADDED:
-        add(ev.cdevice.which);
-        return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        remove(ev.cdevice.which);
-        return true;
+    case SDL_CONTROLLERDEVICEADDED: add(ev.cdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: remove(ev.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         int slot = slotof(ev.cbutton.which);
@@ -149,8 +145,7 @@ bool inputevent(const SDL_Event &ev)
             stick(slot, ev.caxis.value, STICK_LEFT, STICK_RIGHT);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

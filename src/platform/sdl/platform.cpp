@@ -29,22 +29,22 @@ namespace {
 
 SDL_Window *win;
 SDL_Renderer *ren;
-Presenter shower;        // the frame's textures on ren
-bool synced;             // ren presents on the display's refresh, which runs at 70 Hz
-int xfd = -1;            // the X server's connection, when SDL talks to one
+Presenter shower;  // the frame's textures on ren
+bool synced;       // ren presents on the display's refresh, which runs at 70 Hz
+int xfd = -1;      // the X server's connection, when SDL talks to one
 unsigned char curpal[768];
 Uint32 argb[256];
 // What the window shows, so that an unchanged frame is not drawn again.
 unsigned char shownpix[64000];
 unsigned char shownpal[768];
 SDL_Rect showndst;
-bool stale = true;       // the window has changed (size, exposure) since the last drawing
+bool stale = true;  // the window has changed (size, exposure) since the last drawing
 
-long long t0 = -1;       // ns of the monotonic clock at which the refresh clock starts
+long long t0 = -1;         // ns of the monotonic clock at which the refresh clock starts
 long long lastshown = -1;  // the last refresh boundary presented
 bool timeron;
-unsigned written;        // what the clock last stored in `time`
-long long origin;        // ms of the refresh clock at which `time` was 0
+unsigned written;  // what the clock last stored in `time`
+long long origin;  // ms of the refresh clock at which `time` was 0
 
 long long clockns(void)
 {
@@ -96,8 +96,7 @@ bool opendisplay(void)
         return SDL_Init(SDL_INIT_VIDEO) == 0;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
         const char *name = SDL_GetVideoDriver(i);
-        if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
-            std::strcmp(name, "evdev") == 0 ||
+        if (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0 ||
             (std::strcmp(name, "wayland") == 0 && std::getenv("WAYLAND_DISPLAY") == nullptr))
             continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
@@ -167,8 +166,8 @@ bool present(void)
     if (ren == nullptr)
         return false;
     SDL_Rect dst = outrect();
-    if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 &&
-        std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
+    if (!stale && std::memcmp(&dst, &showndst, sizeof dst) == 0 && std::memcmp(shownpix, vmem, 64000) == 0 &&
+        std::memcmp(shownpal, curpal, 768) == 0)
         return false;
     int sx, sy;
     multiples(dst, &sx, &sy);
@@ -300,14 +299,9 @@ void advancetime(void)
 void handle(const SDL_Event &ev)
 {
     switch (ev.type) {
-    case SDL_QUIT:
-        quit();
-    case SDL_KEYDOWN:
-        key(ev.key, 1);
-        break;
-    case SDL_KEYUP:
-        key(ev.key, 0);
-        break;
+    case SDL_QUIT: quit();
+    case SDL_KEYDOWN: key(ev.key, 1); break;
+    case SDL_KEYUP: key(ev.key, 0); break;
     case SDL_WINDOWEVENT:
         stale = true;
         windowevent(ev.window);
@@ -329,17 +323,13 @@ void handle(const SDL_Event &ev)
         }
         inputevent(ev);
         break;
-    case SDL_RENDER_TARGETS_RESET:
-        stale = true;
-        break;
+    case SDL_RENDER_TARGETS_RESET: stale = true; break;
     case SDL_RENDER_DEVICE_RESET:
         // Every texture is lost: made again at the next drawing.
         present_free(&shower);
         stale = true;
         break;
-    default:
-        inputevent(ev);
-        break;
+    default: inputevent(ev); break;
     }
 }
 

@@ -65,8 +65,8 @@ void present_open(Presenter *p, SDL_Renderer *ren, int how)
     p->how = how;
 }
 
-bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
-                  int sy, PresentTimes *times)
+bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx, int sy,
+                  PresentTimes *times)
 {
     double t0 = nowms();
     sx = sx > 1 ? sx : 1;
@@ -110,8 +110,10 @@ bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, 
     // covers the rest, so the window need not be cleared whole first.
     int w, h;
     SDL_GetRendererOutputSize(p->ren, &w, &h);
-    const SDL_Rect bars[4] = {{0, 0, dst.x, h}, {dst.x + dst.w, 0, w - dst.x - dst.w, h},
-                              {dst.x, 0, dst.w, dst.y}, {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
+    const SDL_Rect bars[4] = {{0, 0, dst.x, h},
+                              {dst.x + dst.w, 0, w - dst.x - dst.w, h},
+                              {dst.x, 0, dst.w, dst.y},
+                              {dst.x, dst.y + dst.h, dst.w, h - dst.y - dst.h}};
     SDL_SetRenderDrawColor(p->ren, 0, 0, 0, 255);
     for (const SDL_Rect &bar : bars)
         if (bar.w > 0 && bar.h > 0)

@@ -31,9 +31,9 @@ struct Presenter {
 
 // Main-thread milliseconds of the steps of one presentation.
 struct PresentTimes {
-    double fill;     // the picture through the palette (and enlarged, on the CPU)
-    double upload;   // handed to the renderer
-    double copy;     // drawn into the window's back buffer
+    double fill;    // the picture through the palette (and enlarged, on the CPU)
+    double upload;  // handed to the renderer
+    double copy;    // drawn into the window's back buffer
 };
 
 // The way ren enlarges: ENLARGE_CPU for the software renderer and for one
@@ -46,8 +46,8 @@ void present_open(Presenter *p, SDL_Renderer *ren, int how);
 // repeated sx x sy times (1 x 1 when the renderer refuses a texture that
 // large), then filtered. False when the textures cannot be made; times, when
 // given, gets the steps.
-bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx,
-                  int sy, PresentTimes *times);
+bool present_draw(Presenter *p, const unsigned char *frame, const Uint32 *argb, SDL_Rect dst, int sx, int sy,
+                  PresentTimes *times);
 // Gives back the textures (after a device reset they are remade at the next draw).
 void present_free(Presenter *p);
 

@@ -17,21 +17,21 @@
 #include "base/paths.h"
 #include "platform/common/common.h"
 #include "platform/controls.h"
-#include "platform/sdl/input.h"
 #include "platform/ints.h"
+#include "platform/sdl/input.h"
 #include "platform/vga.h"
 
 // The page's side of the platform, in library.js.
 extern "C" {
-int web_open(void);                           // 1 the canvas is ready, 0 the page has no #game
-void web_keyname(const char *code, int sc);   // the page keeps this key (KeyboardEvent.code) from the browser
-int web_takekey(void);                        // the next input event, as library.js says; -3 none left
-int web_takemotion(void);                     // the mouse's motion to the right since the last call
-void web_grab(int on);                        // the mouse held by the canvas (pointer lock) or let go
-int web_stale(void);                          // 1 once after the canvas changed size or was hidden
-void web_draw(const unsigned char *rgba);     // shows 320 x 200 pixels of R, G, B, A bytes
-void web_close(void);                         // blanks the canvas and tells the page the game ended
-void web_download(const char *path);          // offers the file to the user as a download
+int web_open(void);                          // 1 the canvas is ready, 0 the page has no #game
+void web_keyname(const char *code, int sc);  // the page keeps this key (KeyboardEvent.code) from the browser
+int web_takekey(void);                       // the next input event, as library.js says; -3 none left
+int web_takemotion(void);                    // the mouse's motion to the right since the last call
+void web_grab(int on);                       // the mouse held by the canvas (pointer lock) or let go
+int web_stale(void);                         // 1 once after the canvas changed size or was hidden
+void web_draw(const unsigned char *rgba);    // shows 320 x 200 pixels of R, G, B, A bytes
+void web_close(void);                        // blanks the canvas and tells the page the game ended
+void web_download(const char *path);         // offers the file to the user as a download
 }
 
 namespace bombmaze {
@@ -45,17 +45,17 @@ const mode_t startmask = umask(022);
 
 bool open_;
 unsigned char curpal[768];
-unsigned rgba[256];            // the palette as canvas bytes R, G, B, A in memory order
+unsigned rgba[256];  // the palette as canvas bytes R, G, B, A in memory order
 unsigned pixels[64000];
 unsigned char shownpix[64000];
 unsigned char shownpal[768];
 
-double t0 = -1;                // the browser's ms at which the refresh clock starts
-long long lastshown = -1;      // the last refresh boundary presented
-unsigned retraces;             // waitretrace calls, the play loop's frames
+double t0 = -1;            // the browser's ms at which the refresh clock starts
+long long lastshown = -1;  // the last refresh boundary presented
+unsigned retraces;         // waitretrace calls, the play loop's frames
 bool timeron;
-unsigned written;              // what the clock last stored in `time`
-long long origin;              // ms of the refresh clock at which `time` was 0
+unsigned written;  // what the clock last stored in `time`
+long long origin;  // ms of the refresh clock at which `time` was 0
 
 long long clockms(void)
 {
@@ -79,38 +79,68 @@ struct Name {
 };
 
 const Name names[] = {
-    {"Escape", SDL_SCANCODE_ESCAPE}, {"Minus", SDL_SCANCODE_MINUS}, {"Equal", SDL_SCANCODE_EQUALS},
-    {"Backspace", SDL_SCANCODE_BACKSPACE}, {"Tab", SDL_SCANCODE_TAB},
-    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET}, {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
-    {"Enter", SDL_SCANCODE_RETURN}, {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-    {"ControlLeft", SDL_SCANCODE_LCTRL}, {"ControlRight", SDL_SCANCODE_RCTRL},
-    {"Semicolon", SDL_SCANCODE_SEMICOLON}, {"Quote", SDL_SCANCODE_APOSTROPHE},
-    {"Backquote", SDL_SCANCODE_GRAVE}, {"ShiftLeft", SDL_SCANCODE_LSHIFT},
-    {"Backslash", SDL_SCANCODE_BACKSLASH}, {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH},
-    {"Comma", SDL_SCANCODE_COMMA}, {"Period", SDL_SCANCODE_PERIOD}, {"Slash", SDL_SCANCODE_SLASH},
-    {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE}, {"ShiftRight", SDL_SCANCODE_RSHIFT},
-    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY}, {"PrintScreen", SDL_SCANCODE_PRINTSCREEN},
-    {"AltLeft", SDL_SCANCODE_LALT}, {"AltRight", SDL_SCANCODE_RALT}, {"Space", SDL_SCANCODE_SPACE},
-    {"CapsLock", SDL_SCANCODE_CAPSLOCK}, {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
+    {"Escape", SDL_SCANCODE_ESCAPE},
+    {"Minus", SDL_SCANCODE_MINUS},
+    {"Equal", SDL_SCANCODE_EQUALS},
+    {"Backspace", SDL_SCANCODE_BACKSPACE},
+    {"Tab", SDL_SCANCODE_TAB},
+    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
+    {"Enter", SDL_SCANCODE_RETURN},
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+    {"ControlLeft", SDL_SCANCODE_LCTRL},
+    {"ControlRight", SDL_SCANCODE_RCTRL},
+    {"Semicolon", SDL_SCANCODE_SEMICOLON},
+    {"Quote", SDL_SCANCODE_APOSTROPHE},
+    {"Backquote", SDL_SCANCODE_GRAVE},
+    {"ShiftLeft", SDL_SCANCODE_LSHIFT},
+    {"Backslash", SDL_SCANCODE_BACKSLASH},
+    {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH},
+    {"Comma", SDL_SCANCODE_COMMA},
+    {"Period", SDL_SCANCODE_PERIOD},
+    {"Slash", SDL_SCANCODE_SLASH},
+    {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
+    {"ShiftRight", SDL_SCANCODE_RSHIFT},
+    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
+    {"PrintScreen", SDL_SCANCODE_PRINTSCREEN},
+    {"AltLeft", SDL_SCANCODE_LALT},
+    {"AltRight", SDL_SCANCODE_RALT},
+    {"Space", SDL_SCANCODE_SPACE},
+    {"CapsLock", SDL_SCANCODE_CAPSLOCK},
+    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
     {"ScrollLock", SDL_SCANCODE_SCROLLLOCK},
-    {"Numpad7", SDL_SCANCODE_KP_7}, {"Home", SDL_SCANCODE_HOME},
-    {"Numpad8", SDL_SCANCODE_KP_8}, {"ArrowUp", SDL_SCANCODE_UP},
-    {"Numpad9", SDL_SCANCODE_KP_9}, {"PageUp", SDL_SCANCODE_PAGEUP},
+    {"Numpad7", SDL_SCANCODE_KP_7},
+    {"Home", SDL_SCANCODE_HOME},
+    {"Numpad8", SDL_SCANCODE_KP_8},
+    {"ArrowUp", SDL_SCANCODE_UP},
+    {"Numpad9", SDL_SCANCODE_KP_9},
+    {"PageUp", SDL_SCANCODE_PAGEUP},
     {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
-    {"Numpad4", SDL_SCANCODE_KP_4}, {"ArrowLeft", SDL_SCANCODE_LEFT},
+    {"Numpad4", SDL_SCANCODE_KP_4},
+    {"ArrowLeft", SDL_SCANCODE_LEFT},
     {"Numpad5", SDL_SCANCODE_KP_5},
-    {"Numpad6", SDL_SCANCODE_KP_6}, {"ArrowRight", SDL_SCANCODE_RIGHT},
+    {"Numpad6", SDL_SCANCODE_KP_6},
+    {"ArrowRight", SDL_SCANCODE_RIGHT},
     {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
-    {"Numpad1", SDL_SCANCODE_KP_1}, {"End", SDL_SCANCODE_END},
-    {"Numpad2", SDL_SCANCODE_KP_2}, {"ArrowDown", SDL_SCANCODE_DOWN},
-    {"Numpad3", SDL_SCANCODE_KP_3}, {"PageDown", SDL_SCANCODE_PAGEDOWN},
-    {"Numpad0", SDL_SCANCODE_KP_0}, {"Insert", SDL_SCANCODE_INSERT},
-    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD}, {"Delete", SDL_SCANCODE_DELETE},
-    {"NumpadEqual", SDL_SCANCODE_KP_EQUALS}, {"NumpadComma", SDL_SCANCODE_KP_COMMA},
-    {"MetaLeft", SDL_SCANCODE_LGUI}, {"MetaRight", SDL_SCANCODE_RGUI},
+    {"Numpad1", SDL_SCANCODE_KP_1},
+    {"End", SDL_SCANCODE_END},
+    {"Numpad2", SDL_SCANCODE_KP_2},
+    {"ArrowDown", SDL_SCANCODE_DOWN},
+    {"Numpad3", SDL_SCANCODE_KP_3},
+    {"PageDown", SDL_SCANCODE_PAGEDOWN},
+    {"Numpad0", SDL_SCANCODE_KP_0},
+    {"Insert", SDL_SCANCODE_INSERT},
+    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
+    {"Delete", SDL_SCANCODE_DELETE},
+    {"NumpadEqual", SDL_SCANCODE_KP_EQUALS},
+    {"NumpadComma", SDL_SCANCODE_KP_COMMA},
+    {"MetaLeft", SDL_SCANCODE_LGUI},
+    {"MetaRight", SDL_SCANCODE_RGUI},
     {"ContextMenu", SDL_SCANCODE_APPLICATION},
-    {"IntlRo", SDL_SCANCODE_INTERNATIONAL1}, {"KanaMode", SDL_SCANCODE_INTERNATIONAL2},
-    {"IntlYen", SDL_SCANCODE_INTERNATIONAL3}, {"Convert", SDL_SCANCODE_INTERNATIONAL4},
+    {"IntlRo", SDL_SCANCODE_INTERNATIONAL1},
+    {"KanaMode", SDL_SCANCODE_INTERNATIONAL2},
+    {"IntlYen", SDL_SCANCODE_INTERNATIONAL3},
+    {"Convert", SDL_SCANCODE_INTERNATIONAL4},
     {"NonConvert", SDL_SCANCODE_INTERNATIONAL5},
 };
 
@@ -139,8 +169,7 @@ void present(void)
 {
     if (!open_)
         return;
-    if (!web_stale() && std::memcmp(shownpix, vmem, 64000) == 0 &&
-        std::memcmp(shownpal, curpal, 768) == 0)
+    if (!web_stale() && std::memcmp(shownpix, vmem, 64000) == 0 && std::memcmp(shownpal, curpal, 768) == 0)
         return;
     for (int i = 0; i < 64000; i++)
         pixels[i] = rgba[vmem[i]];

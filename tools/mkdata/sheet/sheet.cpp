@@ -115,7 +115,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<Tile> tiles;
-    Tile tex{64, 64, std::vector<unsigned char>(txt1, txt1 + 4096), std::vector<unsigned char>(palette, palette + 768), false};
+    Tile tex{64, 64, std::vector<unsigned char>(txt1, txt1 + 4096), std::vector<unsigned char>(palette, palette + 768),
+             false};
     tiles.push_back(tex);
     tiles.push_back({64, 64, std::vector<unsigned char>(txtz, txtz + 4096), tex.pal, false});
     for (const Gfx *set : {tut, muf})
