@@ -380,9 +380,9 @@ TEST_F(Session, ShortOrMissingIntro)
 {
     std::string intro = read_file("intro.cel");
     write_file("intro.cel", intro.substr(0, CEL_PIXELS + 32000));
-    EXPECT_EQ(bombmaze::startup(), 6) << "a short intro";
+    EXPECT_EXIT(std::exit(bombmaze::startup()), testing::ExitedWithCode(6), "") << "a short intro";
     std::remove("intro.cel");
-    EXPECT_EQ(bombmaze::startup(), 6) << "no intro";
+    EXPECT_EXIT(std::exit(bombmaze::startup()), testing::ExitedWithCode(6), "") << "no intro";
     EXPECT_TRUE(script::frames().empty()) << "nothing shown";
 }
 
