@@ -19,6 +19,7 @@
 #include "frontend/menu.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
+#include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -60,6 +61,8 @@ int startup(void)
     kbd_init(1);
     timer_init(1);
     settimer(1000);
+    // A bar from an earlier start would come back when the new clock reached its time.
+    hide_volume();
     init_player();
     return 0;
 }

@@ -43,6 +43,11 @@ void show_volume(void)
     shown = true;
 }
 
+void hide_volume(void)
+{
+    shown = false;
+}
+
 int volume_bar_up(void)
 {
     // Unsigned, so that a clock set back (the intro starts it again) ends the bar.
