@@ -82,6 +82,7 @@ protected:
     {
         release();
         freehead(head);
+        head = nullptr;
         free_sprites();
         classic = was;
         controls_reset();

@@ -196,6 +196,7 @@ protected:
         ASSERT_EQ(load_map("level1", 1), 1);
         init_game();
         init_player();
+        p1.vict = 0;  // as the first tick writes it; an earlier test may have left anything
         actlevel = 1;
         bombmaze::time = 0;
         inittimer();

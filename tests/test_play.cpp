@@ -37,6 +37,7 @@ TEST(Player, InitPutsThePlayerOnTheStartCell)
     TempDir dir;
     write_file("room", ROOM);
     ASSERT_EQ(load_map("room", 0), 1);
+    const Player was = p1;
     std::memset(&p1, 0xA5, sizeof p1);  // whatever the last game left
     p1.vict = 9;
     init_player();
@@ -50,6 +51,7 @@ TEST(Player, InitPutsThePlayerOnTheStartCell)
     EXPECT_EQ(p1.clip + p1.mortal, 2);
     EXPECT_EQ(p1.ponem, 0);
     EXPECT_EQ(p1.vict, 9) << "the tick writes vict";
+    p1 = was;  // the tests after this one share the process
     free_map();
 }
 
