@@ -220,25 +220,40 @@ TEST(Display, ScreenshotsTakeTheFirstFreeNumberAndNeverOverwrite)
 }
 
 // The numbers start at 1 and end at 9999; the files are the user's to read
-// and write, everyone's to read; where the directory is gone, nothing is made.
+// and write, and as readable to others as the umask lets any new file be;
+// where the directory is gone, nothing is made. No picture is ever written
+// under its own name, and none of the files it is written in first is left.
 TEST(Display, ScreenshotsFromOneTo9999)
 {
     kit::TempDir dir;
     unsigned char frame[64000] = {}, pal[768] = {};
+    auto leftover = [] {
+        for (const auto &e : std::filesystem::directory_iterator("."))
+            if (e.path().filename().string().rfind(".bombmaze-shot", 0) == 0)
+                return true;
+        return false;
+    };
     mode_t old = umask(022);
     EXPECT_EQ(screenshot(frame, pal), 1);
     struct stat st;
     ASSERT_EQ(stat("bombmaze-0001.png", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(077);
+    EXPECT_EQ(screenshot(frame, pal), 2);
+    ASSERT_EQ(stat("bombmaze-0002.png", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     umask(old);
+    EXPECT_EQ(readpng("bombmaze-0002.png").size(), 192000u);
+    EXPECT_FALSE(leftover());
     char name[32];
-    for (int n = 2; n <= 9998; n++) {
+    for (int n = 3; n <= 9998; n++) {
         std::snprintf(name, sizeof name, "bombmaze-%04d.png", n);
         close(open(name, O_WRONLY | O_CREAT, 0644));
     }
     EXPECT_EQ(screenshot(frame, pal), 9999);
     EXPECT_EQ(screenshot(frame, pal), 0) << "every number taken";
     EXPECT_FALSE(std::filesystem::exists("bombmaze-10000.png"));
+    EXPECT_FALSE(leftover());
 
     std::filesystem::create_directory("gone");
     ASSERT_EQ(chdir("gone"), 0);

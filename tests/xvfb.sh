@@ -39,16 +39,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 5 s for a command (or function) to succeed; 1 when it never did.
-# The bound is on the clock, so a slow command cannot stretch it; a command
-# that may block must bound itself (see step).
-waitfor() {
-    end=$(($(date +%s) + 5))
+# Waits up to SECS seconds for a command (or function) to succeed; 1 when it
+# never did. The bound is on the clock, so a slow command cannot stretch it; a
+# command that may block must bound itself (see step). Usage: within SECS COMMAND...
+within() {
+    end=$(($(date +%s) + $1))
+    shift
     until "$@"; do
         [ "$(date +%s)" -ge "$end" ] && return 1
         sleep 0.05
     done
 }
+# The same for 5 s.
+waitfor() { within 5 "$@"; }
 
 # One named step of a script: runs an external command for at most $2
 # seconds, and fails the script, naming the step, when the command fails or
@@ -74,4 +77,31 @@ startx() {
     waitfor grep -q . display.txt || fail "starting Xvfb: no display within 5 s: $(cat xvfb.log)"
     DISPLAY=:$(cat display.txt)
     export DISPLAY
+}
+
+# Screen states, read from screenshots of the window $wid (set by the script),
+# so that a script waits for what the game shows instead of for a time. Each
+# look and each reading is bounded.
+look() { timeout -k 2 10 import -window "$wid" "$1" 2>/dev/null; }
+pixelsapart() {
+    d=$(timeout -k 2 10 compare -metric AE "$1" "$2" null: 2>&1)
+    echo "${d%% *}"
+}
+# steady FILE [PIXELS]: a lit picture that two looks 0.1 s apart agree on to
+# fewer than PIXELS (2000) pixels: no fade or slide is running. The second
+# look is left in FILE.
+steady() {
+    look "$dir/steady.png" && sleep 0.1 && look "$1" || return 1
+    [ "$(timeout -k 2 5 convert "$1" -format '%[fx:mean>0.05]' info: 2>/dev/null)" = 1 ] &&
+        [ "$(pixelsapart "$dir/steady.png" "$1")" -lt "${2:-2000}" ] 2>/dev/null
+}
+# steady_unlike OLD FILE [PIXELS]: steady, and at least 100 000 pixels unlike
+# the picture OLD: another screen has come in.
+steady_unlike() {
+    steady "$2" "${3:-2000}" && [ "$(pixelsapart "$1" "$2")" -ge 100000 ] 2>/dev/null
+}
+# moved_from OLD FILE: steady, and at least 200 pixels unlike OLD: a cursor or
+# the view has moved since OLD was taken.
+moved_from() {
+    steady "$2" && [ "$(pixelsapart "$1" "$2")" -ge 200 ] 2>/dev/null
 }

@@ -98,42 +98,40 @@ lit() {
 
 # The intro (the data was found: it shows), then level 2 by itself (--level 2).
 waitfor lit || fail "the intro never showed"
-sleep 1.2
+waitfor steady "$dir/intro.png" || fail "the intro did not hold still within 5 s"
 key space
-sleep 2.5
-shot play.png
+waitfor steady_unlike "$dir/intro.png" "$dir/play.png" 20000 || fail "no view of level 2 within 5 s of the key"
 [ "$(colours play.png)" -gt 8 ] || fail "the view is $(colours play.png) colours"
 
 # Escape: the menu, unlike the view.
 key Escape
-sleep 0.5
-shot menu.png
+waitfor steady_unlike "$dir/play.png" "$dir/menu.png" || fail "no menu within 5 s of Escape"
 [ "$(colours menu.png)" -gt 8 ] || fail "the menu is $(colours menu.png) colours"
-differ=$(timeout -k 2 10 compare -metric AE "$dir/menu.png" "$dir/play.png" null: 2>&1)
-[ "${differ%% *}" -gt 100000 ] 2>/dev/null || fail "the menu looks like the view ($differ pixels differ)"
 
 # F12 in the menu: a screenshot in the user's directory.
 key F12
 waitfor test -s "$XDG_DATA_HOME/bombmaze/screenshots/bombmaze-0001.png" || fail "no screenshot under XDG_DATA_HOME"
 
-# Save: the save lands in the user's directory, and holds level 2.
-key Down
-sleep 0.2
-key Down
-sleep 0.2
+# Down, each step seen, to Save: the save lands in the user's directory, and holds level 2.
+menukey() {
+    cp "$dir/menu.png" "$dir/before.png"
+    key "$1"
+    waitfor moved_from "$dir/before.png" "$dir/menu.png" || fail "the menu did not answer $1 within 5 s"
+}
+menukey Down
+menukey Down
 key Return
 waitfor test -s "$XDG_DATA_HOME/bombmaze/save" || fail "no save under XDG_DATA_HOME"
 level=$(od -An -tu4 -N4 "$XDG_DATA_HOME/bombmaze/save" | tr -d ' ')
 [ "$level" = 2 ] || fail "the save holds level $level, not the 2 of --level"
-sleep 0.3
-key space  # closes the box that says the game is saved
-sleep 0.3
+# The box that says the game is saved, then a key closes it.
+waitfor moved_from "$dir/menu.png" "$dir/box.png" || fail "no box within 5 s of the save"
+cp "$dir/box.png" "$dir/menu.png"
+menukey space
 
 # Down twice more to Quit, and the program ends with status 0.
-key Down
-sleep 0.2
-key Down
-sleep 0.2
+menukey Down
+menukey Down
 key Return
 ended Quit
 

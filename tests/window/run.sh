@@ -92,8 +92,8 @@ up 56"
 
 # F12: a picture of the frame as shown; F11 (fullscreen, twice); neither reaches the key table.
 step "keys F11 F11 F12" 5 xdotool key F11 F11 F12
+# The picture is renamed into place whole: once it is there, it can be read.
 waitfor test -s bombmaze-0001.png || fail "screenshot: no bombmaze-0001.png within 5 s"
-sleep 0.1
 shotinfo=$(timeout -k 2 5 convert bombmaze-0001.png -format '%w %h %[pixel:p{160,100}]' info:)
 [ "$shotinfo" = "320 200 srgb(255,130,4)" ] || fail "screenshot is '$shotinfo'"
 grep -qE " (87|88)$" out.txt && fail "F11 or F12 reached the key table"

@@ -11,7 +11,7 @@ rundir=$2
 out=$3
 
 . "$(dirname "$0")/../xvfb.sh"
-require Xvfb xdotool import convert compare
+require Xvfb xdotool import convert compare timeout
 
 fail() {
     echo "FAIL: $*"
@@ -22,55 +22,60 @@ fail() {
 cd "$dir" || exit 1
 startx
 
+# Every step is bounded and names itself when it fails.
 "$game" --data "$rundir" --save-dir "$dir/user" --mute >out.txt 2>err.txt </dev/null &
 pid=$!
-waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
-wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-xdotool windowfocus --sync "$wid"
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
+    [ -n "$wid" ]
+}
+waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
+step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
-shot() { alive; timeout 10 import -window "$wid" "$1" 2>/dev/null || fail "no screenshot $1"; }
-colours() { convert "$1" -format '%k' info:; }
-differ() { d=$(compare -metric AE "$1" "$2" null: 2>&1); echo "${d%% *}"; }
+key() { alive; step "key $*" 5 xdotool key "$@"; }
+colours() { timeout -k 2 5 convert "$1" -format '%k' info:; }
 lit() {
     alive
-    timeout 10 import -window "$wid" lit.png 2>/dev/null &&
-        [ "$(convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
+    look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
 
 # The intro, cut short by a key; then the menu, and no key for 30 s.
-waitfor lit || fail "the intro never showed"
-sleep 1.2
-xdotool key space
-sleep 1.5
-shot menu.png
+waitfor lit || fail "the intro never showed (waited 5 s)"
+waitfor steady intro.png || fail "the intro did not hold still within 5 s"
+key space
+waitfor steady_unlike intro.png menu.png || fail "no menu within 5 s of the key"
+# Left alone, the menu stays as it is: 20 s in, it has not changed.
 sleep 20
-shot still.png
-[ "$(differ menu.png still.png)" -lt 2000 ] 2>/dev/null || fail "the menu changed before 30 s"
-# The menu fades out at 30 s and the demo plays.
-sleep 12
-shot attract.png
-sleep 1
-shot attract2.png
+alive
+step "screenshot still.png" 10 import -window "$wid" still.png
+[ "$(pixelsapart menu.png still.png)" -lt 2000 ] 2>/dev/null || fail "the menu changed before 30 s"
+# The menu fades out at 30 s and the demo plays: looked for until 15 s past it.
+demo() { alive; look attract.png && [ "$(pixelsapart menu.png attract.png)" -gt 100000 ] 2>/dev/null; }
+within 25 demo || fail "no demo within 15 s past the 30 s: the menu still shows"
+# Playing, not fading in: a key during the fade is not seen. Two looks 0.3 s
+# apart of the same brightness and not the same picture.
+mean() { timeout -k 2 5 convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
+moving() {
+    alive
+    look attract.png && sleep 0.3 && look attract2.png &&
+        awk -v a="$(mean attract.png)" -v b="$(mean attract2.png)" \
+            'BEGIN { d = a - b; if (d < 0) d = -d; exit !(a > 0.05 && d < 0.01) }' &&
+        [ "$(pixelsapart attract.png attract2.png)" -gt 1000 ] 2>/dev/null
+}
+waitfor moving || fail "the demo did not play on its own within 5 s"
 [ "$(colours attract.png)" -gt 8 ] || fail "the demo shows $(colours attract.png) colours"
-[ "$(differ menu.png attract.png)" -gt 100000 ] 2>/dev/null || fail "no demo after 30 s: the menu still shows"
-[ "$(differ attract.png attract2.png)" -gt 1000 ] 2>/dev/null || fail "the demo does not move"
 cp attract.png "$out" || fail "cannot keep the screenshot as $out"
 
 # Any key: the menu again, and Quit ends the program with status 0.
-xdotool key space
-sleep 1
-shot back.png
-[ "$(differ menu.png back.png)" -lt 2000 ] 2>/dev/null || fail "the menu did not come back after a key"
-xdotool key Up
-sleep 0.2
-xdotool key Return
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -ge 100 ] && fail "the game did not end within 5 s of Quit"
-    sleep 0.05
-done
+key space
+back() { alive; steady back.png && [ "$(pixelsapart menu.png back.png)" -lt 2000 ] 2>/dev/null; }
+waitfor back || fail "the menu did not come back within 5 s of a key"
+key Up
+waitfor moved_from back.png quit.png || fail "the menu's cursor did not move within 5 s of Up"
+key Return
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+waitfor gone || fail "Quit: the game did not end within 5 s"
 wait "$pid"
 status=$?
 pid=

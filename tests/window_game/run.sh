@@ -47,33 +47,33 @@ lit() {  # the window is no longer black: the intro is fading in
         [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
 
-# The intro fades in (about 0.9 s), then a key cuts its hold short and it fades out.
+# The intro fades in and holds; a key cuts its hold short, it fades out and
+# the menu fades in.
 waitfor lit || fail "the intro never showed (waited 5 s)"
-sleep 1.2
+waitfor steady intro.png || fail "the intro did not hold still within 5 s"
 key space
-sleep 1.3
-shot menu.png
+waitfor steady_unlike intro.png menu.png || fail "no menu within 5 s of the key"
 [ "$(colours menu.png)" -gt 8 ] 2>/dev/null || fail "the menu is '$(colours menu.png)' colours"
 
-# New game: the menu fades out and level 1 comes in.
+# New game: the menu fades out and level 1 comes in (its enemies may walk).
 key Return
-sleep 1.3
+waitfor steady_unlike menu.png ready.png 20000 || fail "no view of level 1 within 5 s of New game"
 alive
+# A step forward: Up held for 0.4 s of the game's own clock or more.
 step "key Up down" 5 xdotool keydown Up
 sleep 0.4
 step "key Up up" 5 xdotool keyup Up
 key Return
-sleep 0.3
-shot play.png
+waitfor moved_from ready.png play.png || fail "the view did not move within 5 s of the step"
 [ "$(colours play.png)" -gt 8 ] 2>/dev/null || fail "the view is '$(colours play.png)' colours"
-differ=$(timeout -k 2 10 compare -metric AE menu.png play.png null: 2>&1)
-[ "${differ%% *}" -gt 100000 ] 2>/dev/null || fail "the view looks like the menu ($differ pixels differ)"
+differ=$(pixelsapart menu.png play.png)
+[ "$differ" -gt 100000 ] 2>/dev/null || fail "the view looks like the menu ($differ pixels differ)"
 
 # Back to the menu, up from New game to Quit, and the program ends with status 0.
 key Escape
-sleep 0.5
+waitfor steady_unlike play.png back.png || fail "no menu within 5 s of Escape"
 key Up
-sleep 0.2
+waitfor moved_from back.png quit.png || fail "the menu's cursor did not move within 5 s of Up"
 key Return
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 waitfor gone || fail "Quit: the game did not end within 5 s"

@@ -1,6 +1,7 @@
 #include "platform/common/common.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,33 +40,49 @@ int screenshot(const unsigned char *frame, const unsigned char *pal)
 {
     if (!shotdir.empty() && !makedirs(shotdir))
         return 0;
+    // The picture is written whole to a file of its own first, then renamed
+    // over the number it took: no one ever reads half a picture under that name.
+    std::string temp = joinpath(shotdir, ".bombmaze-shot-XXXXXX");
+    int tfd = mkstemp(temp.data());
+    if (tfd < 0)
+        return 0;
+    FILE *f = fdopen(tfd, "wb");
+    if (f == nullptr) {
+        close(tfd);
+        unlink(temp.c_str());
+        return 0;
+    }
+    // mkstemp makes it for its owner alone; a picture is as any other file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    int ok = fchmod(tfd, 0644 & ~mask) == 0 && writepngfile(f, frame, 320, 200, pal);
+    if (std::fclose(f) != 0)
+        ok = 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return 0;
+    }
     for (int n = 1; n <= 9999; n++) {
         char file[32];
         std::snprintf(file, sizeof file, "bombmaze-%04d.png", n);
         std::string path = joinpath(shotdir, file);
         const char *name = path.c_str();
-        // O_EXCL: a file of that name, even one made a moment ago by someone else, is never replaced.
+        // O_EXCL: a file of that name, even one made a moment ago by someone
+        // else, is never replaced; the empty one made here is ours to replace.
         int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return 0;
+            break;
         }
-        FILE *f = fdopen(fd, "wb");
-        if (f == nullptr) {
-            close(fd);
+        close(fd);
+        if (rename(temp.c_str(), name) != 0) {
             unlink(name);
-            return 0;
-        }
-        int ok = writepngfile(f, frame, 320, 200, pal);
-        if (std::fclose(f) != 0)
-            ok = 0;
-        if (!ok) {
-            unlink(name);
-            return 0;
+            break;
         }
         return n;
     }
+    unlink(temp.c_str());
     return 0;
 }
 
