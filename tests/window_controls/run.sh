@@ -51,68 +51,71 @@ export SDL_AUDIODRIVER
 
 timeout -k 5 60 "$game" --data "$rundir" --save-dir "$dir/save" --map "$dir/room" >out.txt 2>err.txt </dev/null &
 pid=$!
-waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no window titled bombmaze"
-wid=$(xdotool search --name '^bombmaze$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
-size=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
+    [ -n "$wid" ]
+}
+waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
+step "focus on the window" 5 xdotool windowfocus --sync "$wid"
+size=$(timeout -k 2 5 xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$size" = 640x400 ] || fail "the window opened at $size, not the config's 640x400"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
+xdo() { alive; step "xdotool $*" 5 xdotool "$@"; }
 # The window's picture halved to the 320 x 200 frame.
-frame() { alive; timeout 10 import -window "$wid" "$1.png" 2>/dev/null && convert "$1.png" -sample 320x200 "$1.png" || fail "no screenshot $1"; }
-differ() { d=$(compare -metric AE "$1.png" "$2.png" null: 2>&1); echo "${d%% *}"; }
-# Waits up to 5 s for the window's frame to be the picture $1.
-shows() {
-    i=0
-    until frame now && [ "$(differ now "$1")" = 0 ]; do
-        i=$((i + 1))
-        [ $i -ge 25 ] && fail "the view is $(differ now "$1") pixels off $1 after 5 s"
-        sleep 0.2
-    done
+frame() {
+    alive
+    look "$1.png" && timeout -k 2 5 convert "$1.png" -sample 320x200 "$1.png" || fail "no screenshot $1"
 }
+differ() { pixelsapart "$1.png" "$2.png"; }
+# The window's frame is the picture $1.
+is() { frame now && [ "$(differ now "$1")" = 0 ]; }
+shows() { waitfor is "$1" || fail "the view is $(differ now "$1") pixels off $1 after 5 s"; }
+lit() { alive; look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]; }
 
 "$view" --classic "$rundir" room 4.5 5.5 0 ahead.png || fail "bombmaze-view drew no view"
 "$view" --classic "$rundir" room 4.5 5.5 310 turned.png || fail "bombmaze-view drew no view"
 
-# The intro, cut short by a key; the level then shows the start's view.
-sleep 1.5
-xdotool key space
+# The intro, cut short by a key once it holds; the level then shows the start's view.
+waitfor lit || fail "the intro never showed (waited 5 s)"
+waitfor steady intro.png || fail "the intro did not hold still within 5 s"
+xdo key space
 shows ahead
 
 # 100 counts to the right at 0.5 degrees a count: the view turned 50 degrees right.
-xdotool mousemove_relative -- 100 0
+xdo mousemove_relative -- 100 0
 shows turned
 
-# W, bound to forward, walks: the view moves on.
-xdotool keydown w; sleep 0.4; xdotool keyup w
-sleep 0.3
-frame walked
-[ "$(differ walked turned)" -gt 1000 ] || fail "W, bound to forward, did not walk"
+# W, bound to forward, walks (held 0.4 s): the view moves on, and stops.
+xdo keydown w
+sleep 0.4
+xdo keyup w
+walked() {
+    frame walked && frame again && [ "$(differ walked again)" = 0 ] && [ "$(differ walked turned)" -gt 1000 ]
+}
+waitfor walked || fail "W, bound to forward, did not walk (or the view never stopped)"
 
 # A new size: with integer scaling the frame stays twice its size, in the
 # middle, black around it. Then Escape, Up to Quit and Enter: the size is kept.
-xdotool windowsize "$wid" 700 500
-sleep 0.5
-alive
-timeout 10 import -window "$wid" big.png 2>/dev/null || fail "no screenshot big"
-[ "$(convert big.png -format '%wx%h' info:)" = 700x500 ] || fail "the window is $(convert big.png -format '%wx%h' info:)"
-convert big.png -crop 640x400+30+50 +repage -sample 320x200 middle.png
-[ "$(differ middle walked)" = 0 ] || fail "the frame is not twice its size in the middle ($(differ middle walked) pixels off)"
+xdo windowsize "$wid" 700 500
+resized() {
+    alive
+    look big.png && [ "$(timeout -k 2 5 convert big.png -format '%wx%h' info:)" = 700x500 ] &&
+        timeout -k 2 5 convert big.png -crop 640x400+30+50 +repage -sample 320x200 middle.png &&
+        [ "$(differ middle walked)" = 0 ]
+}
+waitfor resized || fail "the frame is not twice its size in the middle of the 700x500 window after 5 s"
 for border in 30x500+0+0 30x500+670+0 700x50+0+0 700x50+0+450; do
-    [ "$(convert big.png -crop "$border" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
+    [ "$(timeout -k 2 5 convert big.png -crop "$border" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ] ||
         fail "the border $border is not black"
 done
-xdotool key Escape
-sleep 1.5
-xdotool key Up
-sleep 0.3
-xdotool key Return
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -ge 100 ] && fail "the game did not end within 5 s of Quit"
-    sleep 0.05
-done
+xdo key Escape
+waitfor steady_unlike big.png menu.png || fail "no menu within 5 s of Escape"
+xdo key Up
+waitfor moved_from menu.png quit.png || fail "the menu's cursor did not move within 5 s of Up"
+xdo key Return
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+waitfor gone || fail "Quit: the game did not end within 5 s"
 wait "$pid"
 status=$?
 pid=

@@ -12,7 +12,7 @@ editor=$1
 rundir=$2
 
 . "$(dirname "$0")/../xvfb.sh"
-require Xvfb xdotool import convert cmp
+require Xvfb xdotool import convert compare cmp timeout
 
 fail() {
     echo "FAIL: $*"
@@ -28,17 +28,22 @@ export HOME XDG_DATA_HOME SDL_AUDIODRIVER
 cd "$dir" || exit 1
 startx
 
+# Every step is bounded and names itself when it fails.
 "$editor" --data "$rundir" level1 >out.txt 2>err.txt </dev/null &
 pid=$!
-waitfor xdotool search --name '^bombmaze-edit$' >/dev/null || fail "no window titled bombmaze-edit"
-wid=$(xdotool search --name '^bombmaze-edit$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$wid" || fail "the window never took the focus"
+# findwindow TITLE: $wid, the window of that title.
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name "^$1\$" | head -n 1)
+    [ -n "$wid" ]
+}
+waitfor findwindow bombmaze-edit || fail "start: no window titled bombmaze-edit within 5 s"
+step "focus on the editor" 5 xdotool windowfocus --sync "$wid"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the editor ended early"; }
-shot() { alive; timeout 10 import -window "$1" "$2" 2>/dev/null || fail "no screenshot $2"; }
+xdo() { alive; step "xdotool $*" 5 xdotool "$@"; }
 # The colour of a pixel of a picture, and the colours in a part of it.
-pixel() { convert "$1" -format "%[pixel:p{$2}]" info:; }
-colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
+pixel() { timeout -k 2 5 convert "$1" -format "%[pixel:p{$2}]" info:; }
+colours() { timeout -k 2 5 convert "$1" -crop "$2" +repage -format '%k' info:; }
 
 # The window is 960 x 720, the 320 x 200 frame at 3 x 3.6. level1 is 15 x 11
 # cells of 10 frame pixels from (5, 25): cell 2 of the second line is floor,
@@ -46,65 +51,55 @@ colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
 # cursor's frame and the view's eye mark.
 floor=82,134
 wall=22,98
-sleep 0.5
-shot "$wid" before.png
+drawn() { look before.png && [ "$(colours before.png 480x360+480+0)" -gt 30 ]; }
+waitfor drawn || fail "the view in the corner is $(colours before.png 480x360+480+0) colours after 5 s"
 [ "$(pixel before.png $floor)" != "$(pixel before.png $wall)" ] || fail "the floor cell looks like a wall"
-[ "$(colours before.png 480x360+480+0)" -gt 30 ] ||
-    fail "the view in the corner is $(colours before.png 480x360+480+0) colours"
 
-xdotool mousemove --window "$wid" 90 144
-sleep 0.2
-xdotool click 1
-sleep 0.5
-shot "$wid" placed.png
-[ "$(pixel placed.png $floor)" = "$(pixel before.png $wall)" ] ||
-    fail "the clicked cell shows $(pixel placed.png $floor), not the wall's $(pixel before.png $wall)"
+xdo mousemove --window "$wid" 90 144
+xdo click 1
+placed() { look placed.png && [ "$(pixel placed.png $floor)" = "$(pixel before.png $wall)" ]; }
+waitfor placed || fail "the clicked cell shows $(pixel placed.png $floor), not the wall's $(pixel before.png $wall)"
 
 # P: the level goes to the custom map and the game plays it in a window of its own.
-xdotool key p
-waitfor xdotool search --name '^bombmaze$' >/dev/null || fail "no game window after P"
-gid=$(xdotool search --name '^bombmaze$' | head -n 1)
+xdo key p
+waitfor findwindow bombmaze || fail "no game window within 5 s of P"
 map=$XDG_DATA_HOME/bombmaze/mapa
 [ "$(cmp -l "$rundir/level1" "$map" 2>/dev/null | wc -l)" -eq 1 ] ||
     fail "the custom map is not level1 with one cell changed"
 [ "$(cmp -l "$rundir/level1" "$map" 2>/dev/null | awk "{print \$1}")" -eq 36 ] ||
     fail "the changed byte is not the letter of cell 2 of the second line"
-gpid=$(xdotool getwindowpid "$gid")
+gpid=$(timeout -k 2 5 xdotool getwindowpid "$wid")
 tr '\0' ' ' <"/proc/$gpid/cmdline" | grep -q -- "--map $map" || fail "the game was not given --map $map"
-timeout 5 xdotool windowfocus --sync "$gid" || fail "the game's window never took the focus"
-# The intro fades in, a key cuts it short, the menu fades out and the custom map comes in.
-sleep 1.2
-xdotool key space
-sleep 3
-timeout 10 import -window "$gid" game.png 2>/dev/null || fail "no screenshot of the game"
-[ "$(convert game.png -format '%k' info:)" -gt 8 ] || fail "the game shows $(convert game.png -format '%k' info:) colours"
+step "focus on the game" 5 xdotool windowfocus --sync "$wid"
+# The intro fades in and holds, a key cuts it short, the menu fades out and the custom map comes in.
+lit() { look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]; }
+waitfor lit || fail "the game's intro never showed (waited 5 s)"
+waitfor steady intro.png || fail "the game's intro did not hold still within 5 s"
+xdo key space
+within 10 steady_unlike intro.png game.png 20000 || fail "no view of the custom map within 10 s of the key"
+[ "$(colours game.png 960x720+0+0)" -gt 8 ] || fail "the game shows $(colours game.png 960x720+0+0) colours"
 
 # Escape to the menu, up to Quit, and yes to its question: the editor is back.
-xdotool key Escape
-sleep 0.8
-xdotool key Up
-sleep 0.3
-xdotool key Return
-sleep 0.5
-xdotool key Return
-waitfor sh -c '! kill -0 '"$gpid"' 2>/dev/null' || fail "the game did not end at Quit"
-waitfor xdotool search --name '^bombmaze-edit$' >/dev/null || fail "the editor's window did not come back"
-wid=$(xdotool search --name '^bombmaze-edit$' | head -n 1)
-timeout 5 xdotool windowfocus --sync "$wid" || fail "the editor's window never took the focus again"
-sleep 0.5
-shot "$wid" back.png
-[ "$(pixel back.png $floor)" = "$(pixel before.png $wall)" ] || fail "the edit is gone after the game"
+xdo key Escape
+waitfor steady_unlike game.png menu.png || fail "no menu within 5 s of Escape"
+xdo key Up
+waitfor moved_from menu.png quit.png || fail "the menu's cursor did not move within 5 s of Up"
+xdo key Return
+waitfor moved_from quit.png question.png || fail "no question within 5 s of Quit"
+xdo key Return
+waitfor sh -c '! kill -0 '"$gpid"' 2>/dev/null' || fail "the game did not end within 5 s of its Quit"
+waitfor findwindow bombmaze-edit || fail "the editor's window did not come back within 5 s"
+step "focus on the editor again" 5 xdotool windowfocus --sync "$wid"
+back() { look back.png && [ "$(pixel back.png $floor)" = "$(pixel before.png $wall)" ]; }
+waitfor back || fail "the edit is gone after the game"
 
 # Escape, and yes to letting the change go: the editor ends with status 0.
-xdotool key Escape
-sleep 0.3
-xdotool key Return
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -ge 100 ] && fail "the editor did not end within 5 s of Escape"
-    sleep 0.05
-done
+xdo key Escape
+asked() { look asked.png && [ "$(pixelsapart back.png asked.png)" -ge 200 ] 2>/dev/null; }
+waitfor asked || fail "no question within 5 s of Escape in the editor"
+xdo key Return
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+waitfor gone || fail "the editor did not end within 5 s of Escape"
 wait "$pid"
 status=$?
 pid=
