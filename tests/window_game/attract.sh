@@ -53,7 +53,7 @@ step "screenshot still.png" 10 import -window "$wid" still.png
 # The menu fades out at 30 s and the demo plays: looked for until 15 s past it.
 demo() { alive; look attract.png && [ "$(pixelsapart menu.png attract.png)" -gt 100000 ] 2>/dev/null; }
 within 25 demo || fail "no demo within 15 s past the 30 s: the menu still shows"
-# Playing, not fading in: a key during the fade is not seen. Two looks 0.3 s
+# Playing, past the menu's fade: a key while the menu fades out is not seen. Two looks 0.3 s
 # apart of the same brightness and not the same picture.
 mean() { timeout -k 2 5 convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
 moving() {
