@@ -79,6 +79,12 @@ startx() {
     export DISPLAY
 }
 
+# findwindow [TITLE]: sets $wid to the window of that title (bombmaze).
+findwindow() {
+    wid=$(timeout -k 2 5 xdotool search --name "^${1:-bombmaze}\$" | head -n 1)
+    [ -n "$wid" ]
+}
+
 # Screen states, read from screenshots of the window $wid (set by the script),
 # so that a script waits for what the game shows instead of for a time. Each
 # look and each reading is bounded.
@@ -86,6 +92,12 @@ look() { timeout -k 2 10 import -window "$wid" "$1" 2>/dev/null; }
 pixelsapart() {
     d=$(timeout -k 2 10 compare -metric AE "$1" "$2" null: 2>&1)
     echo "${d%% *}"
+}
+# lit: the window is no longer black (the intro is fading in). A script's
+# alive, when it has one, first says whether the program ended.
+lit() {
+    ! command -v alive >/dev/null || alive
+    look "$dir/lit.png" && [ "$(timeout -k 2 5 convert "$dir/lit.png" -format '%[fx:mean>0.05]' info:)" = 1 ]
 }
 # steady FILE [PIXELS]: a lit picture that two looks 0.1 s apart agree on to
 # fewer than PIXELS (2000) pixels: no fade or slide is running. The second

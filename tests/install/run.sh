@@ -64,10 +64,6 @@ start() {
     waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
     step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 }
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 size() { timeout -k 2 5 xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # Waits up to 5 s for the game to end, and checks its status.
 ended() {
@@ -90,11 +86,6 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
 shot() { alive; step "screenshot $1" 10 import -window "$wid" "$dir/$1"; }
 colours() { timeout -k 2 5 convert "$dir/$1" -format '%k' info:; }
 key() { alive; step "key $*" 5 xdotool key "$@"; }
-lit() {
-    alive
-    timeout -k 2 5 import -window "$wid" "$dir/lit.png" 2>/dev/null &&
-        [ "$(timeout -k 2 5 convert "$dir/lit.png" -format '%[fx:mean>0.05]' info:)" = 1 ]
-}
 
 # The intro (the data was found: it shows), then level 2 by itself (--level 2).
 waitfor lit || fail "the intro never showed"

@@ -55,10 +55,6 @@ start() {  # $1: what this start is for, named when it fails
     waitfor grep -q ready out.txt || fail "$1: the probe did not get ready within 5 s"
     waitfor findwindow || fail "$1: no window titled bombmaze within 5 s"
 }
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 
 finish() {  # waits up to 5 s for the probe to end; its exit status must be 0
     waitfor gone "$pid" || fail "$1: the probe did not end within 5 s"

@@ -51,10 +51,6 @@ export SDL_AUDIODRIVER
 
 timeout -k 5 60 "$game" --data "$rundir" --save-dir "$dir/save" --map "$dir/room" >out.txt 2>err.txt </dev/null &
 pid=$!
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
 step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 size=$(timeout -k 2 5 xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
@@ -71,7 +67,6 @@ differ() { pixelsapart "$1.png" "$2.png"; }
 # The window's frame is the picture $1.
 is() { frame now && [ "$(differ now "$1")" = 0 ]; }
 shows() { waitfor is "$1" || fail "the view is $(differ now "$1") pixels off $1 after 5 s"; }
-lit() { alive; look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]; }
 
 "$view" --classic "$rundir" room 4.5 5.5 0 ahead.png || fail "bombmaze-view drew no view"
 "$view" --classic "$rundir" room 4.5 5.5 310 turned.png || fail "bombmaze-view drew no view"

@@ -31,11 +31,6 @@ startx
 # Every step is bounded and names itself when it fails.
 "$editor" --data "$rundir" level1 >out.txt 2>err.txt </dev/null &
 pid=$!
-# findwindow TITLE: $wid, the window of that title.
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name "^$1\$" | head -n 1)
-    [ -n "$wid" ]
-}
 waitfor findwindow bombmaze-edit || fail "start: no window titled bombmaze-edit within 5 s"
 step "focus on the editor" 5 xdotool windowfocus --sync "$wid"
 
@@ -72,7 +67,6 @@ gpid=$(timeout -k 2 5 xdotool getwindowpid "$wid")
 tr '\0' ' ' <"/proc/$gpid/cmdline" | grep -q -- "--map $map" || fail "the game was not given --map $map"
 step "focus on the game" 5 xdotool windowfocus --sync "$wid"
 # The intro fades in and holds, a key cuts it short, the menu fades out and the custom map comes in.
-lit() { look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]; }
 waitfor lit || fail "the game's intro never showed (waited 5 s)"
 waitfor steady intro.png || fail "the game's intro did not hold still within 5 s"
 xdo key space

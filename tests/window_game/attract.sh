@@ -25,20 +25,12 @@ startx
 # Every step is bounded and names itself when it fails.
 "$game" --data "$rundir" --save-dir "$dir/user" --mute >out.txt 2>err.txt </dev/null &
 pid=$!
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
 step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
 key() { alive; step "key $*" 5 xdotool key "$@"; }
 colours() { timeout -k 2 5 convert "$1" -format '%k' info:; }
-lit() {
-    alive
-    look lit.png && [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
-}
 
 # The intro, cut short by a key; then the menu, and no key for 30 s.
 waitfor lit || fail "the intro never showed (waited 5 s)"

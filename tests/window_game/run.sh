@@ -29,10 +29,6 @@ startx
 
 "$game" >out.txt 2>err.txt </dev/null &
 pid=$!
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
 step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 
@@ -41,11 +37,6 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
 shot() { alive; step "screenshot $1" 10 import -window "$wid" "$1"; }
 colours() { timeout -k 2 5 convert "$1" -format '%k' info:; }
 key() { alive; step "key $*" 5 xdotool key "$@"; }
-lit() {  # the window is no longer black: the intro is fading in
-    alive
-    timeout -k 2 5 import -window "$wid" lit.png 2>/dev/null &&
-        [ "$(timeout -k 2 5 convert lit.png -format '%[fx:mean>0.05]' info:)" = 1 ]
-}
 
 # The intro fades in and holds; a key cuts its hold short, it fades out and
 # the menu fades in.

@@ -57,10 +57,6 @@ unset BOMBMAZE_CLASSIC
 startx
 "$game" --data "$dir" >out.txt 2>err.txt </dev/null &
 pid=$!
-findwindow() {
-    wid=$(timeout -k 2 5 xdotool search --name '^bombmaze$' | head -n 1)
-    [ -n "$wid" ]
-}
 waitfor findwindow || fail "start: no window titled bombmaze within 5 s"
 step "focus on the window" 5 xdotool windowfocus --sync "$wid"
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early"; }
