@@ -3,7 +3,7 @@
 //                                refreshes a second and the spread of intervals
 //   bombmaze-measure still [WxH] the same with a frame that never changes
 //   bombmaze-measure turn [WxH]  the same with every pixel changing each refresh, as
-//                                while turning: presents a second
+//                                while turning: presents a second, and the CPU each takes
 //   bombmaze-measure idle        10 s of a menu's key wait: the share of one core used
 //   bombmaze-measure present     main-thread ms of each step of a presentation, both ways
 //                                of enlarging, in windows of 960x720, 1920x1440, 3840x2160
@@ -72,6 +72,8 @@ void pace(int change)
     std::printf("intervals within 1 ms of 14.29 ms: %d of %d (%.2f%%)\n", near, n, 100.0 * near / n);
     std::printf("interval min %.3f, median %.3f, max %.3f ms\n", iv.front(), iv[iv.size() / 2], iv.back());
     std::printf("CPU %.2f%% of one core\n", 100.0 * cpu / (at.back() - start));
+    // The renderer's threads count too: on a shared machine this varies less than the rate.
+    std::printf("CPU per refresh %.2f ms (all threads)\n", 1000.0 * cpu / n);
 }
 
 void idle(void)

@@ -98,9 +98,10 @@ int main()
     Uint32 argb[256];
     for (Uint32 &c : argb)
         c = 0xFF000000u | (rng() & 0xFFFFFF);
-    // Bars of one pixel, of several, above and below, none.
-    const int sizes[][2] = {{960, 720}, {962, 721},   {1001, 733},  {320, 240},
-                            {640, 400}, {1280, 1024}, {1920, 1440}, {2000, 1100}};
+    // Bars of one pixel, of several, above and below, none; whole multiples
+    // that fill the width (960, 1280 and 1920 wide), and both sides (1600 x 1200).
+    const int sizes[][2] = {{960, 720},   {962, 721},   {1001, 733},  {320, 240}, {640, 400},
+                            {1280, 1024}, {1920, 1440}, {2000, 1100}, {960, 801}, {1600, 1200}};
     int cases = 0;
     for (const auto &size : sizes) {
         SDL_Window *win = SDL_CreateWindow("bombmaze", 0, 0, size[0], size[1], 0);

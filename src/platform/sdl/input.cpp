@@ -115,6 +115,14 @@ void pads_close(void)
     padson = false;
 }
 
+bool pads_any(void)
+{
+    for (const Pad &p : pads)
+        if (p.gc != nullptr)
+            return true;
+    return false;
+}
+
 bool inputevent(const SDL_Event &ev)
 {
     switch (ev.type) {

@@ -32,6 +32,17 @@ SDL_Renderer *ren;
 Presenter shower;  // the frame's textures on ren
 bool synced;       // ren presents on the display's refresh, which runs at 70 Hz
 int xfd = -1;      // the X server's connection, when SDL talks to one
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display *xdpy;  // its display, for the events Xlib holds already read
+#endif
+// A wait on the X connection that finds nothing there skips SDL's pump, the
+// most of an idle menu's CPU, unless SDL may still have work of its own: up to
+// this ms of the refresh clock after anything came in or the platform spoke
+// to the server (SDL settles focus changes some 200 ms later), and at least
+// every QUIETMOST refreshes (a pad plugged in, the screen saver kept off).
+long long loud = -1;
+int quietrun;  // waits in a row that skipped the pump
+constexpr int LOUDMS = 300, QUIETMOST = 35;
 unsigned char curpal[768];
 Uint32 argb[256];
 // What the window shows, so that an unchanged frame is not drawn again.
@@ -160,6 +171,12 @@ void multiples(SDL_Rect dst, int *sx, int *sy)
     *sy = dst.h / 200 > 1 && scaling != SCALE_SMOOTH ? dst.h / 200 : 1;
 }
 
+// The platform spoke to the display (or heard from it): SDL's pump runs for a while.
+void spoke(void)
+{
+    loud = clockms() + LOUDMS;
+}
+
 // True when the frame went to the window; an unchanged frame is not drawn again.
 bool present(void)
 {
@@ -174,6 +191,7 @@ bool present(void)
     if (!present_draw(&shower, vmem, argb, dst, sx, sy, nullptr))
         return false;
     SDL_RenderPresent(ren);
+    spoke();
     std::memcpy(shownpix, vmem, 64000);
     std::memcpy(shownpal, curpal, 768);
     showndst = dst;
@@ -186,6 +204,7 @@ void togglefullscreen(void)
     Uint32 full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
         fullscreen = !full;
+    spoke();
 }
 
 // The window closed, or SIGINT or SIGTERM: end as Quit does.
@@ -334,8 +353,10 @@ void handle(const SDL_Event &ev)
 }
 
 // One pump: every event waiting. After a wait, first is the event that ended
-// it, or null when the wait found none, having just looked.
-void pump(const SDL_Event *first = nullptr, bool looked = false)
+// it, or null when the wait found none, having just looked. Quiet: the X
+// connection had nothing, so only the events SDL already holds (those other
+// threads post) are taken, without SDL's pump.
+void pump(const SDL_Event *first = nullptr, bool looked = false, bool quiet = false)
 {
     if (quitasked != 0)
         quit();
@@ -344,8 +365,20 @@ void pump(const SDL_Event *first = nullptr, bool looked = false)
     if (first != nullptr)
         handle(*first);
     SDL_Event ev;
-    while (ren != nullptr && !(looked && first == nullptr) && SDL_PollEvent(&ev))
-        handle(ev);
+    bool any = false;
+    if (quiet) {
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            handle(ev);
+            any = true;
+        }
+    } else {
+        while (ren != nullptr && !(looked && first == nullptr) && SDL_PollEvent(&ev)) {
+            handle(ev);
+            any = true;
+        }
+    }
+    if (any)
+        spoke();
     advancetime();
 }
 
@@ -377,8 +410,10 @@ void initvga(void)
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (SDL_GetWindowWMInfo(win, &wm) && wm.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(win, &wm) && wm.subsystem == SDL_SYSWM_X11) {
         xfd = ConnectionNumber(wm.info.x11.display);
+        xdpy = wm.info.x11.display;
+    }
 #endif
     present_open(&shower, ren, enlargement(ren));
     // A renderer that cannot draw the frame is no display.
@@ -409,6 +444,8 @@ void inittxt(void)
     SDL_DestroyWindow(win);
     ren = nullptr;
     xfd = -1;
+    loud = -1;
+    quietrun = 0;
     win = nullptr;
     SDL_Quit();
     catchsignals(false);
@@ -416,8 +453,10 @@ void inittxt(void)
 
 void pointer_apply(void)
 {
-    if (win != nullptr)
+    if (win != nullptr) {
         SDL_ShowCursor(pointer_shown() ? SDL_ENABLE : SDL_DISABLE);
+        spoke();
+    }
 }
 
 void SETPAL(const unsigned char *pal)
@@ -455,20 +494,26 @@ void poll_events(void)
     long long ns = clockns();
     long long wake = refreshat(nextrefresh(ns / 1000000)) * 1000000;
     SDL_Event ev;
-    bool got = false;
+    bool got = false, quiet = false;
     // Whole milliseconds, rounded up: no wake-up before the boundary.
     int ms = (int)((wake - ns + 999999) / 1000000);
     if (xfd >= 0) {
         // Straight on the connection: SDL's own wait reads it many times over
-        // at every wake-up. What it brings is taken in by the pump.
+        // at every wake-up. What it brings is taken in by the pump; nothing
+        // there (nor in Xlib's queue) needs no pump, unless a pad is open,
+        // whose state comes only through SDL's pump.
         struct pollfd pf = {xfd, POLLIN, 0};
-        poll(&pf, 1, ms);
+        quiet = poll(&pf, 1, ms) == 0 && clockms() > loud && quietrun < QUIETMOST && !pads_any();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        quiet = quiet && QLength(xdpy) == 0;
+#endif
+        quietrun = quiet ? quietrun + 1 : 0;
     } else if (ren != nullptr) {
         got = SDL_WaitEventTimeout(&ev, ms) != 0;
     } else {
         sleepuntil(wake);
     }
-    pump(got ? &ev : nullptr, ren != nullptr && xfd < 0);
+    pump(got ? &ev : nullptr, ren != nullptr && xfd < 0, quiet);
     long long next = nextrefresh(clockms());
     if (next - 1 > lastshown) {
         present();
@@ -490,6 +535,7 @@ void timer_init(char on)
 void setgrab(int on)
 {
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    spoke();
 }
 
 }  // namespace bombmaze

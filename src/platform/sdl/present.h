@@ -12,7 +12,12 @@ namespace bombmaze {
 enum {
     // The renderer does it all: only the 320 x 200 picture is uploaded, drawn
     // with nearest sampling into a target the whole multiple larger, which is
-    // then drawn into the window, filtered.
+    // then drawn into the window, filtered. Where the whole multiple fills the
+    // rectangle's width (960 x 720, 1920 x 1440, 3840 x 2160), the filter has
+    // nothing to do across: there the target is only 320 wide, filtered down
+    // into a second one as narrow, which is repeated across into the window;
+    // where it fills both sides, the picture is repeated straight into the
+    // window. Then only one pass covers the window's pixels.
     ENLARGE_GPU = 1,
     // The whole multiples are written on the CPU into a streaming texture
     // that the renderer draws into the window, filtered: for SDL's software
@@ -25,8 +30,11 @@ struct Presenter {
     SDL_Renderer *ren = nullptr;
     int how = 0;                   // ENLARGE_*
     SDL_Texture *small = nullptr;  // ENLARGE_GPU: the picture, 320 x 200
-    SDL_Texture *big = nullptr;    // the picture enlarged by the whole multiples
-    int sx = 0, sy = 0;            // the multiples big was made for
+    SDL_Texture *big = nullptr;    // the picture enlarged by the whole multiples (when they fill the width: down only)
+    SDL_Texture *mid = nullptr;    // ENLARGE_GPU, the width filled: big filtered down, as high as the window's rows
+    int plan = 0;                  // which of those passes the textures were made for (0: none yet)
+    int sx = 0, sy = 0;            // the multiples they were made for
+    int midw = 0, midh = 0;        // the size of mid
 };
 
 // Main-thread milliseconds of the steps of one presentation.
