@@ -114,9 +114,10 @@ TEST(Drawslice, WritesColourZeroAndIgnoresBadColumns)
 
 TEST(Drawslice, DrawsRandomSpansAsThePlainSlice)
 {
-    // Spans short and tall, near one texel row a screen row (runs of one and
-    // two rows), past 0x400000 rows (step 0), starting above the frame by any
-    // amount: each run's length must come out as the plain row-by-row step.
+    // Spans short and tall, near one texel row a screen row, past 0x400000
+    // rows (step 0), starting above the frame by any amount, of every count of
+    // rows left over after whole fours: each row's texel must come out as the
+    // plain row-by-row step gives it.
     std::mt19937 rng(11);
     std::vector<unsigned char> txt(4096);
     for (unsigned char &t : txt)

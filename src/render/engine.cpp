@@ -599,42 +599,22 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsi
     Span span;
     if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &span))
         return;
-    unsigned char *const first = buf + (long long)span.y * w + x;
-    unsigned char *p = first;
-    unsigned char *end = p + (long long)span.rows * w;
+    unsigned char *p = buf + (long long)span.y * w + x;
     const unsigned char *col = txt + u;
     const unsigned step = span.step;
+    const long long w1 = w, w2 = 2 * w1, w3 = 3 * w1;
     unsigned a = span.acc;
-    if (step < 0x10000) {
-        // A texel row over one screen row or more: each run of rows on one
-        // texel row is read once. A run ends where a reaches the next multiple
-        // of 0x10000; the first takes ceil(gap / step) rows, and every later
-        // one starts less than a step past a multiple, so it takes k - 1 or k
-        // rows, k = ceil(0x10000 / step).
-        const long long left = (long long)span.rows;
-        long long done = 0;
-        if (step == 0) {
-            done = left;
-        } else {
-            unsigned gap = 0x10000 - (a & 0xffff);
-            done = (gap + step - 1) / step;
-        }
-        const unsigned k = step == 0 ? 0 : (0x10000 + step - 1) / step;
-        for (;;) {
-            const unsigned char t = col[(a >> 10) & 0xfc0];
-            unsigned char *stop = done < left ? first + done * w : end;
-            for (; p != stop; p += w)
-                *p = t;
-            if (p == end)
-                return;
-            // a at the run's first row: (done rows) * step past the span's start.
-            a = span.acc + (unsigned)done * step;
-            const unsigned next = (a | 0xffff) + 1;
-            done += a + (k - 1) * step >= next ? k - 1 : k;
-        }
-    }
+    int n = span.rows;
     // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
-    for (; p != end; p += w, a += step)
+    // Four rows at a time, each from the accumulator it would have reached
+    // one row after another: the rows do not wait on each other.
+    for (; n >= 4; n -= 4, p += 4 * w1, a += 4 * step) {
+        p[0] = col[(a >> 10) & 0xfc0];
+        p[w1] = col[((a + step) >> 10) & 0xfc0];
+        p[w2] = col[((a + 2 * step) >> 10) & 0xfc0];
+        p[w3] = col[((a + 3 * step) >> 10) & 0xfc0];
+    }
+    for (; n > 0; n--, p += w1, a += step)
         *p = col[(a >> 10) & 0xfc0];
 }
 
