@@ -2,7 +2,8 @@
 // random views of every shipped level: random places (in walls and off the
 // grid too), headings and eye heights, the level's own objects and random
 // sprites near and far, and now and then another frame size, in both looks.
-// Every pixel, the wall depths and the draw list must be the same.
+// Every pixel, the wall depths and the draw list must be the same, in SSE2
+// lanes and in the plain scalar code alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,7 @@ protected:
     void TearDown() override
     {
         classic = 1;
+        scene_lanes = true;
         while (head != nullptr && head->next != head)
             removeobj(head->next);
         if (head != nullptr)
@@ -161,25 +163,32 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
         classic = (int)(rng() % 2);
         scatter(rng, x, y, count);
 
-        fast.assign((size_t)w * h, 77);
         plain.assign((size_t)w * h, 99);
-        std::memset(DrawSpr, 0, sizeof DrawSpr);
         std::memset(kit::plaindraw, 0, sizeof kit::plaindraw);
-        drawscene(x, y, z, alfa, w, h, fast.data());
         kit::plainscene(x, y, z, alfa, w, h, plain.data());
-        bool same = fast == plain && std::memcmp(zbuf, kit::plainzbuf, sizeof(int) * w) == 0 &&
-                    std::memcmp(DrawSpr, kit::plaindraw, sizeof DrawSpr) == 0;
-        if (!same) {
-            failures++;
-            size_t at = 0;
-            while (at < fast.size() && fast[at] == plain[at])
-                at++;
-            ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << ": x " << x << " y " << y << " z " << z
-                          << " alfa " << alfa << " " << w << "x" << h << ", " << count << " sprites: "
-                          << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) + " column " +
-                                                     std::to_string(at % w)
-                                               : std::string("zbuf or draw list apart"));
+        // The lanes where the build has them, and the plain scalar code the
+        // other builds draw with.
+        for (bool lanes : {true, false}) {
+            scene_lanes = lanes;
+            fast.assign((size_t)w * h, 77);
+            std::memset(DrawSpr, 0, sizeof DrawSpr);
+            drawscene(x, y, z, alfa, w, h, fast.data());
+            bool same = fast == plain && std::memcmp(zbuf, kit::plainzbuf, sizeof(int) * w) == 0 &&
+                        std::memcmp(DrawSpr, kit::plaindraw, sizeof DrawSpr) == 0;
+            if (!same) {
+                failures++;
+                size_t at = 0;
+                while (at < fast.size() && fast[at] == plain[at])
+                    at++;
+                ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << (lanes ? "" : " (scalar)") << ": x "
+                              << x << " y " << y << " z " << z << " alfa " << alfa << " " << w << "x" << h << ", "
+                              << count << " sprites: "
+                              << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) +
+                                                         " column " + std::to_string(at % w)
+                                                   : std::string("zbuf or draw list apart"));
+            }
         }
+        scene_lanes = true;
         drop();
     }
 }

@@ -13,6 +13,9 @@ typedef SDrawSprites DrawSprites;
 
 extern int zbuf[1200];            // wall depth per screen column of the last frame
 extern DrawSprites DrawSpr[500];  // the draw list of the last frame
+// Whether drawscene works in SSE2 lanes where it was built with them (the
+// default); false draws it with the plain scalar code alone, as elsewhere.
+extern bool scene_lanes;
 
 // An opaque wall column of a 64 x 64 texture, rows top to bottom, clipped to the frame.
 void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h);
