@@ -625,11 +625,14 @@ void spriterows(const Gfx *g, const Span &span, int nshown, unsigned char *buf, 
         }
         return;
     }
-    for (int k = 0, j = 0; k <= last - first + 1; k++) {
-        while (j < nshown && picture_col[j] < first + k)
-            j++;
-        firstshown[k] = j;
-    }
+    // firstshown[k] counts the entries whose picture column is below first + k:
+    // each entry's count at its column + 1, summed from the left.
+    const int kinds = last - first + 2;
+    std::memset(firstshown, 0, (size_t)kinds * sizeof *firstshown);
+    for (int j = 0; j < nshown; j++)
+        firstshown[picture_col[j] - first + 1]++;
+    for (int k = 1; k < kinds; k++)
+        firstshown[k] += firstshown[k - 1];
     // Shown columns side by side (no wall cuts in): whole runs of the frame.
     const bool together = shown[nshown - 1] - shown[0] == nshown - 1;
     const int *runs = g->runs;
