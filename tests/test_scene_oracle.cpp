@@ -19,6 +19,7 @@
 #include "base/units.h"
 #include "kit/plainscene.h"
 #include "render/engine.h"
+#include "world/geom.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -190,6 +191,42 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
         }
         scene_lanes = true;
         drop();
+    }
+}
+
+TEST_P(SceneOracle, RaysMeetWhatRaycastMeets)
+{
+    // From floor cells, from inside walls and from off the grid, at any
+    // heading and along the grid lines, to ends near and far.
+    std::mt19937 rng(99);
+    const float lo = -600.0f, span = (float)(mapxsize > mapysize ? mapxsize : mapysize) * 256.0f + 1200.0f;
+    for (int i = 0; i < 200000; i++) {
+        float x0 = lo + span * (float)(rng() % 100000) / 100000.0f;
+        float y0 = lo + span * (float)(rng() % 100000) / 100000.0f;
+        if (rng() % 4 == 0) {
+            x0 = (float)(rng() % (unsigned)(mapxsize * 4)) * 64.0f;  // on a grid line
+            y0 = (float)(rng() % (unsigned)(mapysize * 4)) * 64.0f;
+        }
+        float x1, y1;
+        switch (rng() % 4) {
+        case 0:
+            x1 = x0 + (float)((int)(rng() % 3) - 1) * 300.0f;  // along the grid or still
+            y1 = y0 + (float)((int)(rng() % 3) - 1) * 300.0f;
+            break;
+        case 1:
+            x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;  // a step of almost nothing
+            y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;
+            break;
+        default:
+            x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
+            y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
+        }
+        float fx = 0, fy = 0, px = 0, py = 0;
+        int fast = castray(x0, y0, x1, y1, &fx, &fy);
+        int plain = raycast(x0, y0, x1, y1, &px, &py);
+        ASSERT_TRUE(fast == plain && std::memcmp(&fx, &px, sizeof fx) == 0 && std::memcmp(&fy, &py, sizeof fy) == 0)
+            << "ray " << i << " from " << x0 << ", " << y0 << " through " << x1 << ", " << y1 << ": side " << fast
+            << " at " << fx << ", " << fy << ", raycast " << plain << " at " << px << ", " << py;
     }
 }
 
