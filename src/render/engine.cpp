@@ -149,12 +149,11 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
 
 }  // namespace
 
-// raycast for the screen's rays, with the same result: the searches along the
-// vertical and the horizontal grid lines take a crossing each in turn, and
-// once one has found its hit the other stops where its crossings are no
-// nearer than it. Past the eye the crossings move away from it, every
-// operation rounding the one way, so the squared distance never falls: that
-// bound decides dh < dv as raycast's end would.
+// raycast for the screen's rays, with the same result: once the horizontal
+// grid lines' crossing passes the vertical lines' hit, no farther crossing can
+// be nearer, so their search stops there. Past the eye the crossings move
+// away from it, every operation rounding in the one direction, so the squared
+// distance never falls; that bound decides dh < dv as raycast's end would.
 int castray(float x0, float y0, float x1, float y1, float *hx, float *hy)
 {
     if (x1 == x0 && y1 == y0) {
@@ -171,68 +170,49 @@ int castray(float x0, float y0, float x1, float y1, float *hx, float *hy)
     if (sy == 1)
         gy += 256.0f;
 
-    // Each search is done at its hit or after its last line.
-    const bool vert = x1 != x0, horiz = y1 != y0;
-    const float kv = vert ? (y1 - y0) / (x1 - x0) : 0.0f, kh = horiz ? (x1 - x0) / (y1 - y0) : 0.0f;
-    float vx = x0, vy = y0, wx = x0, wy = y0;
-    float dv = 1e15f, dh = 1e16f, sv = 0.0f, sh = 0.0f;
-    bool vdone = !vert, hdone = !horiz;
-    int iv = 0, ih = 0;
-    if (vert && mapxsize <= 0) {
-        vdone = true;
-        dv = 0.0f;
-    }
-    if (horiz && mapysize <= 0) {
-        hdone = true;
-        dh = 0.0f;
-    }
-    while (!vdone || !hdone) {
-        if (!vdone) {
-            float yy = (gx - x0) * kv + y0;
+    float vx = x0, vy = y0;
+    float dv = 1e15f, sv = 0.0f;
+    if (x1 != x0) {
+        float k = (y1 - y0) / (x1 - x0);
+        for (int i = 0; i < mapxsize; i++) {
+            float yy = (gx - x0) * k + y0;
             vx = gx;
             vy = yy;
-            float s = (vx - x0) * (vx - x0) + (vy - y0) * (vy - y0);
-            if (hdone && horiz && (sx == 1 ? gx > x0 : gx < x0) && s > sh && fsqrt(s) > dh) {
-                *hx = wx;
-                *hy = wy;
-                return 1;
-            }
             int cx = ftoi(gx) >> 8;
             int cy = ftoi(yy) >> 8;
-            if ((getmap(cx, cy) > 0 && gx != x0) || (getmap(cx - 1, cy) > 0 && gx != x0)) {
-                vdone = true;
-            } else {
-                gx += (float)(256 * sx);
-                vdone = ++iv == mapxsize;
-            }
-            if (vdone) {
-                sv = s;
-                dv = fsqrt(sv);
-            }
+            if (getmap(cx, cy) > 0 && gx != x0)
+                break;
+            if (getmap(cx - 1, cy) > 0 && gx != x0)
+                break;
+            gx += (float)(256 * sx);
         }
-        if (!hdone) {
-            float xx = (gy - y0) * kh + x0;
+        sv = (vx - x0) * (vx - x0) + (vy - y0) * (vy - y0);
+        dv = fsqrt(sv);
+    }
+
+    float wx = x0, wy = y0;
+    float dh = 1e16f;
+    if (y1 != y0) {
+        float k = (x1 - x0) / (y1 - y0);
+        for (int i = 0; i < mapysize; i++) {
+            float xx = (gy - y0) * k + x0;
             wx = xx;
             wy = gy;
-            float s = (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0);
-            if (vdone && vert && (sy == 1 ? gy > y0 : gy < y0) && s >= sv) {
+            if (x1 != x0 && (sy == 1 ? gy > y0 : gy < y0) &&
+                (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0) >= sv) {
                 *hx = vx;
                 *hy = vy;
                 return 0;
             }
             int cx = ftoi(xx) >> 8;
             int cy = ftoi(gy) >> 8;
-            if ((getmap(cx, cy) > 0 && gy != y0) || (getmap(cx, cy - 1) > 0 && gy != y0)) {
-                hdone = true;
-            } else {
-                gy += (float)(256 * sy);
-                hdone = ++ih == mapysize;
-            }
-            if (hdone) {
-                sh = s;
-                dh = fsqrt(sh);
-            }
+            if (getmap(cx, cy) > 0 && gy != y0)
+                break;
+            if (getmap(cx, cy - 1) > 0 && gy != y0)
+                break;
+            gy += (float)(256 * sy);
         }
+        dh = fsqrt((wx - x0) * (wx - x0) + (wy - y0) * (wy - y0));
     }
 
     if (dh < dv) {
