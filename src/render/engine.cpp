@@ -587,6 +587,10 @@ inline void writerun(std::uint64_t *cov, unsigned char *row, int x0, int x1, con
         cov[word] |= want;
         unsigned char *at = row + (x0 - bit);
         const int *from = cols - bit;
+        if (open == want) {
+            copycols(row + x0, texels, cols, n);
+            open = 0;
+        }
         while (open != 0) {
             int first = __builtin_ctzll(open);
             std::uint64_t rest = ~(open >> first);
