@@ -184,8 +184,8 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
                 ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << (lanes ? "" : " (scalar)") << ": x "
                               << x << " y " << y << " z " << z << " alfa " << alfa << " " << w << "x" << h << ", "
                               << count << " sprites: "
-                              << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) +
-                                                         " column " + std::to_string(at % w)
+                              << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) + " column " +
+                                                         std::to_string(at % w)
                                                    : std::string("zbuf or draw list apart"));
             }
         }
@@ -208,16 +208,14 @@ TEST_P(SceneOracle, RaysMeetWhatRaycastMeets)
             y0 = (float)(rng() % (unsigned)(mapysize * 4)) * 64.0f;
         }
         float x1, y1;
-        switch (rng() % 4) {
-        case 0:
+        unsigned kind = rng() % 4;
+        if (kind == 0) {
             x1 = x0 + (float)((int)(rng() % 3) - 1) * 300.0f;  // along the grid or still
             y1 = y0 + (float)((int)(rng() % 3) - 1) * 300.0f;
-            break;
-        case 1:
+        } else if (kind == 1) {
             x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;  // a step of almost nothing
             y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;
-            break;
-        default:
+        } else {
             x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
             y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
         }

@@ -198,8 +198,7 @@ int castray(float x0, float y0, float x1, float y1, float *hx, float *hy)
             float xx = (gy - y0) * k + x0;
             wx = xx;
             wy = gy;
-            if (x1 != x0 && (sy == 1 ? gy > y0 : gy < y0) &&
-                (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0) >= sv) {
+            if (x1 != x0 && (sy == 1 ? gy > y0 : gy < y0) && (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0) >= sv) {
                 *hx = vx;
                 *hy = vy;
                 return 0;
@@ -766,8 +765,19 @@ void drawsprites(const View &v, int n, unsigned char *buf)
             rayx[nshown] = qx;
             rayy[nshown++] = qy;
         }
-        const Segment sg = {ax, ay, bx - ax, by - ay, px - ax, py - ay, px, py, (float)(2 * hw),
-                            (double)std::fabs(ax - bx) >= 0.0001, ab, g->xs};
+        Segment sg;
+        sg.ax = ax;
+        sg.ay = ay;
+        sg.sabx = bx - ax;
+        sg.saby = by - ay;
+        sg.spax = px - ax;
+        sg.spay = py - ay;
+        sg.px = px;
+        sg.py = py;
+        sg.width = (float)(2 * hw);
+        sg.alongx = (double)std::fabs(ax - bx) >= 0.0001;
+        sg.ab = ab;
+        sg.xs = g->xs;
 #ifdef __SSE2__
         if (scene_lanes)
             picturecols4(sg, nshown);
