@@ -19,6 +19,7 @@
 #include "kit/files.h"
 #include "kit/grid.h"
 #include "kit/pictures.h"
+#include "kit/plainscene.h"
 #include "platform/common/common.h"
 #include "render/engine.h"
 #include "world/map.h"
@@ -109,6 +110,31 @@ TEST(Drawslice, WritesColourZeroAndIgnoresBadColumns)
     for (int u : {-1, 64})
         drawslice(0, 0, 10, txt.data(), u, buf.data(), W, H);
     EXPECT_EQ(buf, before);
+}
+
+TEST(Drawslice, DrawsRandomSpansAsThePlainSlice)
+{
+    // Spans short and tall, near one texel row a screen row, past 0x400000
+    // rows (step 0), starting above the frame by any amount, of every count of
+    // rows left over after whole fours: each row's texel must come out as the
+    // plain row-by-row step gives it.
+    std::mt19937 rng(11);
+    std::vector<unsigned char> txt(4096);
+    for (unsigned char &t : txt)
+        t = (unsigned char)(rng() % 256);
+    const int lengths[] = {1, 40, 64, 70, 128, 200, 1000, 70000, 5000000};
+    for (int i = 0; i < 20000; i++) {
+        int h = 1 + (int)(rng() % 400);
+        int n = (int)(rng() % (unsigned)lengths[rng() % std::size(lengths)]) + (int)(rng() % 3) - 1;
+        int top = (int)(rng() % 600) - 300;
+        if (rng() % 4 == 0)
+            top = -(int)(rng() % (unsigned)(n > 1 ? n : 1));
+        int u = (int)(rng() % 64);
+        std::vector<unsigned char> fast((size_t)(3 * h), UNTOUCHED), plain = fast;
+        drawslice(1, top, top + n, txt.data(), u, fast.data(), 3, h);
+        kit::plainslice(1, top, top + n, txt.data(), u, plain.data(), 3, h);
+        ASSERT_EQ(fast, plain) << "top " << top << " rows " << n << " h " << h << " u " << u;
+    }
 }
 
 TEST(DrawTslice, SpreadsThePictureOverEveryRowOfTheSpan)

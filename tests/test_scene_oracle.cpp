@@ -2,7 +2,8 @@
 // random views of every shipped level: random places (in walls and off the
 // grid too), headings and eye heights, the level's own objects and random
 // sprites near and far, and now and then another frame size, in both looks.
-// Every pixel, the wall depths and the draw list must be the same.
+// Every pixel, the wall depths and the draw list must be the same, in SSE2
+// lanes and in the plain scalar code alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "base/units.h"
 #include "kit/plainscene.h"
 #include "render/engine.h"
+#include "world/geom.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -69,6 +71,7 @@ protected:
     void TearDown() override
     {
         classic = 1;
+        scene_lanes = true;
         while (head != nullptr && head->next != head)
             removeobj(head->next);
         if (head != nullptr)
@@ -161,26 +164,67 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
         classic = (int)(rng() % 2);
         scatter(rng, x, y, count);
 
-        fast.assign((size_t)w * h, 77);
         plain.assign((size_t)w * h, 99);
-        std::memset(DrawSpr, 0, sizeof DrawSpr);
         std::memset(kit::plaindraw, 0, sizeof kit::plaindraw);
-        drawscene(x, y, z, alfa, w, h, fast.data());
         kit::plainscene(x, y, z, alfa, w, h, plain.data());
-        bool same = fast == plain && std::memcmp(zbuf, kit::plainzbuf, sizeof(int) * w) == 0 &&
-                    std::memcmp(DrawSpr, kit::plaindraw, sizeof DrawSpr) == 0;
-        if (!same) {
-            failures++;
-            size_t at = 0;
-            while (at < fast.size() && fast[at] == plain[at])
-                at++;
-            ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << ": x " << x << " y " << y << " z " << z
-                          << " alfa " << alfa << " " << w << "x" << h << ", " << count << " sprites: "
-                          << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) + " column " +
-                                                     std::to_string(at % w)
-                                               : std::string("zbuf or draw list apart"));
+        // The lanes where the build has them, and the plain scalar code the
+        // other builds draw with.
+        for (bool lanes : {true, false}) {
+            scene_lanes = lanes;
+            fast.assign((size_t)w * h, 77);
+            std::memset(DrawSpr, 0, sizeof DrawSpr);
+            drawscene(x, y, z, alfa, w, h, fast.data());
+            bool same = fast == plain && std::memcmp(zbuf, kit::plainzbuf, sizeof(int) * w) == 0 &&
+                        std::memcmp(DrawSpr, kit::plaindraw, sizeof DrawSpr) == 0;
+            if (!same) {
+                failures++;
+                size_t at = 0;
+                while (at < fast.size() && fast[at] == plain[at])
+                    at++;
+                ADD_FAILURE() << "view " << i << (classic ? " (classic)" : "") << (lanes ? "" : " (scalar)") << ": x "
+                              << x << " y " << y << " z " << z << " alfa " << alfa << " " << w << "x" << h << ", "
+                              << count << " sprites: "
+                              << (at < fast.size() ? "first pixel apart at row " + std::to_string(at / w) + " column " +
+                                                         std::to_string(at % w)
+                                                   : std::string("zbuf or draw list apart"));
+            }
         }
+        scene_lanes = true;
         drop();
+    }
+}
+
+TEST_P(SceneOracle, RaysMeetWhatRaycastMeets)
+{
+    // From floor cells, from inside walls and from off the grid, at any
+    // heading and along the grid lines, to ends near and far.
+    std::mt19937 rng(99);
+    const float lo = -600.0f, span = (float)(mapxsize > mapysize ? mapxsize : mapysize) * 256.0f + 1200.0f;
+    for (int i = 0; i < 200000; i++) {
+        float x0 = lo + span * (float)(rng() % 100000) / 100000.0f;
+        float y0 = lo + span * (float)(rng() % 100000) / 100000.0f;
+        if (rng() % 4 == 0) {
+            x0 = (float)(rng() % (unsigned)(mapxsize * 4)) * 64.0f;  // on a grid line
+            y0 = (float)(rng() % (unsigned)(mapysize * 4)) * 64.0f;
+        }
+        float x1, y1;
+        unsigned kind = rng() % 4;
+        if (kind == 0) {
+            x1 = x0 + (float)((int)(rng() % 3) - 1) * 300.0f;  // along the grid or still
+            y1 = y0 + (float)((int)(rng() % 3) - 1) * 300.0f;
+        } else if (kind == 1) {
+            x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;  // a step of almost nothing
+            y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 1e-4f;
+        } else {
+            x1 = x0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
+            y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
+        }
+        float fx = 0, fy = 0, px = 0, py = 0;
+        int fast = castray(x0, y0, x1, y1, &fx, &fy);
+        int plain = raycast(x0, y0, x1, y1, &px, &py);
+        ASSERT_TRUE(fast == plain && std::memcmp(&fx, &px, sizeof fx) == 0 && std::memcmp(&fy, &py, sizeof fy) == 0)
+            << "ray " << i << " from " << x0 << ", " << y0 << " through " << x1 << ", " << y1 << ": side " << fast
+            << " at " << fx << ", " << fy << ", raycast " << plain << " at " << px << ", " << py;
     }
 }
 

@@ -19,6 +19,7 @@ namespace bombmaze {
 
 int zbuf[1200];
 DrawSprites DrawSpr[500];
+bool scene_lanes = true;
 
 namespace {
 
@@ -146,6 +147,85 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
     return cell == CELL_BREAKABLE ? txtz : txt1;
 }
 
+}  // namespace
+
+// raycast for the screen's rays, with the same result: once the horizontal
+// grid lines' crossing passes the vertical lines' hit, no farther crossing can
+// be nearer, so their search stops there. Past the eye the crossings move
+// away from it, every operation rounding in the one direction, so the squared
+// distance never falls; that bound decides dh < dv as raycast's end would.
+int castray(float x0, float y0, float x1, float y1, float *hx, float *hy)
+{
+    if (x1 == x0 && y1 == y0) {
+        *hx = x0;
+        *hy = y0;
+        return 0;
+    }
+    int sx = x1 > x0 ? 1 : (x1 == x0 ? 0 : -1);
+    int sy = y1 > y0 ? 1 : (y1 == y0 ? 0 : -1);
+    float gx = (float)((ftoi(x0) / 256) * 256);
+    if (sx == 1)
+        gx += 256.0f;
+    float gy = (float)((ftoi(y0) / 256) * 256);
+    if (sy == 1)
+        gy += 256.0f;
+
+    float vx = x0, vy = y0;
+    float dv = 1e15f, sv = 0.0f;
+    if (x1 != x0) {
+        float k = (y1 - y0) / (x1 - x0);
+        for (int i = 0; i < mapxsize; i++) {
+            float yy = (gx - x0) * k + y0;
+            vx = gx;
+            vy = yy;
+            int cx = ftoi(gx) >> 8;
+            int cy = ftoi(yy) >> 8;
+            if (getmap(cx, cy) > 0 && gx != x0)
+                break;
+            if (getmap(cx - 1, cy) > 0 && gx != x0)
+                break;
+            gx += (float)(256 * sx);
+        }
+        sv = (vx - x0) * (vx - x0) + (vy - y0) * (vy - y0);
+        dv = fsqrt(sv);
+    }
+
+    float wx = x0, wy = y0;
+    float dh = 1e16f;
+    if (y1 != y0) {
+        float k = (x1 - x0) / (y1 - y0);
+        for (int i = 0; i < mapysize; i++) {
+            float xx = (gy - y0) * k + x0;
+            wx = xx;
+            wy = gy;
+            if (x1 != x0 && (sy == 1 ? gy > y0 : gy < y0) && (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0) >= sv) {
+                *hx = vx;
+                *hy = vy;
+                return 0;
+            }
+            int cx = ftoi(xx) >> 8;
+            int cy = ftoi(gy) >> 8;
+            if (getmap(cx, cy) > 0 && gy != y0)
+                break;
+            if (getmap(cx, cy - 1) > 0 && gy != y0)
+                break;
+            gy += (float)(256 * sy);
+        }
+        dh = fsqrt((wx - x0) * (wx - x0) + (wy - y0) * (wy - y0));
+    }
+
+    if (dh < dv) {
+        *hx = wx;
+        *hy = wy;
+        return 1;
+    }
+    *hx = vx;
+    *hy = vy;
+    return 0;
+}
+
+namespace {
+
 // What the ray of each screen column found: the wall's unclipped rows, its
 // texture and the texture's column.
 struct Wall {
@@ -173,7 +253,7 @@ void castrays(const View &v)
     float tx = e1x, ty = e1y;
     for (int c = 0; c < w; c++) {
         float hx, hy;
-        int side = raycast(px, py, tx, ty, &hx, &hy);
+        int side = castray(px, py, tx, ty, &hx, &hy);
         walls[c].u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
         // Truncated to whole units: the sprite pass compares against these.
@@ -231,6 +311,9 @@ void drawfloor(const View &v, unsigned char *buf)
     float horizon = (float)h - pz;
     float invw = 1.0f / (float)w;
     float dd = 0.0f;
+#ifdef __SSE2__
+    const bool inlanes = scene_lanes;
+#endif
     for (int row = 0; row < h; row++) {
         float up = (float)(h - row);
         if ((float)row > horizon)
@@ -260,7 +343,7 @@ void drawfloor(const View &v, unsigned char *buf)
         const __m128i vcu = _mm_set1_epi32(cu), vcv = _mm_set1_epi32(cv);
         const __m128i au0v = _mm_set1_epi32((int)au0), av0v = _mm_set1_epi32((int)av0);
         const __m128i lanes = _mm_set_epi32(3, 2, 1, 0), four = _mm_set1_epi32(4);
-        for (; c + 16 <= w; c += 16) {
+        for (; inlanes && c + 16 <= w; c += 16) {
             __m128i pix = _mm_loadu_si128((const __m128i *)(p + c));
             unsigned open = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(pix, zero));
             if (open == 0)
@@ -371,6 +454,99 @@ int picture_col[1200];
 // entry of shown at or past each picture column from the leftmost shown on.
 const int FIRSTSHOWN = 4096 + 2;
 int firstshown[FIRSTSHOWN];
+// The end of the ray through each shown column, on the screen line.
+float rayx[1200], rayy[1200];
+
+// A sprite's picture as a segment across the view, what each column's
+// picture column is worked out from: isect of the column's ray with the
+// segment, then dist along it, written out with what does not change from
+// column to column taken out: the same operations on the same values, so the
+// same bits.
+struct Segment {
+    float ax, ay;      // its left end
+    float sabx, saby;  // from its left end to its right end
+    float spax, spay;  // from its left end to the eye
+    float px, py;      // the eye
+    float width;       // the picture's width in units, 2 * its half width
+    bool alongx;       // the segment is not upright: the sign of along from x
+    double ab;         // its length, in double
+    int xs;            // the picture's columns
+};
+
+// picture_col[j] for shown entries from to n - 1, one at a time.
+void picturecols(const Segment &sg, int from, int n)
+{
+    const float ax = sg.ax, ay = sg.ay, sabx = sg.sabx, saby = sg.saby, spax = sg.spax, spay = sg.spay;
+    const float px = sg.px, py = sg.py, width = sg.width;
+    const double ab = sg.ab;
+    for (int j = from; j < n; j++) {
+        const float qx = rayx[j], qy = rayy[j];
+        float hx = ax, hy = ay;
+        float rdy = qy - py, rdx = px - qx;
+        float den = rdy * sabx + rdx * saby;
+        if (!((double)std::fabs(den) < 1e-05)) {
+            float t = (spax * rdy + spay * rdx) / den;
+            hx = ax + sabx * t;
+            hy = ay + saby * t;
+        }
+        float r = sg.alongx ? (hx - ax) / sabx : (hy - ay) / saby;
+        float along = fsqrt((hx - ax) * (hx - ax) + (hy - ay) * (hy - ay)) * sgn(r);
+        double pos = (double)(along * width) / ab;
+        // The ray through the last column meets the segment at its end, one
+        // past the picture: that column shows the picture's last column.
+        picture_col[j] = !(pos > 0.0) ? 0 : pos >= (double)sg.xs ? sg.xs - 1 : (int)pos;
+    }
+}
+
+#ifdef __SSE2__
+// The smallest float that is not below 1e-05 in double: |den| < it in float
+// is (double)|den| < 1e-05.
+float denlimit()
+{
+    float e = (float)1e-05;
+    return (double)e < 1e-05 ? std::nextafter(e, 1.0f) : e;
+}
+const float DENLIMIT = denlimit();
+
+// picturecols four entries at a time in SSE2 lanes, the same operations in
+// the same order (IEEE's in a lane as in a scalar register), the last
+// entries one at a time.
+void picturecols4(const Segment &sg, int n)
+{
+    const __m128 ax = _mm_set1_ps(sg.ax), ay = _mm_set1_ps(sg.ay), sabx = _mm_set1_ps(sg.sabx),
+                 saby = _mm_set1_ps(sg.saby), spax = _mm_set1_ps(sg.spax), spay = _mm_set1_ps(sg.spay),
+                 px = _mm_set1_ps(sg.px), py = _mm_set1_ps(sg.py), width = _mm_set1_ps(sg.width);
+    const __m128 sabr = sg.alongx ? sabx : saby;
+    const __m128 absmask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), limit = _mm_set1_ps(DENLIMIT);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), minus = _mm_set1_ps(-1.0f);
+    const __m128d ab = _mm_set1_pd(sg.ab), zerod = _mm_setzero_pd(), last = _mm_set1_pd((double)(sg.xs - 1));
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m128 qx = _mm_loadu_ps(rayx + j), qy = _mm_loadu_ps(rayy + j);
+        const __m128 rdy = _mm_sub_ps(qy, py), rdx = _mm_sub_ps(px, qx);
+        const __m128 den = _mm_add_ps(_mm_mul_ps(rdy, sabx), _mm_mul_ps(rdx, saby));
+        // Where den is near 0 the ray is taken to meet the segment at its left end.
+        const __m128 meets = _mm_cmpnlt_ps(_mm_and_ps(den, absmask), limit);
+        const __m128 t = _mm_div_ps(_mm_add_ps(_mm_mul_ps(spax, rdy), _mm_mul_ps(spay, rdx)), den);
+        const __m128 hx = _mm_or_ps(_mm_and_ps(meets, _mm_add_ps(ax, _mm_mul_ps(sabx, t))), _mm_andnot_ps(meets, ax));
+        const __m128 hy = _mm_or_ps(_mm_and_ps(meets, _mm_add_ps(ay, _mm_mul_ps(saby, t))), _mm_andnot_ps(meets, ay));
+        const __m128 dx = _mm_sub_ps(hx, ax), dy = _mm_sub_ps(hy, ay);
+        const __m128 r = _mm_div_ps(sg.alongx ? dx : dy, sabr);
+        const __m128 neg = _mm_cmplt_ps(r, zero);
+        const __m128 sign = _mm_or_ps(_mm_and_ps(neg, minus), _mm_andnot_ps(neg, one));
+        // A float's square root rounded once is the double's rounded to float.
+        const __m128 along = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))), sign);
+        const __m128 m = _mm_mul_ps(along, width);
+        const __m128d lo = _mm_div_pd(_mm_cvtps_pd(m), ab), hi = _mm_div_pd(_mm_cvtps_pd(_mm_movehl_ps(m, m)), ab);
+        // max(pos, 0) gives 0 for NaN as !(pos > 0) does; the clamped
+        // value's integer part is the column.
+        const __m128i clo = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(lo, zerod), last));
+        const __m128i chi = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(hi, zerod), last));
+        _mm_storeu_si128((__m128i *)(picture_col + j), _mm_unpacklo_epi64(clo, chi));
+    }
+    picturecols(sg, j, n);
+}
+#endif
 
 // The frame's pixels a sprite has written, a bit each, covwords words to a row.
 // Sprites are drawn nearest first and leave written pixels alone: the same
@@ -380,8 +556,25 @@ std::uint64_t coverstore[(1200 + 63) / 64 * 400];
 std::uint64_t *covered;
 int covwords;
 
+// n pixels from the picture row's texels at columns cols[0] to cols[n - 1];
+// four read before four are written, the frame being free to alias them.
+inline void copycols(unsigned char *dst, const unsigned char *texels, const int *cols, int n)
+{
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const int c0 = cols[k], c1 = cols[k + 1], c2 = cols[k + 2], c3 = cols[k + 3];
+        const unsigned char t0 = texels[c0], t1 = texels[c1], t2 = texels[c2], t3 = texels[c3];
+        dst[k] = t0;
+        dst[k + 1] = t1;
+        dst[k + 2] = t2;
+        dst[k + 3] = t3;
+    }
+    for (; k < n; k++)
+        dst[k] = texels[cols[k]];
+}
+
 // Row pixels x0 to x1 - 1 from picture columns picture_col[j0] on, but those
-// already covered.
+// already covered: each stretch of open pixels in a word copied whole.
 inline void writerun(std::uint64_t *cov, unsigned char *row, int x0, int x1, const unsigned char *texels,
                      const int *cols)
 {
@@ -391,14 +584,18 @@ inline void writerun(std::uint64_t *cov, unsigned char *row, int x0, int x1, con
         std::uint64_t want = (n == 64 ? ~0ULL : ((1ULL << n) - 1)) << bit;
         std::uint64_t open = want & ~cov[word];
         cov[word] |= want;
+        unsigned char *at = row + (x0 - bit);
+        const int *from = cols - bit;
         if (open == want) {
-            for (int k = 0; k < n; k++)
-                row[x0 + k] = texels[cols[k]];
-        } else {
-            for (; open != 0; open &= open - 1) {
-                int k = __builtin_ctzll(open) - bit;
-                row[x0 + k] = texels[cols[k]];
-            }
+            copycols(row + x0, texels, cols, n);
+            open = 0;
+        }
+        while (open != 0) {
+            int first = __builtin_ctzll(open);
+            std::uint64_t rest = ~(open >> first);
+            int len = rest == 0 ? 64 - first : __builtin_ctzll(rest);
+            copycols(at + first, texels, from + first, len);
+            open = first + len == 64 ? 0 : open & (~0ULL << (first + len));
         }
         x0 += n;
         cols += n;
@@ -435,11 +632,14 @@ void spriterows(const Gfx *g, const Span &span, int nshown, unsigned char *buf, 
         }
         return;
     }
-    for (int k = 0, j = 0; k <= last - first + 1; k++) {
-        while (j < nshown && picture_col[j] < first + k)
-            j++;
-        firstshown[k] = j;
-    }
+    // firstshown[k] counts the entries whose picture column is below first + k:
+    // each entry's count at its column + 1, summed from the left.
+    const int kinds = last - first + 2;
+    std::memset(firstshown, 0, (size_t)kinds * sizeof *firstshown);
+    for (int j = 0; j < nshown; j++)
+        firstshown[picture_col[j] - first + 1]++;
+    for (int k = 1; k < kinds; k++)
+        firstshown[k] += firstshown[k - 1];
     // Shown columns side by side (no wall cuts in): whole runs of the frame.
     const bool together = shown[nshown - 1] - shown[0] == nshown - 1;
     const int *runs = g->runs;
@@ -535,10 +735,6 @@ void drawsprites(const View &v, int n, unsigned char *buf)
         Span span;
         if (g->xs <= 0 || g->xs > 0x7fff || !clipspan(top, bottom, h, (unsigned)g->xs << 16, 1, &span))
             continue;
-        // isect of each column's ray with the picture's segment, then dist
-        // along it, written out with what does not change from column to
-        // column taken out of the loop: the same operations on the same
-        // values, so the same bits.
         if (c0 > c1)
             continue;
         // The columns with a row of the span not yet covered by nearer
@@ -559,31 +755,35 @@ void drawsprites(const View &v, int n, unsigned char *buf)
             any |= open[k] != 0;
         if (!any)
             continue;
-        const float sabx = bx - ax, saby = by - ay, spax = px - ax, spay = py - ay;
-        const bool alongx = (double)std::fabs(ax - bx) >= 0.0001;
-        const float width = (float)(2 * hw);
         int nshown = 0;
         for (int c = c0; c <= c1; c++, qx += qsx, qy += qsy) {
             // zbuf holds whole units: a sprite less than a unit in front of a
             // wall can be hidden by it.
             if (((open[c >> 6] >> (c & 63)) & 1) == 0 || !((float)zbuf[c] > depth))
                 continue;
-            float hx = ax, hy = ay;
-            float rdy = qy - py, rdx = px - qx;
-            float den = rdy * sabx + rdx * saby;
-            if (!((double)std::fabs(den) < 1e-05)) {
-                float t = (spax * rdy + spay * rdx) / den;
-                hx = ax + sabx * t;
-                hy = ay + saby * t;
-            }
-            float r = alongx ? (hx - ax) / sabx : (hy - ay) / saby;
-            float along = fsqrt((hx - ax) * (hx - ax) + (hy - ay) * (hy - ay)) * sgn(r);
-            double pos = (double)(along * width) / ab;
-            // The ray through the last column meets the segment at its end, one
-            // past the picture: that column shows the picture's last column.
             shown[nshown] = c;
-            picture_col[nshown++] = !(pos > 0.0) ? 0 : pos >= (double)g->xs ? g->xs - 1 : (int)pos;
+            rayx[nshown] = qx;
+            rayy[nshown++] = qy;
         }
+        Segment sg;
+        sg.ax = ax;
+        sg.ay = ay;
+        sg.sabx = bx - ax;
+        sg.saby = by - ay;
+        sg.spax = px - ax;
+        sg.spay = py - ay;
+        sg.px = px;
+        sg.py = py;
+        sg.width = (float)(2 * hw);
+        sg.alongx = (double)std::fabs(ax - bx) >= 0.0001;
+        sg.ab = ab;
+        sg.xs = g->xs;
+#ifdef __SSE2__
+        if (scene_lanes)
+            picturecols4(sg, nshown);
+        else
+#endif
+            picturecols(sg, 0, nshown);
         if (nshown > 0)
             spriterows(g, span, nshown, buf, w);
     }
@@ -600,10 +800,24 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsi
     if (x < 0 || x >= w || u < 0 || u > 63 || !clipspan(top, bottom, h, 0x400000, 0, &span))
         return;
     unsigned char *p = buf + (long long)span.y * w + x;
-    unsigned char *end = p + (long long)span.rows * w;
     const unsigned char *col = txt + u;
+    const unsigned step = span.step;
+    const long long w1 = w, w2 = 2 * w1, w3 = 3 * w1;
+    unsigned a = span.acc;
+    int n = span.rows;
     // ((acc >> 16) & 63) * 64 in one step; row 64 on the last row repeats row 0.
-    for (unsigned a = span.acc; p != end; p += w, a += span.step)
+    // Four rows at a time, each from the accumulator it would have reached
+    // one row after another: the rows do not wait on each other.
+    // The four texels are read before any is written, which might be them.
+    for (; n >= 4; n -= 4, p += 4 * w1, a += 4 * step) {
+        const unsigned char t0 = col[(a >> 10) & 0xfc0], t1 = col[((a + step) >> 10) & 0xfc0];
+        const unsigned char t2 = col[((a + 2 * step) >> 10) & 0xfc0], t3 = col[((a + 3 * step) >> 10) & 0xfc0];
+        p[0] = t0;
+        p[w1] = t1;
+        p[w2] = t2;
+        p[w3] = t3;
+    }
+    for (; n > 0; n--, p += w1, a += step)
         *p = col[(a >> 10) & 0xfc0];
 }
 

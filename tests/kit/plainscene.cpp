@@ -112,6 +112,8 @@ bool clipspan(int top, int bottom, int h, unsigned num, int extra, Span *span)
     return true;
 }
 
+}  // namespace
+
 void plainslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h)
 {
     // The texture's 64 rows spread over bottom - top rows of the unclipped span.
@@ -125,6 +127,8 @@ void plainslice(int x, int top, int bottom, const unsigned char *txt, int u, uns
     for (unsigned a = span.acc; p != end; p += w, a += span.step)
         *p = col[(a >> 10) & 0xfc0];
 }
+
+namespace {
 
 // Depths less than a unit apart compare equal, and qsort promises no order
 // among equals: the order of such sprites is the C library's.

@@ -12,5 +12,7 @@ extern bombmaze::DrawSprites plaindraw[500];  // its draw list
 // drawscene, plainly: walls column by column, then the floor and ceiling on
 // the pixels left at 0, then every sprite texel tested for colour 0.
 void plainscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
+// drawslice, plainly: one texel read for every row.
+void plainslice(int x, int top, int bottom, const unsigned char *txt, int u, unsigned char *buf, int w, int h);
 
 }  // namespace kit
