@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/bigworld.h"
 #include "kit/grid.h"
 #include "kit/world.h"
 
@@ -238,6 +239,58 @@ TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
             tick(rng() % 20 == 0 ? 400 : 1 + (int)(rng() % 40), rng() % 30 == 0);
             EXPECT_EQ(nbonus, n - std::count(bonusy, bonusy + n, nullptr)) << "after tick " << t;
         }
+        close_game();
+        free_map();
+    }
+}
+
+// The benchmarks build worlds past the loader's limits with the kit: within
+// them, random levels come out of it as the loader makes them, grids, start
+// cell, objects in their order, records and the draws of rand().
+TEST_F(Maps, TheKitBuildsALevelAsTheLoaderLoadsIt)
+{
+    struct Snapshot {
+        std::vector<int> cells, cells0, objects;
+        int w, h, x, y, draw;
+        bool operator==(const Snapshot &) const = default;
+    };
+    auto snapshot = [] {
+        Snapshot s{std::vector<int>(map, map + mapxsize * mapysize), std::vector<int>(map0, map0 + mapxsize * mapysize),
+                   {}, mapxsize, mapysize, plx, ply, std::rand()};
+        for (Spritelist *n = head->next; n != head; n = n->next) {
+            s.objects.insert(s.objects.end(), {n->typ, n->draw, n->s->xpos, n->s->ypos, n->s->zpos});
+            s.objects.push_back(n->s->g == &tut[0] ? 1 : n->s->g == &muf[0] ? 2 : n->s->g == &bonus1 ? 3 : 4);
+            const int *r = (const int *)n->obj;
+            s.objects.insert(s.objects.end(), r, r + objsize(n->typ) / 4);
+        }
+        return s;
+    };
+    std::mt19937 rng(5);
+    const char letters[] = "  ZzTMxP", digits[] = " 12 9";
+    for (int k = 0; k < 200; k++) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        int w = 1 + (int)(rng() % 36), h = 1 + (int)(rng() % 36), muflons = 0;
+        std::string text;
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                char letter = letters[rng() % 7];
+                if (letter == 'M' && ++muflons > LEVEL_MAXMUFLONS)
+                    letter = ' ';
+                text += letter;
+                text += digits[rng() % 5];
+            }
+            text += y + 1 < h ? "\n" : "";
+        }
+        int start = (int)(rng() % (unsigned)(w * h));
+        text[(size_t)((start / w) * (2 * w + 1) + 2 * (start % w))] = 'P';
+        ASSERT_TRUE(kit::write_file("lvl", text));
+        std::srand((unsigned)k);
+        ASSERT_EQ(load_map("lvl", 1), 1);
+        Snapshot loaded = snapshot();
+        close_game();
+        std::srand((unsigned)k);
+        ASSERT_TRUE(kit::build_level(text));
+        EXPECT_TRUE(snapshot() == loaded);
         close_game();
         free_map();
     }
