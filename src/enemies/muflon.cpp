@@ -337,6 +337,16 @@ bool hazardat(int c)
     return fastmaps() ? (cellmarks[c] & MARK_HAZARDS) != 0 : vybuchy[c] != 0;
 }
 
+// bodyhit, from cellmarks' walls while the tick runs.
+bool bumps(int x, int y)
+{
+    if (!fastmaps())
+        return bodyhit(x, y) != 0;
+    auto solid = [](int cx, int cy) { return !ongrid(cx, cy) || (cellmarks[cx + cy * mapxsize] & MARK_SOLID) != 0; };
+    return solid((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) ||
+           solid((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16);
+}
+
 // Sign of dx * dy, formed without overflowing an int.
 int productsign(int dx, int dy)
 {
@@ -344,20 +354,39 @@ int productsign(int dx, int dy)
     return p > 0 ? 1 : p < 0 ? -1 : 0;
 }
 
+// The cosine and sine of a heading, kept for the headings met last: a muflon
+// keeps its heading for many ticks, and a look is cheaper than the two.
+struct Turn {
+    bool known;
+    int alfa;
+    double cos, sin;
+};
+Turn turns[2048];
+
+const Turn &turn(int alfa)
+{
+    Turn &t = turns[((unsigned)alfa * 2654435761u) >> 21];
+    if (!t.known || t.alfa != alfa) {
+        double r = alfa * ANGLE_PI * ANGLE_RAD;
+        t = Turn{true, alfa, std::cos(r), std::sin(r)};
+    }
+    return t;
+}
+
 // One move along alfa with the wall slide. Returns true when blocked on both axes.
 bool move(Sprite *s, Muflon *m, int dt)
 {
     m->oxp = s->xpos;
     m->oyp = s->ypos;
-    double r = m->alfa * ANGLE_PI * ANGLE_RAD;
-    int dx = (int)(std::cos(r) * dt * m->rychlost);
+    const Turn &r = turn(m->alfa);
+    int dx = (int)(r.cos * dt * m->rychlost);
     s->xpos += dx;
-    bool bx = bodyhit(s->xpos, s->ypos);
+    bool bx = bumps(s->xpos, s->ypos);
     if (bx)
         s->xpos = m->oxp;
-    int dy = (int)(std::sin(r) * dt * m->rychlost);
+    int dy = (int)(r.sin * dt * m->rychlost);
     s->ypos += dy;
-    bool by = bodyhit(s->xpos, s->ypos);
+    bool by = bumps(s->xpos, s->ypos);
     if (by)
         s->ypos = m->oyp;
     int sign = productsign(dx, dy);
