@@ -253,25 +253,36 @@ int find(int start, int mode, int stop, int avoid, int *dist)
     }
 }
 
-}  // namespace
-
-int mufsearch(Muflon *m, int x, int y, int mode, int *len)
+// The search of mufsearch without the steering: the goal cell, with *len and
+// store.path, or -1.
+int pathto(int x, int y, int mode, int *len)
 {
     *len = 1000;
     int stop, avoid;
     masks(mode, &stop, &avoid);
-    const int w = mapxsize, h = mapysize;
     int sx = x >> 16, sy = y >> 16;
-    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+    if (sx < 0 || sy < 0 || sx >= mapxsize || sy >= mapysize)
         return -1;
     mufsearch_init();
-    int start = sx + sy * w, L = 0;
+    int start = sx + sy * mapxsize, L = 0;
     int goal = fastmaps() ? find<Marks>(start, mode, stop, avoid, &L) : find<Plain>(start, mode, stop, avoid, &L);
-    if (goal < 0)
+    if (goal >= 0)
+        *len = L + 1;
+    return goal;
+}
+
+}  // namespace
+
+int mufsearch(Muflon *m, int x, int y, int mode, int *len)
+{
+    if (pathto(x, y, mode, len) < 0)
         return -1;
-    *len = L + 1;
+    int L = *len - 1;
     if (L == 0)
         return m->alfa;
+    int stop, avoid;
+    masks(mode, &stop, &avoid);
+    const int w = mapxsize, sx = x >> 16, sy = y >> 16;
     const int *path = store.path;
 
     // The sight test treats walls and the cells of the stop mask as solid. Only
@@ -354,8 +365,9 @@ int productsign(int dx, int dy)
     return p > 0 ? 1 : p < 0 ? -1 : 0;
 }
 
-// The cosine and sine of a heading, kept for the headings met last: a muflon
-// keeps its heading for many ticks, and a look is cheaper than the two.
+// The cosine and sine of a heading, kept (the fast way) for the headings met
+// last: a muflon keeps its heading for many ticks, and a look is cheaper than
+// the two.
 struct Turn {
     bool known;
     int alfa;
@@ -366,7 +378,7 @@ Turn turns[2048];
 const Turn &turn(int alfa)
 {
     Turn &t = turns[((unsigned)alfa * 2654435761u) >> 21];
-    if (!t.known || t.alfa != alfa) {
+    if (!t.known || t.alfa != alfa || !fastmaps()) {
         double r = alfa * ANGLE_PI * ANGLE_RAD;
         t = Turn{true, alfa, std::cos(r), std::sin(r)};
     }
@@ -449,8 +461,14 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
     if (nepritel[c] != 0)
         *target = true;
     mark(c);
-    int len;
-    mufsearch(m, x, y, SEARCH_SAFE, &len);
+    // The way's length counts only when a bomb would be laid for what the
+    // cross holds: the fast way looks for it only then, and leaves the heading
+    // unsteered.
+    int len = 1000;
+    if (!fastmaps())
+        mufsearch(m, x, y, SEARCH_SAFE, &len);
+    else if (m->bomb > 0 && (*target || (*wall && m->stav != STAV_BONUS)))
+        pathto(x, y, SEARCH_SAFE, &len);
     if ((long long)len * 65536 < (long long)m->rychlost * 3000)
         *escape = true;
     while (count > 0) {
@@ -558,6 +576,7 @@ int muflon_play(Spritelist *node, int dt)
     m->refresh -= dt;
     if (m->refresh < 0)
         weighbomb(m, s->xpos, s->ypos, cx, cy, &target, &wall, &escape);
+    // weighbomb's fast way counts on this test.
     if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS))) {
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.
