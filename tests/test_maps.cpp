@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/myalloc.h"
 #include "kit/bigworld.h"
 #include "kit/grid.h"
 #include "kit/maze.h"
@@ -409,5 +410,34 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
         auto at = std::mismatch(fast.state.begin(), fast.state.end(), plain.state.begin());
         EXPECT_TRUE(at.first == fast.state.end()) << "first difference at entry " << (at.first - fast.state.begin());
         EXPECT_EQ(fast.draw, plain.draw);
+    }
+}
+
+// The fast way remembers, for the rest of a tick, the cells from which a
+// search found nothing. A blast longer than its bomb's marks (its owner took a
+// longer range since) breaks a wall that the tick's maps did not foresee:
+// muflon A, before the bomb in the list, finds no pick-up; muflon B in the
+// same pocket, after the bomb, finds the one the broken wall opened.
+TEST_F(Maps, AWallBrokenInTheTickOpensTheWayForTheMuflonsAfterTheBomb)
+{
+    for (int fast : {1, 0}) {
+        SCOPED_TRACE(fast ? "fast" : "plain");
+        plainmaps = fast ? 0 : 1;
+        level({"Z Z Z Z Z Z Z Z Z ", "Z M     z       Z ", "Z Z     z      2Z ", "Z P Z Z Z Z Z Z Z ",
+               "Z Z Z Z Z Z Z Z Z "});
+        bombat(6, 3, 1, TYP_PLAYER, &pl, 1);
+        pl.dosah = 3;
+        Spritelist *a = first(TYP_MUFLON);
+        Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
+        *m = *(const Muflon *)a->obj;
+        m->pzx = 2;
+        Spritelist *b = addspr(head, newsprite(centre(2), centre(3), 0, &muf[0]), TYP_MUFLON, m);
+        tick(14);
+        EXPECT_EQ(getmap(4, 3), CELL_FLOOR) << "the blast broke the wall";
+        EXPECT_EQ(((Muflon *)a->obj)->stav, STAV_IDLE);
+        EXPECT_EQ(((Muflon *)b->obj)->stav, STAV_BONUS);
+        close_game();
+        free_map();
+        plainmaps = 0;
     }
 }

@@ -55,6 +55,11 @@ struct Store {
     int *saved = nullptr;           // per cell: the grid's value while the sight test runs
     int *marks = nullptr;           // cells and former values of a bomb estimate's marks
     int marksize = 0;               // ints in marks
+    int reached = 0;                // entries of queue the last search filled
+    // Per cell, bit 1 << mode: a search of that mode from the cell finds
+    // nothing, for the maps of mapsepoch nothingsince; the cells with a bit, listed.
+    unsigned char *nothing = nullptr;
+    int *nothinglist = nullptr, nnothing = 0, nothingsince = 0;
 };
 Store store;
 
@@ -79,6 +84,10 @@ void mufsearch_init(void)
     // vybuchy and its cellmarks.
     store.marksize = 3 * (mapxsize + mapysize);
     store.marks = (int *)mymalloc(store.marksize * 4);
+    store.nothing = (unsigned char *)mymalloc(n);
+    std::memset(store.nothing, 0, (size_t)n);
+    store.nothinglist = (int *)mymalloc(n * 4);
+    store.nnothing = 0;
 }
 
 namespace {
@@ -165,6 +174,7 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
     }
     for (int k = 0; k < to; k++)
         view.unsee(queue[k]);
+    store.reached = to;
     if constexpr (std::is_same_v<View, Marks>)
         view.marks[start] = (unsigned char)first;
     return found;
@@ -220,6 +230,8 @@ void mufsearch_free(void)
         myfree(store.path, n * 4);
         myfree(store.saved, n * 4);
         myfree(store.marks, store.marksize * 4);
+        myfree(store.nothing, n);
+        myfree(store.nothinglist, n * 4);
     }
     store = Store{};
 }
@@ -265,9 +277,39 @@ int pathto(int x, int y, int mode, int *len)
         return -1;
     mufsearch_init();
     int start = sx + sy * mapxsize, L = 0;
-    int goal = fastmaps() ? find<Marks>(start, mode, stop, avoid, &L) : find<Plain>(start, mode, stop, avoid, &L);
-    if (goal >= 0)
+    if (!fastmaps()) {
+        int goal = find<Plain>(start, mode, stop, avoid, &L);
+        if (goal >= 0)
+            *len = L + 1;
+        return goal;
+    }
+    // A search that finds nothing has reached every cell that the cells it
+    // reached lead to, and none is a goal: from any of them the same search
+    // finds nothing while the maps stay as they are. The muflons of one
+    // region, which have nothing to go for, then search once a tick. Not for
+    // SEARCH_SAFE, which a bomb's estimate makes on maps of its own.
+    const bool remember = mode == SEARCH_BONUS || mode == SEARCH_TARGET || mode == SEARCH_TUTON;
+    if (remember) {
+        if (store.nothingsince != mapsepoch) {
+            for (int k = 0; k < store.nnothing; k++)
+                store.nothing[store.nothinglist[k]] = 0;
+            store.nnothing = 0;
+            store.nothingsince = mapsepoch;
+        }
+        if ((store.nothing[start] & (1 << mode)) != 0)
+            return -1;
+    }
+    int goal = find<Marks>(start, mode, stop, avoid, &L);
+    if (goal >= 0) {
         *len = L + 1;
+    } else if (remember) {
+        for (int k = 0; k < store.reached; k++) {
+            int c = store.queue[k];
+            if (store.nothing[c] == 0)
+                store.nothinglist[store.nnothing++] = c;
+            store.nothing[c] |= (unsigned char)(1 << mode);
+        }
+    }
     return goal;
 }
 

@@ -20,6 +20,7 @@ int *nepritel = nullptr;
 unsigned char *cellmarks = nullptr;
 int nbonus = 0;
 int ntuton = 0;
+int mapsepoch = 0;
 
 namespace {
 
@@ -154,6 +155,7 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol)
 
 void markmap(int *cells, int x, int y, int bits)
 {
+    mapsepoch++;
     int c = note(x, y);
     if (c < 0)
         return;
@@ -259,6 +261,7 @@ __attribute__((noinline)) void marktuton(const Sprite *s, const Tuton *t)
 
 void initmaps(void)
 {
+    mapsepoch++;
     // A tick marks a few cells of a large grid: clearing those alone gives the
     // maps a full clear would.
     const int n = mapxsize * mapysize;
@@ -377,6 +380,7 @@ void exploze(int x, int y, int dosah)
         }
         if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE) {
             map[cx + cy * mapxsize] = CELL_FLOOR;
+            mapsepoch++;
             if (cellmarks != nullptr)
                 cellmarks[cx + cy * mapxsize] &= (unsigned char)~MARK_SOLID;
             tell(EV_WALL_BREAK, cx * CELL + HALFCELL, cy * CELL + HALFCELL, nullptr);

@@ -136,6 +136,9 @@ extern unsigned char *cellmarks;
 // with a tuton's bits.
 extern int nbonus;
 extern int ntuton;
+// Changes whenever the maps or the grid may have changed otherwise than by a
+// pick-up taken: at every rebuild, every mark and every broken wall.
+extern int mapsepoch;
 
 // Object list.
 void newhead(Spritelist **h);                                      // creates an empty list
