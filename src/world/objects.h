@@ -137,7 +137,8 @@ extern unsigned char *cellmarks;
 extern int nbonus;
 extern int ntuton;
 // Changes whenever the maps or the grid may have changed otherwise than by a
-// pick-up taken: at every rebuild, every mark and every broken wall.
+// pick-up taken or by marks put back at once: at every rebuild, every mark
+// and every broken wall.
 extern int mapsepoch;
 
 // Object list.
