@@ -380,8 +380,9 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
     std::mt19937 rng(23);
     for (int world = 0; world < 80; world++) {
         SCOPED_TRACE("world " + std::to_string(world));
-        // Every other world a maze with loops and breakable walls, the others
-        // rooms with a few walls and no wall around them.
+        // Every other world a maze with loops and breakable walls (every
+        // fourth with breakable walls on its edge too), the others rooms with
+        // a few walls and no wall around them.
         int w = 5 + (int)(rng() % 36), h = 5 + (int)(rng() % 36);
         kit::MazeRandom draws{(unsigned)rng(), 8, ~0u};
         std::vector<int> cells = kit::maze(w, h, draws, 10, [](int, int r) -> int {
@@ -391,8 +392,11 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
                 int r = (int)(rng() % 100), v = cells[(size_t)(x + y * w)];
+                bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
                 if (world % 2 == 1)
                     v = r < 6 ? CELL_WALL : r < 16 ? CELL_BREAKABLE : CELL_FLOOR;
+                else if (world % 4 == 2 && edge && r < 40)
+                    v = CELL_BREAKABLE;
                 char letter = v == CELL_WALL ? 'Z' : v == CELL_BREAKABLE ? 'z' : ' ';
                 r = (int)(rng() % 100);
                 if (letter == ' ')
