@@ -59,7 +59,8 @@ struct Store {
     // Per cell, bit 1 << mode: a search of that mode from the cell finds
     // nothing, for the maps of mapsepoch nothingsince; the cells with a bit, listed.
     unsigned char *nothing = nullptr;
-    int *nothinglist = nullptr, nnothing = 0, nothingsince = 0;
+    int *nothinglist = nullptr, nnothing = 0;
+    unsigned nothingsince = 0;
 };
 Store store;
 

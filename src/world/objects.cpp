@@ -20,7 +20,7 @@ int *nepritel = nullptr;
 unsigned char *cellmarks = nullptr;
 int nbonus = 0;
 int ntuton = 0;
-int mapsepoch = 0;
+unsigned mapsepoch = 0;
 
 namespace {
 

@@ -139,7 +139,7 @@ extern int ntuton;
 // Changes whenever the maps or the grid may have changed otherwise than by a
 // pick-up taken or by marks put back at once: at every rebuild, every mark
 // and every broken wall.
-extern int mapsepoch;
+extern unsigned mapsepoch;  // unsigned: it wraps round in a long game
 
 // Object list.
 void newhead(Spritelist **h);                                      // creates an empty list
