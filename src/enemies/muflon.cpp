@@ -61,6 +61,7 @@ struct Store {
     unsigned char *nothing = nullptr;
     int *nothinglist = nullptr, nnothing = 0;
     unsigned nothingsince = 0;
+    unsigned char failed = 0;  // bit 1 << mode: a search of that mode found nothing since then
 };
 Store store;
 
@@ -296,6 +297,7 @@ int pathto(int x, int y, int mode, int *len)
                 store.nothing[store.nothinglist[k]] = 0;
             store.nnothing = 0;
             store.nothingsince = mapsepoch;
+            store.failed = 0;
         }
         if ((store.nothing[start] & (1 << mode)) != 0)
             return -1;
@@ -303,6 +305,10 @@ int pathto(int x, int y, int mode, int *len)
     int goal = find<Marks>(start, mode, stop, avoid, &L);
     if (goal >= 0) {
         *len = L + 1;
+    } else if (remember && (store.failed & (1 << mode)) == 0) {
+        // The first to find nothing is often alone in its region: only from
+        // the second on are the cells worth remembering.
+        store.failed |= (unsigned char)(1 << mode);
     } else if (remember) {
         for (int k = 0; k < store.reached; k++) {
             int c = store.queue[k];
