@@ -136,6 +136,7 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
     view.see(start, 1);
     queue[0] = start;
     column[0] = start % w;
+    const bool small = n <= 4096;
     int to = 1, level = 0, found = -1, q = 0;
     for (;;) {
         int end = to;
@@ -149,14 +150,18 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
             if ((v & stop) != 0)
                 continue;
             int cx = column[q];
-            // Whether a neighbour is entered is hard to foresee in a maze: no
-            // branch on it. Each is written to the queue's next entry, which
-            // only an entered one keeps; off the grid the cell itself stands
-            // in, which is searched.
+            // Whether a neighbour is entered is hard to foresee in a large
+            // maze: no branch on it there. Each is written to the queue's next
+            // entry, which only an entered one keeps; off the grid the cell
+            // itself stands in, which is searched. On grids of the shipped
+            // levels' size (rooms, mostly) the branch is the faster, as
+            // measured.
             const int e[4] = {cx + 1 < w ? c + 1 : c, cx > 0 ? c - 1 : c, c + w < n ? c + w : c, c >= w ? c - w : c};
             const int ex[4] = {cx + 1, cx - 1, cx, cx};
             for (int k = 0; k < 4; k++) {
                 int yes = view.open(e[k], avoid);
+                if (small && yes == 0)
+                    continue;
                 view.see(e[k], yes);
                 column[to] = ex[k];
                 back[to] = q;
