@@ -1,14 +1,15 @@
-// The game tick on a level of shipped size and on generated mazes of growing size.
+// The game tick on a level of shipped size and on generated mazes of growing
+// size. Most of these are past the loader's limits (world/map.h): their worlds
+// are built as the loader would build them, without the limits.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "enemies/muflon.h"
 #include "frontend/play.h"
+#include "kit/bigworld.h"
 #include "kit/files.h"
 #include "kit/grid.h"
 #include "kit/maze.h"
@@ -73,27 +74,23 @@ std::string maze(int w, int h, int muflons, int tutons)
 
 struct World {
     Player pl{};
-    std::string file;
+    std::string text;
 
-    explicit World(const std::string &text)
+    explicit World(const std::string &level) : text(level)
     {
         if (head == nullptr)
             newhead(&head);
-        file = (std::filesystem::temp_directory_path() / "bombmaze-bench-level").string();
-        if (!kit::write_file(file, text))
-            std::abort();
         start();
     }
     ~World()
     {
         close_game();
         free_map();
-        std::remove(file.c_str());
     }
     void start()
     {
         std::srand(1);
-        if (!load_map(file.c_str(), 1))
+        if (!kit::build_level(text))
             std::abort();
         init_game();
         pl = Player{kit::centre(plx), kit::centre(ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
@@ -117,14 +114,6 @@ struct World {
 // so that the enemies keep their number, after one second to get going.
 void run(benchmark::State &state, const std::string &text)
 {
-    // The loader refuses levels past its limits (world/map.h).
-    std::string file = (std::filesystem::temp_directory_path() / "bombmaze-bench-check").string();
-    bool loads = kit::write_file(file, text) && check_map(file.c_str());
-    std::remove(file.c_str());
-    if (!loads) {
-        state.SkipWithError("the loader refuses this level (past its limits)");
-        return;
-    }
     World world(text);
     int ticks = 0;
     for (int i = 0; i < 70; i++)
@@ -174,12 +163,11 @@ void BM_tick_128x128_256muflons(benchmark::State &state)
 BENCHMARK(BM_tick_128x128_256muflons)->Unit(benchmark::kMicrosecond);
 
 // One muflon per 64 cells and as many tutons: how the tick grows with the grid.
-// Past the loader's limits these are skipped, so no growth is fitted.
 void BM_tick_maze(benchmark::State &state)
 {
     int side = (int)state.range(0);
     run(state, side, side, side * side / 64, side * side / 64);
 }
-BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tick_maze)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
@@ -43,19 +44,24 @@ void masks(int mode, int *stop, int *avoid)
 }
 
 // Working storage kept from call to call for the grid it was taken for, so
-// that a search costs what it visits rather than the size of the grid. A cell
-// counts as visited when its stamp holds the number of the current call.
+// that a search costs what it visits rather than the size of the grid.
 struct Store {
     int w = 0, h = 0;
-    int gen = 0;
-    int *stamp = nullptr;   // per cell: the call that last reached it
-    int *parent = nullptr;  // per cell: the cell it was reached from
-    int *queue = nullptr;   // cells waiting to be examined, in order, and one more entry
-    int *column = nullptr;  // the column of each cell of queue
-    int *path = nullptr;    // path[0] the start cell to path[L] the goal
-    int *saved = nullptr;   // per cell: the grid's value while the sight test runs
-    int *marks = nullptr;   // cells and former values of a bomb estimate's marks
-    int marksize = 0;       // ints in marks
+    unsigned char *seen = nullptr;  // per cell: 1 once a search reached it; 0 again when it ends
+    int *queue = nullptr;           // cells waiting to be examined, in order, and one more entry
+    int *column = nullptr;          // the column of each cell of queue
+    int *back = nullptr;            // for each entry of queue, the entry it was reached from
+    int *path = nullptr;            // path[0] the start cell to path[L] the goal
+    int *saved = nullptr;           // per cell: the grid's value while the sight test runs
+    int *marks = nullptr;           // cells and former values of a bomb estimate's marks
+    int marksize = 0;               // ints in marks
+    int reached = 0;                // entries of queue the last search filled
+    // Per cell, bit 1 << mode: a search of that mode from the cell finds
+    // nothing, for the maps of mapsepoch nothingsince; the cells with a bit, listed.
+    unsigned char *nothing = nullptr;
+    int *nothinglist = nullptr, nnothing = 0;
+    unsigned nothingsince = 0;
+    unsigned char failed = 0;  // bit 1 << mode: a search of that mode found nothing since then
 };
 Store store;
 
@@ -63,83 +69,122 @@ Store store;
 
 void mufsearch_init(void)
 {
-    if (store.stamp != nullptr && store.w == mapxsize && store.h == mapysize)
+    if (store.seen != nullptr && store.w == mapxsize && store.h == mapysize)
         return;
     mufsearch_free();
     int n = mapxsize * mapysize;
     store.w = mapxsize;
     store.h = mapysize;
-    store.stamp = (int *)mymalloc(n * 4);
-    std::memset(store.stamp, 0, (size_t)n * 4);
-    store.parent = (int *)mymalloc(n * 4);
+    store.seen = (unsigned char *)mymalloc(n);
+    std::memset(store.seen, 0, (size_t)n);
     store.queue = (int *)mymalloc((n + 1) * 4);
     store.column = (int *)mymalloc((n + 1) * 4);
+    store.back = (int *)mymalloc((n + 1) * 4);
     store.path = (int *)mymalloc(n * 4);
     store.saved = (int *)mymalloc(n * 4);
-    // At most one mark per cell of the bomb's row and column.
-    store.marksize = 2 * (mapxsize + mapysize);
+    // At most one mark per cell of the bomb's row and column: its cell, its
+    // vybuchy and its cellmarks.
+    store.marksize = 3 * (mapxsize + mapysize);
     store.marks = (int *)mymalloc(store.marksize * 4);
-    store.gen = 0;
+    store.nothing = (unsigned char *)mymalloc(n);
+    std::memset(store.nothing, 0, (size_t)n);
+    store.nothinglist = (int *)mymalloc(n * 4);
+    store.nnothing = 0;
 }
 
 namespace {
 
-int nextgen()
-{
-    if (store.gen == 0x7FFFFFFF) {
-        std::memset(store.stamp, 0, (size_t)store.w * store.h * 4);
-        store.gen = 0;
-    }
-    return ++store.gen;
-}
+// The cells as the search reads them: the grid, the hazards from vybuchy and
+// the searched cells in store.seen; or while the tick runs (and cellmarks
+// follows the maps and the grid) all three from cellmarks, one byte a cell,
+// where a reached cell is solid until the search ends. The masks take away
+// cellmarks' other bits. The arrays are held in the view rather than read
+// from the globals each time: a byte store could change those, as far as the
+// compiler knows.
+struct Plain {
+    static constexpr int bits = -1;
+    const int *cells = map, *hazards = vybuchy;
+    unsigned char *seen = store.seen;
+    int raw(int c) const { return hazards[c]; }
+    // 1 when the cell may be entered: no wall, no bit of avoid, not yet searched.
+    int open(int c, int avoid) const { return (cells[c] | (hazards[c] & avoid) | seen[c]) == 0; }
+    void see(int c, int yes) const { seen[c] |= (unsigned char)yes; }
+    void unsee(int c) const { seen[c] = 0; }
+};
+struct Marks {
+    static constexpr int bits = MARK_HAZARDS;
+    unsigned char *marks = cellmarks;
+    int raw(int c) const { return marks[c]; }
+    int open(int c, int avoid) const { return (marks[c] & (avoid | MARK_SOLID)) == 0; }
+    void see(int c, int yes) const { marks[c] |= (unsigned char)(yes * MARK_SOLID); }
+    void unsee(int c) const { marks[c] &= (unsigned char)~MARK_SOLID; }
+};
 
 // Breadth first from the start cell, one distance level at a time, neighbours
-// in the order +x, -x, +y, -y. Returns the goal cell and its distance, or -1.
-template <typename Goal>
+// in the order +x, -x, +y, -y. Returns the goal cell and puts its distance L
+// in *dist and the path to it in store.path[0..L], or returns -1.
+template <typename View, typename Goal>
 int bfs(int start, int stop, int avoid, Goal goal, int *dist)
 {
+    const View view;
     const int w = store.w, n = w * store.h;
-    const int gen = nextgen();
-    int *stamp = store.stamp, *parent = store.parent, *queue = store.queue, *column = store.column;
-    const int *cells = map, *hazards = vybuchy;
-    stamp[start] = gen;
-    parent[start] = start;
+    int *const queue = store.queue, *const column = store.column, *const back = store.back;
+    stop &= View::bits;
+    avoid &= View::bits;
+    // The start may be a wall: its own byte is put back as it was.
+    const int first = view.raw(start);
+    view.see(start, 1);
     queue[0] = start;
     column[0] = start % w;
-    int from = 0, to = 1, level = 0;
+    const bool small = n <= 4096;
+    int to = 1, level = 0, found = -1, q = 0;
     for (;;) {
         int end = to;
-        for (int q = from; q < end; q++) {
+        for (; q < end; q++) {
             int c = queue[q];
-            int v = hazards[c];
-            if ((v & avoid) == 0 && goal(c)) {
-                *dist = level;
-                return c;
+            int v = view.raw(c);
+            if ((v & avoid) == 0 && goal(view, c)) {
+                found = c;
+                break;
             }
             if ((v & stop) != 0)
                 continue;
             int cx = column[q];
-            const int nb[4] = {cx + 1 < w ? c + 1 : -1, cx > 0 ? c - 1 : -1, c + w < n ? c + w : -1, c - w};
-            const int nx[4] = {cx + 1, cx - 1, cx, cx};
+            // Whether a neighbour is entered is hard to foresee in a large
+            // maze: no branch on it there. Each is written to the queue's next
+            // entry, which only an entered one keeps; off the grid the cell
+            // itself stands in, which is searched. On grids of the shipped
+            // levels' size (rooms, mostly) the branch is the faster, as
+            // measured.
+            const int e[4] = {cx + 1 < w ? c + 1 : c, cx > 0 ? c - 1 : c, c + w < n ? c + w : c, c >= w ? c - w : c};
+            const int ex[4] = {cx + 1, cx - 1, cx, cx};
             for (int k = 0; k < 4; k++) {
-                int e = nb[k];
-                if (e < 0)
+                int yes = view.open(e[k], avoid);
+                if (small && yes == 0)
                     continue;
-                // One test for the three reasons to pass a cell by, which the
-                // maze makes hard to foresee (CELL_FLOOR is 0).
-                if ((cells[e] | (hazards[e] & avoid) | (stamp[e] == gen)) != 0)
-                    continue;
-                stamp[e] = gen;
-                parent[e] = c;
-                column[to] = nx[k];
-                queue[to++] = e;
+                view.see(e[k], yes);
+                column[to] = ex[k];
+                back[to] = q;
+                queue[to] = e[k];
+                to += yes;
             }
         }
-        if (to == end)
-            return -1;
-        from = end;
+        if (found >= 0 || to == end)
+            break;
         level++;
     }
+    if (found >= 0) {
+        int *path = store.path;
+        for (int k = level, at = q; k >= 0; k--, at = back[at])
+            path[k] = queue[at];
+        *dist = level;
+    }
+    for (int k = 0; k < to; k++)
+        view.unsee(queue[k]);
+    store.reached = to;
+    if constexpr (std::is_same_v<View, Marks>)
+        view.marks[start] = (unsigned char)first;
+    return found;
 }
 
 // Grows the rewritten rectangle r (x0, y0, x1, y1; empty when x0 > x1) to hold
@@ -152,21 +197,27 @@ void sightrect(int stop, int r[4], int x0, int y0, int x1, int y1)
     y0 = y0 < 0 ? 0 : y0;
     x1 = x1 >= w ? w - 1 : x1;
     y1 = y1 >= store.h ? store.h - 1 : y1;
-    bool empty = r[0] > r[2];
-    if (!empty) {
+    auto take = [&](int ya, int yb, int xa, int xb) {
+        for (int y = ya; y <= yb; y++)
+            for (int x = xa; x <= xb; x++) {
+                int c = x + y * w;
+                store.saved[c] = map[c];
+                map[c] = (map[c] != 0 || (vybuchy[c] & stop) != 0) ? 1 : 0;
+            }
+    };
+    if (r[0] > r[2]) {
+        take(y0, y1, x0, x1);
+    } else {
         x0 = r[0] < x0 ? r[0] : x0;
         y0 = r[1] < y0 ? r[1] : y0;
         x1 = r[2] > x1 ? r[2] : x1;
         y1 = r[3] > y1 ? r[3] : y1;
+        // The rows above and below the old rectangle, then the sides of its rows.
+        take(y0, r[1] - 1, x0, x1);
+        take(r[3] + 1, y1, x0, x1);
+        take(r[1], r[3], x0, r[0] - 1);
+        take(r[1], r[3], r[2] + 1, x1);
     }
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            if (!empty && r[0] <= x && x <= r[2] && r[1] <= y && y <= r[3])
-                continue;
-            int c = x + y * w;
-            store.saved[c] = map[c];
-            map[c] = (map[c] != 0 || (vybuchy[c] & stop) != 0) ? 1 : 0;
-        }
     r[0] = x0;
     r[1] = y0;
     r[2] = x1;
@@ -177,61 +228,116 @@ void sightrect(int stop, int r[4], int x0, int y0, int x1, int y1)
 
 void mufsearch_free(void)
 {
-    if (store.stamp != nullptr) {
+    if (store.seen != nullptr) {
         int n = store.w * store.h;
-        myfree(store.stamp, n * 4);
-        myfree(store.parent, n * 4);
+        myfree(store.seen, n);
         myfree(store.queue, (n + 1) * 4);
         myfree(store.column, (n + 1) * 4);
+        myfree(store.back, (n + 1) * 4);
         myfree(store.path, n * 4);
         myfree(store.saved, n * 4);
         myfree(store.marks, store.marksize * 4);
+        myfree(store.nothing, n);
+        myfree(store.nothinglist, n * 4);
     }
     store = Store{};
 }
 
-int mufsearch(Muflon *m, int x, int y, int mode, int *len)
+namespace {
+
+// bfs for the goals of mode.
+template <typename View>
+int find(int start, int mode, int stop, int avoid, int *dist)
+{
+    const bool marks = std::is_same_v<View, Marks>;
+    switch (mode) {
+    case SEARCH_SAFE:
+        return bfs<View>(
+            start, stop, avoid, [](const View &v, int c) { return (v.raw(c) & View::bits) == 0; }, dist);
+    case SEARCH_BONUS:
+        return bfs<View>(
+            start, stop, avoid,
+            [](const View &v, int c) { return marks ? (v.raw(c) & MARK_PICKUP) != 0 : bonusy[c] != nullptr; }, dist);
+    case SEARCH_TARGET:
+        return bfs<View>(
+            start, stop, avoid,
+            [](const View &v, int c) { return marks ? (v.raw(c) & MARK_TARGET) != 0 : nepritel[c] != 0; }, dist);
+    case SEARCH_TUTON:
+        return bfs<View>(
+            start, stop, avoid,
+            [](const View &v, int c) { return (v.raw(c) & View::bits & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, dist);
+    default:
+        return bfs<View>(
+            start, stop, avoid, [](const View &, int) { return false; }, dist);
+    }
+}
+
+// The search of mufsearch without the steering: the goal cell, with *len and
+// store.path, or -1.
+int pathto(int x, int y, int mode, int *len)
 {
     *len = 1000;
     int stop, avoid;
     masks(mode, &stop, &avoid);
-    const int w = mapxsize, h = mapysize;
     int sx = x >> 16, sy = y >> 16;
-    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+    if (sx < 0 || sy < 0 || sx >= mapxsize || sy >= mapysize)
         return -1;
     mufsearch_init();
-    int start = sx + sy * w, L = 0, goal;
-    switch (mode) {
-    case SEARCH_SAFE:
-        goal = bfs(
-            start, stop, avoid, [](int c) { return vybuchy[c] == 0; }, &L);
-        break;
-    case SEARCH_BONUS:
-        goal = bfs(
-            start, stop, avoid, [](int c) { return bonusy[c] != nullptr; }, &L);
-        break;
-    case SEARCH_TARGET:
-        goal = bfs(
-            start, stop, avoid, [](int c) { return nepritel[c] != 0; }, &L);
-        break;
-    case SEARCH_TUTON:
-        goal = bfs(
-            start, stop, avoid, [](int c) { return (vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, &L);
-        break;
-    default:
-        goal = bfs(
-            start, stop, avoid, [](int) { return false; }, &L);
-        break;
+    int start = sx + sy * mapxsize, L = 0;
+    if (!fastmaps()) {
+        int goal = find<Plain>(start, mode, stop, avoid, &L);
+        if (goal >= 0)
+            *len = L + 1;
+        return goal;
     }
-    if (goal < 0)
+    // A search that finds nothing has reached every cell that the cells it
+    // reached lead to, and none is a goal: from any of them the same search
+    // finds nothing while the maps stay as they are. The muflons of one
+    // region, which have nothing to go for, then search once a tick. Not for
+    // SEARCH_SAFE, which a bomb's estimate makes on maps of its own.
+    const bool remember = mode == SEARCH_BONUS || mode == SEARCH_TARGET || mode == SEARCH_TUTON;
+    if (remember) {
+        if (store.nothingsince != mapsepoch) {
+            for (int k = 0; k < store.nnothing; k++)
+                store.nothing[store.nothinglist[k]] = 0;
+            store.nnothing = 0;
+            store.nothingsince = mapsepoch;
+            store.failed = 0;
+        }
+        if ((store.nothing[start] & (1 << mode)) != 0)
+            return -1;
+    }
+    int goal = find<Marks>(start, mode, stop, avoid, &L);
+    if (goal >= 0) {
+        *len = L + 1;
+    } else if (remember && (store.failed & (1 << mode)) == 0) {
+        // The first to find nothing is often alone in its region: only from
+        // the second on are the cells worth remembering.
+        store.failed |= (unsigned char)(1 << mode);
+    } else if (remember) {
+        for (int k = 0; k < store.reached; k++) {
+            int c = store.queue[k];
+            if (store.nothing[c] == 0)
+                store.nothinglist[store.nnothing++] = c;
+            store.nothing[c] |= (unsigned char)(1 << mode);
+        }
+    }
+    return goal;
+}
+
+}  // namespace
+
+int mufsearch(Muflon *m, int x, int y, int mode, int *len)
+{
+    if (pathto(x, y, mode, len) < 0)
         return -1;
-    *len = L + 1;
+    int L = *len - 1;
     if (L == 0)
         return m->alfa;
-    int *path = store.path;
-    path[L] = goal;
-    for (int k = L; k > 0; k--)
-        path[k - 1] = store.parent[path[k]];
+    int stop, avoid;
+    masks(mode, &stop, &avoid);
+    const int w = mapxsize, sx = x >> 16, sy = y >> 16;
+    const int *path = store.path;
 
     // The sight test treats walls and the cells of the stop mask as solid. Only
     // a crossing inside the box of a ray's two ends can decide the test, and
@@ -270,6 +376,7 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
 }
 
 int knownmaps = 0;
+int plainmaps = 0;
 
 namespace {
 
@@ -277,11 +384,32 @@ namespace {
 // show that nothing can be found.
 int seek(Muflon *m, const Sprite *s, int mode, int *len)
 {
-    if (knownmaps != 0 && ((mode == SEARCH_BONUS && nbonus == 0) || (mode == SEARCH_TUTON && ntuton == 0))) {
+    if (fastmaps() && ((mode == SEARCH_BONUS && nbonus == 0) || (mode == SEARCH_TUTON && ntuton == 0))) {
         *len = 1000;
         return -1;
     }
     return mufsearch(m, s->xpos, s->ypos, mode, len);
+}
+
+// What a muflon asks of its own cell: read from cellmarks while the tick runs,
+// one byte a cell where the maps it follows take twelve.
+bool pickupat(int c)
+{
+    return fastmaps() ? (cellmarks[c] & MARK_PICKUP) != 0 : bonusy[c] != nullptr;
+}
+bool hazardat(int c)
+{
+    return fastmaps() ? (cellmarks[c] & MARK_HAZARDS) != 0 : vybuchy[c] != 0;
+}
+
+// bodyhit, from cellmarks' walls while the tick runs.
+bool bumps(int x, int y)
+{
+    if (!fastmaps())
+        return bodyhit(x, y) != 0;
+    auto solid = [](int cx, int cy) { return !ongrid(cx, cy) || (cellmarks[cx + cy * mapxsize] & MARK_SOLID) != 0; };
+    return solid((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) ||
+           solid((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16);
 }
 
 // Sign of dx * dy, formed without overflowing an int.
@@ -291,20 +419,40 @@ int productsign(int dx, int dy)
     return p > 0 ? 1 : p < 0 ? -1 : 0;
 }
 
+// The cosine and sine of a heading, kept (the fast way) for the headings met
+// last: a muflon keeps its heading for many ticks, and a look is cheaper than
+// the two.
+struct Turn {
+    bool known;
+    int alfa;
+    double cos, sin;
+};
+Turn turns[2048];
+
+const Turn &turn(int alfa)
+{
+    Turn &t = turns[((unsigned)alfa * 2654435761u) >> 21];
+    if (!t.known || t.alfa != alfa || !fastmaps()) {
+        double r = alfa * ANGLE_PI * ANGLE_RAD;
+        t = Turn{true, alfa, std::cos(r), std::sin(r)};
+    }
+    return t;
+}
+
 // One move along alfa with the wall slide. Returns true when blocked on both axes.
 bool move(Sprite *s, Muflon *m, int dt)
 {
     m->oxp = s->xpos;
     m->oyp = s->ypos;
-    double r = m->alfa * ANGLE_PI * ANGLE_RAD;
-    int dx = (int)(std::cos(r) * dt * m->rychlost);
+    const Turn &r = turn(m->alfa);
+    int dx = (int)(r.cos * dt * m->rychlost);
     s->xpos += dx;
-    bool bx = bodyhit(s->xpos, s->ypos);
+    bool bx = bumps(s->xpos, s->ypos);
     if (bx)
         s->xpos = m->oxp;
-    int dy = (int)(std::sin(r) * dt * m->rychlost);
+    int dy = (int)(r.sin * dt * m->rychlost);
     s->ypos += dy;
-    bool by = bodyhit(s->xpos, s->ypos);
+    bool by = bumps(s->xpos, s->ypos);
     if (by)
         s->ypos = m->oyp;
     int sign = productsign(dx, dy);
@@ -336,12 +484,14 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
 {
     m->refresh = 200;
     mufsearch_init();
-    // Each marked cell's former value, so that the map is put back exactly.
+    // Each marked cell's former values, so that the maps are put back exactly.
     int *marks = store.marks, count = 0;
     auto mark = [&](int c) {
         marks[count++] = c;
         marks[count++] = vybuchy[c];
+        marks[count++] = cellmarks[c];
         vybuchy[c] |= VYB_BLAST;
+        cellmarks[c] |= VYB_BLAST;
     };
     const int armx[4] = {-1, 1, 0, 0}, army[4] = {0, 0, -1, 1};
     for (int a = 0; a < 4; a++) {
@@ -365,13 +515,20 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
     if (nepritel[c] != 0)
         *target = true;
     mark(c);
-    int len;
-    mufsearch(m, x, y, SEARCH_SAFE, &len);
+    // The way's length counts only when a bomb would be laid for what the
+    // cross holds: the fast way looks for it only then, and leaves the heading
+    // unsteered.
+    int len = 1000;
+    if (!fastmaps())
+        mufsearch(m, x, y, SEARCH_SAFE, &len);
+    else if (m->bomb > 0 && (*target || (*wall && m->stav != STAV_BONUS)))
+        pathto(x, y, SEARCH_SAFE, &len);
     if ((long long)len * 65536 < (long long)m->rychlost * 3000)
         *escape = true;
     while (count > 0) {
-        count -= 2;
+        count -= 3;
         vybuchy[marks[count]] = marks[count + 1];
+        cellmarks[marks[count]] = (unsigned char)marks[count + 2];
     }
 }
 
@@ -427,7 +584,7 @@ int muflon_play(Spritelist *node, int dt)
     if (cx < 0 || cy < 0 || cx >= mapxsize || cy >= mapysize)
         return 0;  // cannot arise in play: a muflon never walks off the grid
     int c = cx + cy * mapxsize;
-    if (bonusy[c] != nullptr) {
+    if (pickupat(c)) {
         Spritelist *b = bonusy[c];
         if (b->typ == TYP_BONUS_BOMB) {
             m->bomb += 1;
@@ -446,7 +603,7 @@ int muflon_play(Spritelist *node, int dt)
     }
 
     int len, a;
-    if (vybuchy[c] != 0) {
+    if (hazardat(c)) {
         a = mufsearch(m, s->xpos, s->ypos, SEARCH_SAFE, &len);
         if (a != -1) {
             m->stav = STAV_FLEE;
@@ -473,6 +630,7 @@ int muflon_play(Spritelist *node, int dt)
     m->refresh -= dt;
     if (m->refresh < 0)
         weighbomb(m, s->xpos, s->ypos, cx, cy, &target, &wall, &escape);
+    // weighbomb's fast way counts on this test.
     if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS))) {
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.

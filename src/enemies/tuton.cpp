@@ -4,11 +4,21 @@
 
 #include "assets/pictures.h"
 #include "base/units.h"
+#include "enemies/muflon.h"
 #include "world/map.h"
 
 namespace bombmaze {
 
 namespace {
+
+// zed, from cellmarks' walls while the tick runs.
+int wall(int dir, int x, int y)
+{
+    if (!fastmaps())
+        return zed(dir, x, y);
+    int cx = (x >> 16) + DIR_DX[dir], cy = (y >> 16) + DIR_DY[dir];
+    return !ongrid(cx, cy) || (cellmarks[cx + cy * mapxsize] & MARK_SOLID) != 0 ? 1 : 0;
+}
 
 bool pastcentre(int dir, int x, int y)
 {
@@ -30,7 +40,7 @@ void walk(Sprite *s, Tuton *t, int dt)
         const int order[4] = {0, 1, 3, 2};
         for (int k : order) {
             int d = (t->smer + k) % 4;
-            if (!zed(d, s->xpos, s->ypos))
+            if (!wall(d, s->xpos, s->ypos))
                 open[n++] = d;
         }
         if (n > 0 && std::rand() % 100 <= t->nahoda) {
@@ -40,14 +50,14 @@ void walk(Sprite *s, Tuton *t, int dt)
         t->oxp = cx;
         t->oyp = cy;
     }
-    if (zed(t->smer, s->xpos, s->ypos) && pastcentre(t->smer, s->xpos, s->ypos)) {
+    if (wall(t->smer, s->xpos, s->ypos) && pastcentre(t->smer, s->xpos, s->ypos)) {
         int open[2], n = 0;
         int right = (t->smer + 1) % 4, left = (t->smer + 3) % 4, back = (t->smer + 2) % 4;
-        if (!zed(right, s->xpos, s->ypos))
+        if (!wall(right, s->xpos, s->ypos))
             open[n++] = right;
-        if (!zed(left, s->xpos, s->ypos))
+        if (!wall(left, s->xpos, s->ypos))
             open[n++] = left;
-        if (n == 0 && !zed(back, s->xpos, s->ypos))
+        if (n == 0 && !wall(back, s->xpos, s->ypos))
             open[n++] = back;
         if (n > 0)
             t->smer = open[std::rand() % n];

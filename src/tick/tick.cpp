@@ -18,6 +18,13 @@ int cellof(const Sprite *s)
     return ongrid(cx, cy) ? cx + cy * mapxsize : -1;
 }
 
+// The hazard bits of cell c while the tick runs: from cellmarks, which holds
+// vybuchy's in a quarter of the memory.
+int hazards(int c)
+{
+    return fastmaps() ? cellmarks[c] & MARK_HAZARDS : vybuchy[c];
+}
+
 bool samecell(const Sprite *s, const Player *pl)
 {
     return (s->xpos >> 16) == (pl->xp >> 16) && (s->ypos >> 16) == (pl->yp >> 16);
@@ -128,7 +135,7 @@ int game(Player *pl, int lay, int d, int *clear)
                 result = 1;
             Tuton *t = (Tuton *)n->obj;
             int c = cellof(n->s);
-            if (c >= 0 && (vybuchy[c] & VYB_EXPLOSION) != 0 && t->chcip == 0) {
+            if (c >= 0 && (hazards(c) & VYB_EXPLOSION) != 0 && t->chcip == 0) {
                 tell(EV_TUTON_DIE, n->s->xpos, n->s->ypos, t);
                 t->chcip = 1;
                 t->ani = 4;
@@ -141,7 +148,7 @@ int game(Player *pl, int lay, int d, int *clear)
             *clear = 0;
             Muflon *m = (Muflon *)n->obj;
             int c = cellof(n->s);
-            if (c >= 0 && (vybuchy[c] & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
+            if (c >= 0 && (hazards(c) & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
                 tell(EV_MUFLON_DIE, n->s->xpos, n->s->ypos, m);
                 m->chcip = 1;
                 m->ani = 4;

@@ -17,17 +17,31 @@ Vybuch *vyb = nullptr;
 Spritelist **bonusy = nullptr;
 int *vybuchy = nullptr;
 int *nepritel = nullptr;
+unsigned char *cellmarks = nullptr;
 int nbonus = 0;
 int ntuton = 0;
+unsigned mapsepoch = 0;
 
 namespace {
 
-// Every cell marked since the maps were last cleared, as often as it was
-// marked. Should the list fill, the next initmaps clears the maps whole.
+// Every cell marked since the maps were last cleared, once: a cell is listed
+// when its first mark comes, which finds no bit of the maps in its
+// cellmarks. Should the list fill, the next initmaps clears the maps whole.
 int *marked = nullptr;
 int nmarked = 0;
 int maxmarked = 0;
 bool overflow = false;
+
+// Lists cell c for the next clear unless a mark is there already.
+inline void list(int c)
+{
+    if ((cellmarks[c] & MARK_MAPS) != 0)
+        return;
+    if (nmarked < maxmarked)
+        marked[nmarked++] = c;
+    else
+        overflow = true;
+}
 
 // The entry of cell (x, y), listed for the next clear; -1 outside the grid.
 inline int note(int x, int y)
@@ -35,10 +49,7 @@ inline int note(int x, int y)
     if (!ongrid(x, y))
         return -1;
     int c = x + y * mapxsize;
-    if (nmarked < maxmarked)
-        marked[nmarked++] = c;
-    else
-        overflow = true;
+    list(c);
     return c;
 }
 
@@ -142,6 +153,27 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol)
     addspr(head, sp, TYP_BOMB, bmb);
 }
 
+void markmap(int *cells, int x, int y, int bits)
+{
+    mapsepoch++;
+    int c = note(x, y);
+    if (c < 0)
+        return;
+    cells[c] |= bits;
+    if (cells == nepritel)
+        cellmarks[c] |= bits != 0 ? MARK_TARGET : 0;
+    else
+        cellmarks[c] |= (unsigned char)(bits & MARK_HAZARDS);
+}
+
+void dropbonus(int c)
+{
+    if (bonusy[c] != nullptr)
+        nbonus--;
+    bonusy[c] = nullptr;
+    cellmarks[c] &= (unsigned char)~MARK_PICKUP;
+}
+
 namespace {
 
 // Bombs mark their whole cross, walls or not, clipped to the grid.
@@ -160,72 +192,100 @@ void markblast(int cx, int cy, int d)
     }
 }
 
-// A tuton's bits, counted in ntuton.
-void marktrack(int x, int y, int bits)
+// The cells around a tuton and ahead of it, and where a bomb laid now would
+// catch it; its cells are counted in ntuton. Within a rebuild a cell is
+// listed once (its first mark leaves a bit of the maps in its cellmarks), so the list,
+// with room for every cell twice, cannot fill here. The globals are held in
+// locals: a byte store to cellmarks could change any of them, as far as the
+// compiler knows, and it would read them all again after each; and apart
+// from initmaps, which has too many of its own to keep these in registers.
+__attribute__((noinline)) void marktuton(const Sprite *s, const Tuton *t)
 {
-    int c = note(x, y);
-    if (c < 0)
-        return;
-    if ((vybuchy[c] & (VYB_TUTON | VYB_TUTON_PATH)) == 0)
-        ntuton++;
-    vybuchy[c] |= bits;
-}
-
-// The cells around a tuton and ahead of it, and where a bomb laid now would catch it.
-void marktuton(const Sprite *s, const Tuton *t)
-{
+    const int w = mapxsize, h = mapysize;
+    unsigned char *marks = cellmarks;
+    int *hazards = vybuchy, *list = marked, count = nmarked, tutons = ntuton;
+    // vybuchy holds cellmarks' hazard bits: it is written, not read.
+    auto track = [&](int c, int bits) {
+        unsigned char b = marks[c];
+        if ((b & MARK_MAPS) == 0)
+            list[count++] = c;
+        if ((b & (VYB_TUTON | VYB_TUTON_PATH)) == 0)
+            tutons++;
+        b = (unsigned char)(b | bits);
+        marks[c] = b;
+        hazards[c] = b & MARK_HAZARDS;
+    };
+    auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
     int cx = s->xpos >> 16, cy = s->ypos >> 16;
-    int h = 3000 - blizko(t->smer, s->xpos, s->ypos) / t->rychlost;
-    marktrack(cx, cy, VYB_TUTON);
-    const int around[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-    for (const auto &a : around)
-        marktrack(cx + a[0], cy + a[1], VYB_TUTON_PATH);
+    int left = 3000 - blizko(t->smer, s->xpos, s->ypos) / t->rychlost;
+    if (cx > 0 && cy > 0 && cx < w - 1 && cy < h - 1) {
+        // Away from the grid's edge the ring needs no test.
+        int c = cx + cy * w;
+        track(c, VYB_TUTON);
+        track(c + 1, VYB_TUTON_PATH);
+        track(c - 1, VYB_TUTON_PATH);
+        track(c + w, VYB_TUTON_PATH);
+        track(c - w, VYB_TUTON_PATH);
+        track(c + 1 + w, VYB_TUTON_PATH);
+        track(c - 1 + w, VYB_TUTON_PATH);
+        track(c + 1 - w, VYB_TUTON_PATH);
+        track(c - 1 - w, VYB_TUTON_PATH);
+    } else {
+        const int around[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        if (on(cx, cy))
+            track(cx + cy * w, VYB_TUTON);
+        for (const auto &a : around)
+            if (on(cx + a[0], cy + a[1]))
+                track(cx + a[0] + (cy + a[1]) * w, VYB_TUTON_PATH);
+    }
     int dx = DIR_DX[t->smer], dy = DIR_DY[t->smer];
     int px = cx, py = cy;
     const int percell = CELL / t->rychlost;
-    while (getmap(px, py) == CELL_FLOOR) {
-        marktrack(px, py, VYB_TUTON_PATH);
+    while (on(px, py) && (marks[px + py * w] & MARK_SOLID) == 0) {
+        track(px + py * w, VYB_TUTON_PATH);
         px += dx;
         py += dy;
-        h -= percell;
-        if (h < 0) {
+        left -= percell;
+        if (left < 0) {
+            nmarked = count;
             markmap(nepritel, px, py, NEP_TUTON);
-            h = 1000000000;
+            count = nmarked;
+            left = 1000000000;
         }
     }
+    nmarked = count;
+    ntuton = tutons;
 }
 
 }  // namespace
 
-void markmap(int *cells, int x, int y, int bits)
-{
-    int c = note(x, y);
-    if (c >= 0)
-        cells[c] |= bits;
-}
-
-void dropbonus(int c)
-{
-    if (bonusy[c] != nullptr)
-        nbonus--;
-    bonusy[c] = nullptr;
-}
-
 void initmaps(void)
 {
+    mapsepoch++;
     // A tick marks a few cells of a large grid: clearing those alone gives the
     // maps a full clear would.
+    const int n = mapxsize * mapysize;
     if (overflow) {
-        int n = mapxsize * mapysize;
         std::memset(bonusy, 0, sizeof(Spritelist *) * n);
         std::memset(vybuchy, 0, sizeof(int) * n);
         std::memset(nepritel, 0, sizeof(int) * n);
-    }
-    for (int i = 0; i < nmarked && !overflow; i++) {
-        int c = marked[i];
-        bonusy[c] = nullptr;
-        vybuchy[c] = 0;
-        nepritel[c] = 0;
+        for (int c = 0; c < n; c++)
+            cellmarks[c] &= MARK_SOLID;
+    } else {
+        // Most marks are hazards: the other two maps are written only where
+        // cellmarks shows they hold something.
+        unsigned char *marks = cellmarks;
+        int *hazards = vybuchy;
+        const int *list = marked, count = nmarked;
+        for (int i = 0; i < count; i++) {
+            int c = list[i];
+            if ((marks[c] & (MARK_TARGET | MARK_PICKUP)) != 0) {
+                bonusy[c] = nullptr;
+                nepritel[c] = 0;
+            }
+            hazards[c] = 0;
+            marks[c] &= MARK_SOLID;
+        }
     }
     nmarked = 0;
     overflow = false;
@@ -242,12 +302,14 @@ void initmaps(void)
         case TYP_EXPLOSION: markmap(vybuchy, cx, cy, VYB_EXPLOSION); break;
         case TYP_BONUS_BOMB:
         case TYP_BONUS_RANGE: {
-            int c = note(cx, cy);
-            if (c < 0)
+            if (!ongrid(cx, cy))
                 break;
+            int c = cx + cy * mapxsize;
+            list(c);
             if (bonusy[c] == nullptr)
                 nbonus++;
             bonusy[c] = node;
+            cellmarks[c] |= MARK_PICKUP;
             break;
         }
         case TYP_TUTON: marktuton(s, (const Tuton *)node->obj); break;
@@ -262,12 +324,16 @@ void takemaps(void)
     bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
     vybuchy = (int *)mymalloc(sizeof(int) * n);
     nepritel = (int *)mymalloc(sizeof(int) * n);
-    // Room for two marks a cell: more is rare enough to pay for a full clear.
+    cellmarks = (unsigned char *)mymalloc(n);
+    // Each cell is listed once a rebuild (twice at most when a pick-up is
+    // taken and the cell marked again), so the full clear stays a guard.
     maxmarked = 2 * n;
     marked = (int *)mymalloc(sizeof(int) * maxmarked);
     std::memset(bonusy, 0, sizeof(Spritelist *) * n);
     std::memset(vybuchy, 0, sizeof(int) * n);
     std::memset(nepritel, 0, sizeof(int) * n);
+    for (int c = 0; c < n; c++)
+        cellmarks[c] = map[c] != CELL_FLOOR ? MARK_SOLID : 0;
     nmarked = 0;
     overflow = false;
     nbonus = 0;
@@ -283,8 +349,11 @@ void freemaps(void)
         myfree(vybuchy, sizeof(int) * n);
     if (nepritel != nullptr)
         myfree(nepritel, sizeof(int) * n);
+    if (cellmarks != nullptr)
+        myfree(cellmarks, n);
     if (marked != nullptr)
         myfree(marked, sizeof(int) * maxmarked);
+    cellmarks = nullptr;
     bonusy = nullptr;
     vybuchy = nullptr;
     nepritel = nullptr;
@@ -311,6 +380,9 @@ void exploze(int x, int y, int dosah)
         }
         if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE) {
             map[cx + cy * mapxsize] = CELL_FLOOR;
+            mapsepoch++;
+            if (cellmarks != nullptr)
+                cellmarks[cx + cy * mapxsize] &= (unsigned char)~MARK_SOLID;
             tell(EV_WALL_BREAK, cx * CELL + HALFCELL, cy * CELL + HALFCELL, nullptr);
         }
     }

@@ -32,6 +32,17 @@ enum {
     NEP_PLAYER = 2,  // the player stands here
 };
 
+// Bits of cellmarks: those of vybuchy, two for the other maps and one for the grid.
+enum {
+    // vybuchy's bits
+    MARK_HAZARDS = VYB_EXPLOSION | VYB_BLAST | VYB_TUTON | VYB_TUTON_PATH | VYB_BOMB,
+    MARK_TARGET = 16,  // nepritel holds a bit
+    MARK_PICKUP = 64,  // bonusy holds a pick-up
+    // the grid's cell is not floor; also, while a muflon's search runs, a cell it reached
+    MARK_SOLID = 128,
+    MARK_MAPS = MARK_HAZARDS | MARK_TARGET | MARK_PICKUP,  // the bits of the three maps
+};
+
 // An object's place in the world.
 struct SSprite {
     int xpos, ypos;  // 16.16 position in cells
@@ -114,11 +125,21 @@ extern Vybuch *vyb;
 extern Spritelist **bonusy;  // per cell: the pick-up node lying there, or null
 extern int *vybuchy;         // per cell: VYB_* bits
 extern int *nepritel;        // per cell: NEP_* bits
+// Per cell: what the three maps and the grid hold, in one byte for the
+// muflon's searches, which then read a few cache lines where the maps would
+// take dozens. It follows the maps as long as they are written through the
+// functions below, and the grid as long as, from takemaps on, only exploze
+// breaks its walls.
+extern unsigned char *cellmarks;
 // What the last initmaps put in the maps, for the muflon's searches: the cells
 // holding a pick-up (less those taken since, through dropbonus) and the cells
 // with a tuton's bits.
 extern int nbonus;
 extern int ntuton;
+// Changes whenever the maps or the grid may have changed otherwise than by a
+// pick-up taken or by marks put back at once: at every rebuild, every mark
+// and every broken wall.
+extern unsigned mapsepoch;  // unsigned: it wraps round in a long game
 
 // Object list.
 void newhead(Spritelist **h);                                      // creates an empty list
@@ -137,7 +158,7 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning 
 // the last rebuild are cleared: the maps are written only through these
 // functions (and put back as they were by whoever marks them for a moment).
 void initmaps(void);
-void takemaps(void);                               // takes the three arrays for the loaded map, cleared
+void takemaps(void);                               // takes the maps, cleared, and cellmarks, with the grid's walls
 void freemaps(void);                               // gives them back
 void markmap(int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
 void dropbonus(int c);                             // a pick-up taken from cell c: bonusy[c] to null
