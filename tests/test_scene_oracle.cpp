@@ -194,7 +194,7 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
     }
 }
 
-TEST_P(SceneOracle, RaysMeetWhatRaycastMeets)
+TEST_P(SceneOracle, RaysMeetWhatThePlainRaycastMeets)
 {
     // From floor cells, from inside walls and from off the grid, at any
     // heading and along the grid lines, to ends near and far.
@@ -220,11 +220,11 @@ TEST_P(SceneOracle, RaysMeetWhatRaycastMeets)
             y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
         }
         float fx = 0, fy = 0, px = 0, py = 0;
-        int fast = castray(x0, y0, x1, y1, &fx, &fy);
-        int plain = raycast(x0, y0, x1, y1, &px, &py);
+        int fast = raycast(x0, y0, x1, y1, &fx, &fy);
+        int plain = kit::plainraycast(x0, y0, x1, y1, &px, &py);
         ASSERT_TRUE(fast == plain && std::memcmp(&fx, &px, sizeof fx) == 0 && std::memcmp(&fy, &py, sizeof fy) == 0)
             << "ray " << i << " from " << x0 << ", " << y0 << " through " << x1 << ", " << y1 << ": side " << fast
-            << " at " << fx << ", " << fy << ", raycast " << plain << " at " << px << ", " << py;
+            << " at " << fx << ", " << fy << ", the plain one " << plain << " at " << px << ", " << py;
     }
 }
 

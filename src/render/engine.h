@@ -22,9 +22,6 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsi
 // A sprite column of an s x s picture; colour 0 is not drawn.
 void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u, unsigned char *buf, int w,
                 int h);
-// raycast, with the same side and hit point, for the screen's rays: the
-// search along the horizontal grid lines stops where the other's hit is nearer.
-int castray(float x0, float y0, float x1, float y1, float *hx, float *hy);
 // One first-person view from the 16.16 eye (x, y), height z (16.16), heading alfa.
 void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
 int cmpspr(const void *a, const void *b);  // qsort order of DrawSpr: nearer first

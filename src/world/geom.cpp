@@ -7,11 +7,14 @@
 
 namespace bombmaze {
 
-
+// Once the horizontal grid lines' crossing passes the vertical lines' hit, no
+// farther crossing can be nearer, so their search stops there. Past the eye
+// the crossings move away from it, every operation rounding in the one
+// direction, so the squared distance never falls; that bound decides dh < dv
+// as running both searches to their walls would.
 int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
 {
     if (x1 == x0 && y1 == y0) {
-        // No direction: the ray has nowhere to go.
         *hx = x0;
         *hy = y0;
         return 0;
@@ -26,7 +29,7 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
         gy += 256.0f;
 
     float vx = x0, vy = y0;
-    float dv = 1e15f;
+    float dv = 1e15f, sv = 0.0f;
     if (x1 != x0) {
         float k = (y1 - y0) / (x1 - x0);
         for (int i = 0; i < mapxsize; i++) {
@@ -41,7 +44,8 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
                 break;
             gx += (float)(256 * sx);
         }
-        dv = fsqrt((vx - x0) * (vx - x0) + (vy - y0) * (vy - y0));
+        sv = (vx - x0) * (vx - x0) + (vy - y0) * (vy - y0);
+        dv = fsqrt(sv);
     }
 
     float wx = x0, wy = y0;
@@ -52,6 +56,11 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
             float xx = (gy - y0) * k + x0;
             wx = xx;
             wy = gy;
+            if (x1 != x0 && (sy == 1 ? gy > y0 : gy < y0) && (wx - x0) * (wx - x0) + (wy - y0) * (wy - y0) >= sv) {
+                *hx = vx;
+                *hy = vy;
+                return 0;
+            }
             int cx = ftoi(xx) >> 8;
             int cy = ftoi(gy) >> 8;
             if (getmap(cx, cy) > 0 && gy != y0)

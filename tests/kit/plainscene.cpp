@@ -19,9 +19,6 @@ namespace kit {
 using namespace bombmaze;
 
 int plainzbuf[1200];
-DrawSprites plaindraw[500];
-
-namespace {
 
 int plainraycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
 {
@@ -87,6 +84,10 @@ int plainraycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     *hy = vy;
     return 0;
 }
+
+DrawSprites plaindraw[500];
+
+namespace {
 
 
 // The part of a column span that lies in the frame: its first row, its number
