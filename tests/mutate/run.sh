@@ -2,7 +2,8 @@
 # scripts/mutate on a project of one small file: it must name the one mutant
 # the fixture's test lets through, kill the others (a loop that never ends
 # among them, through the per-test timeout), leave out the two listed as
-# equivalent and fail a score bar above the score it reached.
+# equivalent and fail a score bar above the score it reached, unless fewer
+# mutants were judged than asked for.
 # Run from anywhere: sh tests/mutate/run.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +38,13 @@ check "the endless loop is killed by the timeout" \
     grep -qxF "$(printf 'killed\tclamp.cpp:17\tdrop assignment\tn -= 2;\t;\tclamp.InsideAndBelow (Timeout)')" \
     "$tmp/w/results.tsv"
 check "the equivalents are not run" sh -c "! grep -qF '<= lo' '$tmp/w/results.tsv'"
+# The same bar over fewer mutants than --min-judged asks for: printed, not failed.
+# The workers' builds are kept, so this run only tries the mutants again.
+status=0
+python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 4 --test-timeout 1 \
+    --target fixture-tests --min-score 95 --min-judged 15 >"$tmp/few" 2>&1 </dev/null || status=$?
+check "below the bar but too few judged: exit status 0 (got $status)" test "$status" -eq 0
+check "too few judged: said" grep -qF 'mutate: 14 mutants are too few to judge the score by (fewer than 15)' "$tmp/few"
 for w in "$tmp"/w/w*/tree; do
     check "the worker copy $w is left unmutated" cmp "$here/fixture/clamp.cpp" "$w/clamp.cpp"
 done
