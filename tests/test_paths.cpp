@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -188,6 +190,20 @@ TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
     write_file("blocked", "x");
     EXPECT_EQ(copyonce("save", here() + "/blocked/bombmaze"), -1);
     EXPECT_EQ(read_file("blocked"), "x");
+    // An old save that fails to read part way (the kernel's file of this
+    // process's memory reads its unmapped first page as an I/O error): a
+    // failure, and no save made of what was read.
+    EXPECT_EQ(copyonce("/proc/self/mem", here() + "/other"), -1);
+    EXPECT_EQ(tree(here() + "/other"), std::vector<std::string>{}) << "neither a save nor its temporary file";
+    // Nor of what could be written of it (files of this child limited to 4 bytes).
+    int status = kit::bounded([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small = {4, 4};
+        setrlimit(RLIMIT_FSIZE, &small);
+        return copyonce("save", here() + "/full") + 1;
+    });
+    EXPECT_EQ(status, 0) << "copyonce gives -1: " << kit::outcome(status);
+    EXPECT_EQ(tree(here() + "/full"), std::vector<std::string>{}) << "neither a save nor its temporary file";
 }
 
 // An old save that is a named pipe is no save, and is not waited on; a link
