@@ -380,6 +380,19 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     }
     std::string why;
     Demo b;
+    // Keys held as a play begins: every code from 1 to 127 reads back, 0 and
+    // one above are refused.
+    Demo held = one;
+    held.plays[0].down = {1, 2, 126, 127};
+    write_file("held.dem", demo_bytes(held));
+    ASSERT_EQ(demo_read("held.dem", &b, &why), 0) << why;
+    EXPECT_EQ(b.plays[0].down, held.plays[0].down);
+    for (unsigned char c : {0, 128}) {
+        held.plays[0].down = {c};
+        write_file("held.dem", demo_bytes(held));
+        EXPECT_EQ(demo_read("held.dem", &b, &why), DEMO_CUT) << (int)c;
+        EXPECT_NE(why.find("play 1 (level1): a key code no recording writes"), std::string::npos) << why;
+    }
     EXPECT_EQ(demo_read("missing.dem", &b, &why), DEMO_FILE);
     EXPECT_NE(why.find("missing.dem: No such file"), std::string::npos) << why;
     ASSERT_EQ(mkfifo("pipe.dem", 0600), 0);
