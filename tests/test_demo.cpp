@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "bot.h"
 #include "frontend/demo.h"
+#include "frontend/overlay.h"
 #include "frontend/play.h"
 #include "kit/files.h"
 #include "kit/session.h"
@@ -293,6 +294,32 @@ TEST_F(Demos, MouseTurnsAreRecordedAndPlayedBack)
     EXPECT_EQ(p1.alfa, heading);
 }
 
+// Tab in a recording hides and shows the status in its replay as it did; the
+// viewer's own choice comes back after.
+TEST_F(Demos, TabPlaysBackAndTheViewersStatusComesBack)
+{
+    startup();
+    std::string why;
+    overlay_shown = 1;
+    ASSERT_TRUE(demo_record("tab.dem", &why)) << why;
+    Keys k(0);
+    k.at(1500).tap(KEY_TAB).wait(500).tap(KEY_ESC);
+    script::keys(k.ev);
+    script::limit(k.t + 3000);
+    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    demo_finish();
+    EXPECT_EQ(overlay_shown, 0) << "Tab hid the status";
+    Demo d = read("tab.dem");
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown);
+        overlay_shown = shown;
+        release_game();
+        EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
+        EXPECT_EQ(overlay_shown, shown);
+    }
+    overlay_shown = 1;
+}
+
 // The window closed in play: the platform ends the program through onquit,
 // and the demo is whole up to the pass it closed in, under its own name.
 TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
@@ -315,6 +342,15 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     ASSERT_EQ(d.plays.size(), 1u);
     EXPECT_EQ(d.plays[0].result, DEMO_QUIT);
     EXPECT_GT(d.plays[0].passes(), 30);
+    // In the file a play ends with a 0, its result, the count of passes and the
+    // final digest; a play the program's end cut short has the result 2.
+    const std::string bytes = read_file("closed.dem");
+    size_t len = 1;
+    for (int n = d.plays[0].passes(); n >= 0x80; n >>= 7)
+        len++;
+    ASSERT_GT(bytes.size(), 8 + len + 2);
+    EXPECT_EQ(bytes[bytes.size() - 8 - len - 1], 2);
+    EXPECT_EQ(bytes[bytes.size() - 8 - len - 2], 0);
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
     // Closed before its first pass was written.
     d.plays[0].elapsed.clear();
@@ -468,6 +504,17 @@ TEST(DemoCommandLine, HeadlessReplayAndItsStatuses)
     EXPECT_NE(read_file("err.txt").find("--headless needs --replay"), std::string::npos);
     EXPECT_EQ(run("--replay " + demo + " --replay-speed 0"), 64);
     EXPECT_EQ(run("--record a.dem --replay " + demo), 64);
+    // Scripts read these statuses: each kind of bad file has a number of its own.
+    write_file("text.dem", "not a demo at all\n");
+    write_file("v2.dem", whole.substr(0, 8) + std::string("\2\0", 2) + whole.substr(10));
+    const struct {
+        const char *file;
+        int status;
+    } statuses[] = {{"missing.dem", 10}, {"text.dem", 11}, {"v2.dem", 12}, {"cut.dem", 13}};
+    for (const auto &c : statuses)
+        EXPECT_EQ(run(std::string("--replay ") + c.file + " --headless"), c.status) << c.file;
+    write_file("level1", read_file("level1") + "  ");
+    EXPECT_EQ(run("--data . --replay " + demo + " --headless"), 14) << "another level1: " << read_file("err.txt");
 }
 
 namespace {
