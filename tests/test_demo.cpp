@@ -606,3 +606,57 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     EXPECT_GT(save[0].size(), 48u);
     EXPECT_EQ(save[0], save[1]) << "and saves the same, broken walls and all";
 }
+
+namespace {
+
+class DemosDeathTest : public Demos {};
+
+}  // namespace
+
+// The attract mode takes the stored demos in the order of the levels: a
+// program just started plays level 1's first, before another level's. Run in
+// a new process, whose attract mode has played nothing yet.
+TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
+{
+    struct Look {
+        std::string style = GTEST_FLAG_GET(death_test_style);
+        Look()
+        {
+            classic = 0;
+            GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child a program of its own
+        }
+        ~Look()
+        {
+            classic = 1;
+            GTEST_FLAG_SET(death_test_style, style);
+        }
+    } look;
+    newhead(&head);
+    ASSERT_TRUE(load_textures() && load_sprites());
+    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    free_sprites();
+    freehead(head);
+    head = nullptr;
+    // Level 3's demo is stored too, and its replay stops at once: its level
+    // file is not the one it names.
+    Demo other = read("level1.dem");
+    other.plays[0].levelhash ^= 1;
+    write_file("level3.dem", demo_bytes(other));
+    startup();
+    auto first = [this] {
+        script::keep(0);
+        Keys k(script::now() + 3000);
+        k.tap(KEY_SPACE);
+        script::keys(k.ev);
+        script::limit(k.t + 5000);
+        size_t from = script::frames().size();
+        if (script::run(attract) != script::RETURNED)
+            std::_Exit(3);
+        int game = 0;
+        for (size_t i = from; i < script::frames().size(); i++)
+            game += is_game(script::frames()[i]);
+        std::fprintf(stderr, "%d game frames of %zu\n", game, script::frames().size() - from);
+        std::_Exit(game > 100 ? 1 : 2);
+    };
+    EXPECT_EXIT(first(), testing::ExitedWithCode(1), "") << "2: no game shown, 3: the attract mode did not end";
+}
