@@ -380,6 +380,8 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     slow.plays[0].elapsed[5] = 1001;
     back.plays[0].elapsed[5] = -1;
     risen.plays[1].player.pada = 300;
+    Demo walled = d;  // the player in the corner wall of level 2
+    walled.plays[1].player.xp = walled.plays[1].player.yp = 1 << 15;
     Demo one = d;
     one.plays.resize(1);
     const std::string play1 = demo_bytes(one);
@@ -402,6 +404,7 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
         {"long pass", demo_bytes(slow), DEMO_CUT, "play 1 (level1), pass 6: a pass of 1001 ms"},
         {"pass back", demo_bytes(back), DEMO_CUT, "play 1 (level1), pass 6: a pass of -1 ms"},
         {"player", demo_bytes(risen), DEMO_CUT, "play 2 (level2): a player no recording writes"},
+        {"player in a wall", demo_bytes(walled), DEMO_CUT, "play 2 (level2): a player no recording writes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
