@@ -185,7 +185,7 @@ TEST(MenuScreen, MessageBoxWaitsForAKeyOrThreeSeconds)
         std::vector<script::Keyev> keys;
         long long lo, hi;  // when message_box returns
     } cases[] = {
-        {{}, 3000, 3020},
+        {{}, 3000, 3000},  // the virtual clock: exactly the 3 s
         {{{1000, 57, 1}, {1100, 57, 0}}, 1100, 1110},
         {{{0, 28, 1}, {700, 28, 0}}, 700, 710},  // held before: the box stays until it is let go
     };
