@@ -610,6 +610,42 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     EXPECT_EQ(save[0], save[1]) << "and saves the same, broken walls and all";
 }
 
+// The demo comes after exactly 30 s with no key held: a key held from then
+// on is too late to keep it away (it ends it once it plays), a millisecond
+// earlier it is not.
+TEST_F(Demos, AttractModeBeginsThirtySecondsAfterTheLastKey)
+{
+    struct Look {
+        Look() { classic = 0; }
+        ~Look() { classic = 1; }
+    } look;
+    newhead(&head);
+    ASSERT_TRUE(load_textures() && load_sprites());
+    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    free_sprites();
+    freehead(head);
+    head = nullptr;
+    for (int late : {30000, 30001}) {
+        SCOPED_TRACE(late);
+        Keys k(INTRO + 1000);
+        k.down(KEY_UP).wait(50).up(KEY_UP);  // the pointer on Quit; Up last held 1 ms before it went up
+        long long probe = k.t - 1 + late;
+        k.at(probe).tap(KEY_SPACE, 1500);  // held past the fade to the demo
+        k.at(probe + 5000).tap(KEY_ENTER);
+        script::reset();
+        script::keep(0);
+        actpos = 0;
+        script::keys(k.ev);
+        script::limit(k.t + 10000);
+        ASSERT_EQ(script::run(run_main), script::RETURNED) << script::why();
+        EXPECT_EQ(script::now(), probe + 5050) << "Quit";
+        int away = 0;
+        for (const script::Frame *f : frames_from(probe))
+            away += f->t < probe + 4000 && !is_menu(*f);
+        EXPECT_EQ(away > 0, late == 30001) << away << " frames without the menu";
+    }
+}
+
 namespace {
 
 class DemosDeathTest : public Demos {};
