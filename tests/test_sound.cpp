@@ -180,12 +180,14 @@ protected:
         volume = 7;
         muted = 0;
     }
-    // The requests for sound (or all when name is null) from time t on.
-    static std::vector<script::Played> asked(const char *name, long long from = 0, long long to = 1LL << 60)
+    // The requests for sound (or all when name is null) from time t on; a
+    // playing voice's moves only when asked for.
+    static std::vector<script::Played> asked(const char *name, long long from = 0, long long to = 1LL << 60,
+                                             bool moves = false)
     {
         std::vector<script::Played> v;
         for (const script::Played &p : script::played())
-            if ((name == nullptr || p.name == name) && p.t >= from && p.t < to)
+            if ((name == nullptr || p.name == name) && p.t >= from && p.t < to && (p.ask == script::PLACE) == moves)
                 v.push_back(p);
         return v;
     }
@@ -236,6 +238,13 @@ TEST_F(Sounds, PlayersBombFromLayingToTheBlast)
     EXPECT_EQ(fuse[0].t, laid[0].t);
     EXPECT_EQ(fuse[1].ask, script::STOP);
     EXPECT_EQ(fuse[1].voice, fuse[0].voice);
+    // As the player walks off, the fuse follows the bomb: behind, and farther.
+    std::vector<script::Played> moved = asked(file(SND_FUSE), fuse[0].t, fuse[1].t, true);
+    ASSERT_GT(moved.size(), 10u);
+    for (const script::Played &m : moved)
+        EXPECT_EQ(m.voice, fuse[0].voice);
+    EXPECT_GT(moved.back().dist, moved.front().dist + 1);
+    EXPECT_NEAR(moved.back().angle, 180, 5);
 
     std::vector<script::Played> boom = asked(file(SND_EXPLOSION));
     ASSERT_EQ(boom.size(), 1u);
