@@ -126,6 +126,51 @@ TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
 }
 
 // Left and right as the view shows them: angles grow to the left.
+// Each part of the volume bar takes the palette's entry of its own colour,
+// though entries a step away from it on every side come first.
+TEST(VolumeBar, EachPartTakesTheEntryOfItsColour)
+{
+    enum { EDGE, BACK, LIT, UNLIT, SPEAKER, SPEAKER_MUTED, PARTS };
+    const int colour[PARTS][3] = {{26, 26, 30}, {3, 3, 5}, {63, 50, 14}, {13, 13, 16}, {56, 56, 60}, {63, 10, 8}};
+    unsigned char pal[768];
+    for (int i = 0; i < 256; i++) {
+        pal[i * 3] = 0;
+        pal[i * 3 + 1] = 63;
+        pal[i * 3 + 2] = 0;
+    }
+    int n = 0;
+    for (const auto &c : colour)
+        for (int k = 0; k < 3; k++)
+            for (int step : {-1, 1})
+                if (c[k] + step >= 0 && c[k] + step <= 63) {
+                    for (int j = 0; j < 3; j++)
+                        pal[n * 3 + j] = (unsigned char)(c[j] + (j == k ? step : 0));
+                    n++;
+                }
+    const int exact = n;  // the entries of the colours themselves follow
+    for (int p = 0; p < PARTS; p++)
+        for (int j = 0; j < 3; j++)
+            pal[(exact + p) * 3 + j] = (unsigned char)colour[p][j];
+    const int saved = volume, was = muted;
+    std::vector<unsigned char> frame(64000);
+    const int y = BAR_PLAY_Y, step0 = (y + BAR_H - 3) * 320 + BAR_X + 14;
+    const int last = (y + BAR_H - 3) * 320 + BAR_X + 14 + 5 * (VOLUME_STEPS - 1);
+    for (int mute : {0, 1}) {
+        SCOPED_TRACE(mute);
+        volume = 5;
+        muted = mute;
+        std::fill(frame.begin(), frame.end(), 0);
+        draw_volume_bar(frame.data(), pal, y);
+        EXPECT_EQ(frame[y * 320 + BAR_X], exact + EDGE);
+        EXPECT_EQ(frame[(y + 1) * 320 + BAR_X + 1], exact + BACK);
+        EXPECT_EQ(frame[(y + 5) * 320 + BAR_X + 4], exact + (mute ? SPEAKER_MUTED : SPEAKER));
+        EXPECT_EQ(frame[step0], exact + (mute ? UNLIT : LIT)) << "the first step";
+        EXPECT_EQ(frame[last], exact + UNLIT) << "the last step";
+    }
+    volume = saved;
+    muted = was;
+}
+
 TEST(Placement, LeftRightAheadBehindNearFar)
 {
     struct Case {
