@@ -682,7 +682,7 @@ TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
     other.plays[0].levelhash ^= 1;
     write_file("level3.dem", demo_bytes(other));
     startup();
-    auto first = [this] {
+    auto attract_once = [this] {
         script::keep(0);
         Keys k(script::now() + 3000);
         k.tap(KEY_SPACE);
@@ -697,5 +697,5 @@ TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
         std::fprintf(stderr, "%d game frames of %zu\n", game, script::frames().size() - from);
         std::_Exit(game > 100 ? 1 : 2);
     };
-    EXPECT_EXIT(first(), testing::ExitedWithCode(1), "") << "2: no game shown, 3: the attract mode did not end";
+    EXPECT_EXIT(attract_once(), testing::ExitedWithCode(1), "") << "2: no game shown, 3: the attract mode did not end";
 }

@@ -220,15 +220,15 @@ TEST_F(Feedback, DeathShowsTheRingAndTheWayOut)
     EXPECT_EQ(read(*hit, MESSAGE, text), "") << "the ring comes in the frame of the hit, the message after it";
     // Fresh, the ring is four bands deep, two of each colour (seen at the top,
     // which the status leaves alone).
-    auto band = [&](int k, unsigned char c) {
+    auto band = [&](int row, unsigned char c) {
         bool all = true;
-        for (int x = k; x < 320 - k; x++)
-            all = all && hit->pix[k * 320 + x] == c;
+        for (int x = row; x < 320 - row; x++)
+            all = all && hit->pix[row * 320 + x] == c;
         return all;
     };
     const unsigned char bands[] = {ring, ring, ringin, ringin};
-    for (int k = 0; k < 4; k++)
-        EXPECT_TRUE(band(k, bands[k])) << "band " << k;
+    for (int row = 0; row < 4; row++)
+        EXPECT_TRUE(band(row, bands[row])) << "band " << row;
     EXPECT_FALSE(band(4, ringin) || band(4, ring)) << "a fifth band";
     screenshot(*hit, "feedback-hit");
     const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Escape:menu");
