@@ -82,6 +82,7 @@ protected:
     {
         release();
         freehead(head);
+        head = nullptr;  // the next test in this process must not find it
         free_sprites();
         classic = was;
         controls_reset();
