@@ -205,6 +205,13 @@ TEST(ConfigFile, EverySettingOfAGoodFileIsTaken)
         w.overlay = 0;
     });
     EXPECT_EQ(describe(c), describe(want));
+    // The ends of the window's range are sizes too.
+    for (auto [w, h] : {std::pair{320, 240}, std::pair{16384, 16384}}) {
+        Config e = readtext("[video]\nwindow = " + std::to_string(w) + "x" + std::to_string(h), &warned);
+        EXPECT_EQ(warned, std::vector<std::string>{});
+        EXPECT_EQ(e.winw, w);
+        EXPECT_EQ(e.winh, h);
+    }
 
     // Written back and read again, the same settings.
     ASSERT_EQ(writeconfig("again.ini", c), 1);
@@ -266,6 +273,18 @@ TEST(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
          "320x240 to 16384x16384); '960x720' is used"},
         {"video", "window = 20000x720",
          "[video] window: bad value '20000x720' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 16385x720",
+         "[video] window: bad value '16385x720' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 960x16385",
+         "[video] window: bad value '960x16385' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 319x240",
+         "[video] window: bad value '319x240' (a size such as 960x720, "
+         "from 320x240 to 16384x16384); '960x720' is used"},
+        {"video", "window = 320x239",
+         "[video] window: bad value '320x239' (a size such as 960x720, "
          "from 320x240 to 16384x16384); '960x720' is used"},
         {"video", "window = 960x720x2",
          "[video] window: bad value '960x720x2' (a size such as 960x720, "

@@ -82,7 +82,7 @@ protected:
     {
         release();
         freehead(head);
-        head = nullptr;
+        head = nullptr;  // the next test in this process must not find it
         free_sprites();
         classic = was;
         controls_reset();
@@ -350,7 +350,7 @@ TEST_F(Controls, FuseFallsSilentWhileAway)
     ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
     std::vector<std::string> fuse;  // what the fuse did, and when
     for (const script::Played &p : script::played())
-        if (p.name == sound_files[SND_FUSE])
+        if (p.name == sound_files[SND_FUSE] && p.ask != script::PLACE)
             fuse.push_back((p.ask == script::LOOP   ? "loop "
                             : p.ask == script::STOP ? "stop "
                                                     : "? ") +

@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "bot.h"
 #include "frontend/demo.h"
+#include "frontend/overlay.h"
 #include "frontend/play.h"
 #include "kit/files.h"
 #include "kit/session.h"
@@ -293,6 +294,32 @@ TEST_F(Demos, MouseTurnsAreRecordedAndPlayedBack)
     EXPECT_EQ(p1.alfa, heading);
 }
 
+// Tab in a recording hides and shows the status in its replay as it did; the
+// viewer's own choice comes back after.
+TEST_F(Demos, TabPlaysBackAndTheViewersStatusComesBack)
+{
+    startup();
+    std::string why;
+    overlay_shown = 1;
+    ASSERT_TRUE(demo_record("tab.dem", &why)) << why;
+    Keys k(0);
+    k.at(1500).tap(KEY_TAB).wait(500).tap(KEY_ESC);
+    script::keys(k.ev);
+    script::limit(k.t + 3000);
+    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    demo_finish();
+    EXPECT_EQ(overlay_shown, 0) << "Tab hid the status";
+    Demo d = read("tab.dem");
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown);
+        overlay_shown = shown;
+        release_game();
+        EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
+        EXPECT_EQ(overlay_shown, shown);
+    }
+    overlay_shown = 1;
+}
+
 // The window closed in play: the platform ends the program through onquit,
 // and the demo is whole up to the pass it closed in, under its own name.
 TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
@@ -315,6 +342,15 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     ASSERT_EQ(d.plays.size(), 1u);
     EXPECT_EQ(d.plays[0].result, DEMO_QUIT);
     EXPECT_GT(d.plays[0].passes(), 30);
+    // In the file a play ends with a 0, its result, the count of passes and the
+    // final digest; a play the program's end cut short has the result 2.
+    const std::string bytes = read_file("closed.dem");
+    size_t len = 1;
+    for (int n = d.plays[0].passes(); n >= 0x80; n >>= 7)
+        len++;
+    ASSERT_GT(bytes.size(), 8 + len + 2);
+    EXPECT_EQ(bytes[bytes.size() - 8 - len - 1], 2);
+    EXPECT_EQ(bytes[bytes.size() - 8 - len - 2], 0);
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
     // Closed before its first pass was written.
     d.plays[0].elapsed.clear();
@@ -344,6 +380,8 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     slow.plays[0].elapsed[5] = 1001;
     back.plays[0].elapsed[5] = -1;
     risen.plays[1].player.pada = 300;
+    Demo walled = d;  // the player in the corner wall of level 2
+    walled.plays[1].player.xp = walled.plays[1].player.yp = 1 << 15;
     Demo one = d;
     one.plays.resize(1);
     const std::string play1 = demo_bytes(one);
@@ -366,6 +404,7 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
         {"long pass", demo_bytes(slow), DEMO_CUT, "play 1 (level1), pass 6: a pass of 1001 ms"},
         {"pass back", demo_bytes(back), DEMO_CUT, "play 1 (level1), pass 6: a pass of -1 ms"},
         {"player", demo_bytes(risen), DEMO_CUT, "play 2 (level2): a player no recording writes"},
+        {"player in a wall", demo_bytes(walled), DEMO_CUT, "play 2 (level2): a player no recording writes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,6 +419,19 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     }
     std::string why;
     Demo b;
+    // Keys held as a play begins: every code from 1 to 127 reads back, 0 and
+    // one above are refused.
+    Demo held = one;
+    held.plays[0].down = {1, 2, 126, 127};
+    write_file("held.dem", demo_bytes(held));
+    ASSERT_EQ(demo_read("held.dem", &b, &why), 0) << why;
+    EXPECT_EQ(b.plays[0].down, held.plays[0].down);
+    for (unsigned char c : {0, 128}) {
+        held.plays[0].down = {c};
+        write_file("held.dem", demo_bytes(held));
+        EXPECT_EQ(demo_read("held.dem", &b, &why), DEMO_CUT) << (int)c;
+        EXPECT_NE(why.find("play 1 (level1): a key code no recording writes"), std::string::npos) << why;
+    }
     EXPECT_EQ(demo_read("missing.dem", &b, &why), DEMO_FILE);
     EXPECT_NE(why.find("missing.dem: No such file"), std::string::npos) << why;
     ASSERT_EQ(mkfifo("pipe.dem", 0600), 0);
@@ -455,6 +507,17 @@ TEST(DemoCommandLine, HeadlessReplayAndItsStatuses)
     EXPECT_NE(read_file("err.txt").find("--headless needs --replay"), std::string::npos);
     EXPECT_EQ(run("--replay " + demo + " --replay-speed 0"), 64);
     EXPECT_EQ(run("--record a.dem --replay " + demo), 64);
+    // Scripts read these statuses: each kind of bad file has a number of its own.
+    write_file("text.dem", "not a demo at all\n");
+    write_file("v2.dem", whole.substr(0, 8) + std::string("\2\0", 2) + whole.substr(10));
+    const struct {
+        const char *file;
+        int status;
+    } statuses[] = {{"missing.dem", 10}, {"text.dem", 11}, {"v2.dem", 12}, {"cut.dem", 13}};
+    for (const auto &c : statuses)
+        EXPECT_EQ(run(std::string("--replay ") + c.file + " --headless"), c.status) << c.file;
+    write_file("level1", read_file("level1") + "  ");
+    EXPECT_EQ(run("--data . --replay " + demo + " --headless"), 14) << "another level1: " << read_file("err.txt");
 }
 
 namespace {
@@ -545,4 +608,94 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     EXPECT_EQ(next[0], next[1]) << "and so does rand()";
     EXPECT_GT(save[0].size(), 48u);
     EXPECT_EQ(save[0], save[1]) << "and saves the same, broken walls and all";
+}
+
+// The demo comes after exactly 30 s with no key held: a key held from then
+// on is too late to keep it away (it ends it once it plays), a millisecond
+// earlier it is not.
+TEST_F(Demos, AttractModeBeginsThirtySecondsAfterTheLastKey)
+{
+    struct Look {
+        Look() { classic = 0; }
+        ~Look() { classic = 1; }
+    } look;
+    newhead(&head);
+    ASSERT_TRUE(load_textures() && load_sprites());
+    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    free_sprites();
+    freehead(head);
+    head = nullptr;
+    for (int late : {30000, 30001}) {
+        SCOPED_TRACE(late);
+        Keys k(INTRO + 1000);
+        k.down(KEY_UP).wait(50).up(KEY_UP);  // the pointer on Quit; Up last held 1 ms before it went up
+        long long probe = k.t - 1 + late;
+        k.at(probe).tap(KEY_SPACE, 1500);  // held past the fade to the demo
+        k.at(probe + 5000).tap(KEY_ENTER);
+        script::reset();
+        script::keep(0);
+        actpos = 0;
+        script::keys(k.ev);
+        script::limit(k.t + 10000);
+        ASSERT_EQ(script::run(run_main), script::RETURNED) << script::why();
+        EXPECT_EQ(script::now(), probe + 5050) << "Quit";
+        int away = 0;
+        for (const script::Frame *f : frames_from(probe))
+            away += f->t < probe + 4000 && !is_menu(*f);
+        EXPECT_EQ(away > 0, late == 30001) << away << " frames without the menu";
+    }
+}
+
+namespace {
+
+class DemosDeathTest : public Demos {};
+
+}  // namespace
+
+// The attract mode takes the stored demos in the order of the levels: a
+// program just started plays level 1's first, before another level's. Run in
+// a new process, whose attract mode has played nothing yet.
+TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
+{
+    struct Look {
+        std::string style = GTEST_FLAG_GET(death_test_style);
+        Look()
+        {
+            classic = 0;
+            GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child a program of its own
+        }
+        ~Look()
+        {
+            classic = 1;
+            GTEST_FLAG_SET(death_test_style, style);
+        }
+    } look;
+    newhead(&head);
+    ASSERT_TRUE(load_textures() && load_sprites());
+    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    free_sprites();
+    freehead(head);
+    head = nullptr;
+    // Level 3's demo is stored too, and its replay stops at once: its level
+    // file is not the one it names.
+    Demo other = read("level1.dem");
+    other.plays[0].levelhash ^= 1;
+    write_file("level3.dem", demo_bytes(other));
+    startup();
+    auto attract_once = [this] {
+        script::keep(0);
+        Keys k(script::now() + 3000);
+        k.tap(KEY_SPACE);
+        script::keys(k.ev);
+        script::limit(k.t + 5000);
+        size_t from = script::frames().size();
+        if (script::run(attract) != script::RETURNED)
+            std::_Exit(3);
+        int game = 0;
+        for (size_t i = from; i < script::frames().size(); i++)
+            game += is_game(script::frames()[i]);
+        std::fprintf(stderr, "%d game frames of %zu\n", game, script::frames().size() - from);
+        std::_Exit(game > 100 ? 1 : 2);
+    };
+    EXPECT_EXIT(attract_once(), testing::ExitedWithCode(1), "") << "2: no game shown, 3: the attract mode did not end";
 }

@@ -207,6 +207,12 @@ TEST(DrawTslice, LeavesColourZeroAndBadArgumentsAlone)
         for (int y = 0; y < 64; y++)
             EXPECT_EQ(b[(size_t)(y * W + 2)], 9) << "column " << u << " row " << y;
     }
+    // The smallest picture, one texel, spreads over all the rows.
+    const unsigned char texel = 9;
+    std::vector<unsigned char> b(W * H, UNTOUCHED);
+    drawTslice(2, 10, 20, &texel, 1, 1, 0, b.data(), W, H);
+    for (int y = 0; y < H; y++)
+        EXPECT_EQ(b[(size_t)(y * W + 2)], y >= 10 && y <= 20 ? 9 : UNTOUCHED) << "row " << y;
 }
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,7 @@ protected:
         text = (unsigned char)hud[key + HUE_TEXT];
         gold = (unsigned char)hud[key + HUE_GOLD];
         ring = (unsigned char)hud[key + HUE_RING_OUT];
+        ringin = (unsigned char)hud[key + HUE_RING_IN];
     }
     void TearDown() override
     {
@@ -128,7 +129,7 @@ protected:
     }
 
     std::string hud, ending;
-    unsigned char text = 0, gold = 0, ring = 0;
+    unsigned char text = 0, gold = 0, ring = 0, ringin = 0;
 };
 
 }  // namespace
@@ -217,6 +218,18 @@ TEST_F(Feedback, DeathShowsTheRingAndTheWayOut)
     ASSERT_NE(hit, nullptr) << "the ring";
     EXPECT_EQ(p1.ponem, 1);
     EXPECT_EQ(read(*hit, MESSAGE, text), "") << "the ring comes in the frame of the hit, the message after it";
+    // Fresh, the ring is four bands deep, two of each colour (seen at the top,
+    // which the status leaves alone).
+    auto band = [&](int row, unsigned char c) {
+        bool all = true;
+        for (int x = row; x < 320 - row; x++)
+            all = all && hit->pix[row * 320 + x] == c;
+        return all;
+    };
+    const unsigned char bands[] = {ring, ring, ringin, ringin};
+    for (int row = 0; row < 4; row++)
+        EXPECT_TRUE(band(row, bands[row])) << "band " << row;
+    EXPECT_FALSE(band(4, ringin) || band(4, ring)) << "a fifth band";
     screenshot(*hit, "feedback-hit");
     const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Escape:menu");
     ASSERT_NE(died, nullptr);

@@ -5,11 +5,14 @@
 // that a loader that waits or spins fails the test instead of stalling it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -162,6 +165,17 @@ TEST(SpecialFiles, OpenRegularSaysWhatIsWrong)
     EXPECT_STREQ(why, "a named pipe, not a regular file");
     EXPECT_EQ(open_regular(".", &why), nullptr);
     EXPECT_STREQ(why, "a directory, not a file");
+    EXPECT_EQ(open_regular("/dev/null", &why), nullptr);
+    EXPECT_STREQ(why, "a device, not a regular file");
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "sock");
+    ASSERT_EQ(bind(sock, (const sockaddr *)&addr, sizeof addr), 0);
+    EXPECT_EQ(open_regular("sock", &why), nullptr);
+    EXPECT_STREQ(why, "a socket, not a regular file");
+    close(sock);
     EXPECT_EQ(open_regular("nothere", nullptr), nullptr);
 }
 

@@ -250,4 +250,13 @@ TEST_F(MapFile, MissingFileFails)
 {
     EXPECT_EQ(load_map("no-such-level", 1), 0);
     EXPECT_EQ(map, nullptr);
+    // After a level, too: no grid is left, so every cell is wall.
+    ASSERT_EQ(load("P   \n    "), 1);
+    free_map();
+    EXPECT_EQ(load_map("no-such-level", 1), 0);
+    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(mapxsize, 0);
+    EXPECT_EQ(mapysize, 0);
+    EXPECT_EQ(getmap(0, 0), CELL_WALL);
+    EXPECT_EQ(plx, -1) << "no start cell read";
 }

@@ -107,6 +107,26 @@ TEST(MenuScreen, PointerAndBoxesSkipColourZero)
     EXPECT_EQ(vmem[105 * 320 + 65], mptr[1]) << "a colour-0 menu pixel is not restored";
     EXPECT_EQ(vmem[105 * 320 + 66], mgfx[105 * 320 + 66]);
 
+    // The pointer at each item stands where the menu picture leaves it room,
+    // left of the label: whole, and nothing drawn elsewhere.
+    const int place[ITEM_COUNT][2] = {{64, 68}, {64, 86}, {64, 105}, {64, 123}, {64, 142}};
+    for (int i = 0; i < ITEM_COUNT; i++) {
+        std::memset(vmem, 0, sizeof vmem);
+        display_ptr(i, 1);
+        int x0 = place[i][0], y0 = place[i][1], opaque = 0, right = 0;
+        for (int y = 0; y < PTR_H; y++)
+            for (int x = 0; x < PTR_W; x++) {
+                unsigned char c = mptr[y * PTR_W + x];
+                opaque += c != 0;
+                right += c != 0 && vmem[(y0 + y) * 320 + x0 + x] == c;
+            }
+        int drawn = 0;
+        for (unsigned char c : vmem)
+            drawn += c != 0;
+        EXPECT_EQ(right, opaque) << "item " << i;
+        EXPECT_EQ(drawn, opaque) << "item " << i;
+    }
+
     // Boxes are centred: box 0 at (99, 93), box 1 at (52, 92), box 2 at (22, 92).
     const int corner[3][2] = {{99, 93}, {52, 92}, {22, 92}};
     for (int i = 0; i < 3; i++) {
@@ -165,7 +185,7 @@ TEST(MenuScreen, MessageBoxWaitsForAKeyOrThreeSeconds)
         std::vector<script::Keyev> keys;
         long long lo, hi;  // when message_box returns
     } cases[] = {
-        {{}, 3000, 3020},
+        {{}, 3000, 3000},  // the virtual clock: exactly the 3 s
         {{{1000, 57, 1}, {1100, 57, 0}}, 1100, 1110},
         {{{0, 28, 1}, {700, 28, 0}}, 700, 710},  // held before: the box stays until it is let go
     };

@@ -147,6 +147,7 @@ TEST(Options, BadOptionsAndValuesEndWithOneLineAndStatus64)
         {{"--window", "319x240"}, "bad value '319x240' for --window"},
         {{"--window", "320x239"}, "bad value '320x239' for --window"},
         {{"--window", "16385x720"}, "bad value '16385x720' for --window"},
+        {{"--window", "960x16385"}, "bad value '960x16385' for --window"},
         {{"--window", "960x"}, "bad value '960x' for --window"},
         {{"--window", "x720"}, "bad value 'x720' for --window"},
         {{"--window", "960*720"}, "bad value '960*720' for --window"},

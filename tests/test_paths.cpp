@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -188,6 +191,58 @@ TEST(UserDir, OldSaveIsCopiedOnceAndNeverOverAnother)
     write_file("blocked", "x");
     EXPECT_EQ(copyonce("save", here() + "/blocked/bombmaze"), -1);
     EXPECT_EQ(read_file("blocked"), "x");
+    // An old save that fails to read part way (the kernel's file of this
+    // process's memory reads its unmapped first page as an I/O error): a
+    // failure, and no save made of what was read.
+    EXPECT_EQ(copyonce("/proc/self/mem", here() + "/other"), -1);
+    EXPECT_EQ(tree(here() + "/other"), std::vector<std::string>{}) << "neither a save nor its temporary file";
+    // Nor of what could be written of it (files of this child limited to 4 bytes).
+    int status = kit::bounded([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small = {4, 4};
+        setrlimit(RLIMIT_FSIZE, &small);
+        return copyonce("save", here() + "/full") + 1;
+    });
+    EXPECT_EQ(status, 0) << "copyonce gives -1: " << kit::outcome(status);
+    EXPECT_EQ(tree(here() + "/full"), std::vector<std::string>{}) << "neither a save nor its temporary file";
+}
+
+namespace {
+
+// A file system without hard links, for the test below: 1, link() fails as
+// it does there; 2, the same, with a save another game made meanwhile.
+int nolinks = 0;
+
+}  // namespace
+
+// The game's link() calls come here, in this program only.
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    if (nolinks == 0)
+        return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+    if (nolinks == 2)
+        kit::write_file(to, "another game's save");
+    errno = EPERM;
+    return -1;
+}
+
+// Where hard links fail the old save is copied by a rename, still never over
+// a save that appeared in the meantime.
+TEST(UserDir, OldSaveCopyWithoutHardLinks)
+{
+    TempDir tmp;
+    write_file("save", "old save");
+    struct Restore {
+        ~Restore() { nolinks = 0; }
+    } restore;
+    nolinks = 1;
+    EXPECT_EQ(copyonce("save", here() + "/a"), 1);
+    EXPECT_EQ(tree(here() + "/a"), std::vector<std::string>{"save"}) << "no temporary file left";
+    EXPECT_EQ(read_file(here() + "/a/save"), "old save");
+    nolinks = 2;
+    EXPECT_EQ(copyonce("save", here() + "/b"), 0);
+    EXPECT_EQ(tree(here() + "/b"), std::vector<std::string>{"save"}) << "no temporary file left";
+    EXPECT_EQ(read_file(here() + "/b/save"), "another game's save");
 }
 
 // An old save that is a named pipe is no save, and is not waited on; a link

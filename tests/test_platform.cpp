@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "assets/png.h"
+#include "assets/sounds.h"
 #include "kit/files.h"
 #include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 using namespace bombmaze;
@@ -498,6 +500,47 @@ TEST(Script, ResetStartsAFreshProgram)
         waitretrace();
     }
     EXPECT_EQ(script::frames().size(), 4u);
+}
+
+// Every request of the sound seam is recorded whole, at its time, while the
+// sound is open; the voices are numbered from 1 as they start, and a voice
+// that never started is not moved or stopped.
+TEST(Script, SoundRequestsAreRecordedWithTheirFields)
+{
+    script::reset();
+    sound_play(SND_MENU_MOVE, 10, 20);  // before the sound is open: not recorded
+    sound_init();
+    for (int i = 0; i < 3; i++)
+        poll_events();
+    EXPECT_EQ(sound_play(SND_BOMB_LAID, 90, 3), 1);
+    EXPECT_EQ(sound_loop(SND_FUSE, 180, 7), 2);
+    sound_place(2, 200, 9);
+    sound_place(3, 1, 1);
+    sound_stop(2);
+    sound_stop(0);
+    music_start(400);
+    music_stop(250);
+    sound_volume(5);
+    sound_close();
+    sound_play(SND_MENU_MOVE, 0, 0);
+    const std::string laid = sound_files[SND_BOMB_LAID], fuse = sound_files[SND_FUSE];
+    auto text = [](const script::Played &p) {
+        return std::to_string(p.t) + " " + std::to_string(p.ask) + " " + p.name + " " + std::to_string(p.angle) + " " +
+               std::to_string(p.dist) + " " + std::to_string(p.voice) + " " + std::to_string(p.level);
+    };
+    std::vector<std::string> got;
+    for (const script::Played &p : script::played())
+        got.push_back(text(p));
+    const script::Played want[] = {
+        {3, script::PLAY, laid, 90, 3, 1, 0},       {3, script::LOOP, fuse, 180, 7, 2, 0},
+        {3, script::PLACE, fuse, 200, 9, 2, 0},     {3, script::STOP, fuse, 0, 0, 2, 0},
+        {3, script::MUSIC_START, "", 0, 0, 0, 400}, {3, script::MUSIC_STOP, "", 0, 0, 0, 250},
+        {3, script::VOLUME, "", 0, 0, 0, 5},
+    };
+    std::vector<std::string> wanted;
+    for (const script::Played &p : want)
+        wanted.push_back(text(p));
+    EXPECT_EQ(got, wanted);
 }
 
 // A presentation adds a frame only when its picture or palette differs from

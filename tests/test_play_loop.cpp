@@ -131,6 +131,32 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
     level(CORRIDOR);
     run({{100, KEY_RIGHT, 1}, {140, KEY_RIGHT, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
     EXPECT_EQ(p1.alfa, 0x1680000 - 8192 * (2 * (15 + 14 + 14) + 1 * 14));
+
+    // Opposite keys held together cancel, pressed at once or one after the other.
+    const int pairs[][2] = {{KEY_LEFT, KEY_RIGHT}, {KEY_UP, KEY_DOWN}, {KEY_KP7, KEY_KP9}};
+    for (const auto &keys : pairs)
+        for (int late : {0, 200}) {
+            SCOPED_TRACE(testing::Message() << keys[0] << " and " << keys[1] << ", " << late << " ms later");
+            level(CORRIDOR);
+            p1.xp = centre(6);
+            run({{100, keys[0], 1},
+                 {100 + late, keys[1], 1},
+                 {1000, keys[0], 0},
+                 {1000, keys[1], 0},
+                 {1500, KEY_ESC, 1},
+                 {1550, KEY_ESC, 0}});
+            int alfa = p1.alfa, xp = p1.xp, yp = p1.yp;
+            // As far as the first key alone took the player before the other came.
+            level(CORRIDOR);
+            p1.xp = centre(6);
+            if (late == 0)
+                run({{1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
+            else
+                run({{100, keys[0], 1}, {100 + late, keys[0], 0}, {1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
+            EXPECT_EQ(alfa, p1.alfa);
+            EXPECT_EQ(xp, p1.xp);
+            EXPECT_EQ(yp, p1.yp);
+        }
 }
 
 // Every key of a move acts, its Linux console twin too; the frame left on

@@ -9,6 +9,7 @@
 
 #include "base/keys.h"
 #include "base/paths.h"
+#include "base/settings.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
 #include "kit/session.h"
@@ -296,6 +297,50 @@ TEST_F(Session, CommandLineGameStartsAfterTheIntro)
         EXPECT_TRUE(played) << "the game shows before any key";
         release_game();
     }
+}
+
+// The whole program from its command line: --level N plays level N after the
+// intro, the first level as any other; with no --level the menu waits.
+TEST_F(Session, CommandLineLevelIsPlayedAfterTheIntro)
+{
+    CommandLine restore;
+    const int was = classic;
+    static std::vector<std::string> args;
+    struct Case {
+        const char *level;  // null: no --level
+        int played;
+    } cases[] = {{"1", 1}, {"3", 3}, {nullptr, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level != nullptr ? c.level : "no --level");
+        args = {"bombmaze", "--data", BOMBMAZE_DATA_DIR, "--save-dir", here()};
+        if (c.level != nullptr)
+            args.insert(args.end(), {"--level", c.level});
+        actpos = 0;
+        actlevel = 0;
+        script::reset();
+        first = 0;
+        Keys k(INTRO + 2000);
+        long long esc = k.t;
+        k.tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER).tap(KEY_ENTER);  // Quit, and yes with a game held
+        script::keys(k.ev);
+        script::limit(k.t + 10000);
+        static int status;
+        ASSERT_EQ(script::run([] {
+                      std::vector<char *> argv;
+                      for (std::string &a : args)
+                          argv.push_back(a.data());
+                      status = bombmaze::main((int)argv.size(), argv.data());
+                  }),
+                  script::RETURNED)
+            << script::why();
+        EXPECT_EQ(status, 0);
+        bool game = false;
+        for (const script::Frame *f : frames_from(esc - 1000))
+            game = game || (is_game(*f) && f->t < esc);
+        EXPECT_EQ(game, c.played != 0) << "a game before any key";
+        EXPECT_EQ(actlevel, c.played);
+    }
+    classic = was;
 }
 
 // The save and the screenshots go to the user's directory, made with its

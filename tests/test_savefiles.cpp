@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -232,6 +234,42 @@ TEST_F(SaveFiles, TwoGamesSavingAtOnceLeaveOneWholeSave)
         EXPECT_TRUE(e.path().filename() == "save" || e.path().filename() == "save.lock" ||
                     e.path().filename().string().rfind("save.", 0) != 0)
             << e.path() << " left behind";
+}
+
+namespace {
+
+std::chrono::steady_clock::time_point lockfirst;
+int locktries = 0;
+
+// The lock as another game holds it for its first 30 ms, then lets go.
+int lockheld(int fd, int op)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (locktries++ == 0)
+        lockfirst = now;
+    if (now - lockfirst < std::chrono::milliseconds(30)) {
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    return realio.flock(fd, op);
+}
+
+}  // namespace
+
+// A lock another game lets go of well within the wait: the save sleeps
+// between its tries, so that it is still trying then, and is written.
+TEST_F(SaveFiles, ASaveWaitsForALockLetGoSoon)
+{
+    tuton(3, 2);
+    realio = saveio;
+    saveio.flock = lockheld;
+    locktries = 0;
+    int r = save_game();
+    saveio = realio;
+    EXPECT_EQ(r, 1) << "after " << locktries << " tries";
+    EXPECT_GT(locktries, 1) << "the lock was held at first";
+    clear();
+    EXPECT_EQ(load_game(), 1);
 }
 
 // A game that load_game would refuse is not written: the old save stays.

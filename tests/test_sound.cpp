@@ -126,6 +126,51 @@ TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
 }
 
 // Left and right as the view shows them: angles grow to the left.
+// Each part of the volume bar takes the palette's entry of its own colour,
+// though entries a step away from it on every side come first.
+TEST(VolumeBar, EachPartTakesTheEntryOfItsColour)
+{
+    enum { EDGE, BACK, LIT, UNLIT, SPEAKER, SPEAKER_MUTED, PARTS };
+    const int colour[PARTS][3] = {{26, 26, 30}, {3, 3, 5}, {63, 50, 14}, {13, 13, 16}, {56, 56, 60}, {63, 10, 8}};
+    unsigned char pal[768];
+    for (int i = 0; i < 256; i++) {
+        pal[i * 3] = 0;
+        pal[i * 3 + 1] = 63;
+        pal[i * 3 + 2] = 0;
+    }
+    int n = 0;
+    for (const auto &c : colour)
+        for (int k = 0; k < 3; k++)
+            for (int step : {-1, 1})
+                if (c[k] + step >= 0 && c[k] + step <= 63) {
+                    for (int j = 0; j < 3; j++)
+                        pal[n * 3 + j] = (unsigned char)(c[j] + (j == k ? step : 0));
+                    n++;
+                }
+    const int exact = n;  // the entries of the colours themselves follow
+    for (int p = 0; p < PARTS; p++)
+        for (int j = 0; j < 3; j++)
+            pal[(exact + p) * 3 + j] = (unsigned char)colour[p][j];
+    const int saved = volume, was = muted;
+    std::vector<unsigned char> frame(64000);
+    const int y = BAR_PLAY_Y, step0 = (y + BAR_H - 3) * 320 + BAR_X + 14;
+    const int last = (y + BAR_H - 3) * 320 + BAR_X + 14 + 5 * (VOLUME_STEPS - 1);
+    for (int mute : {0, 1}) {
+        SCOPED_TRACE(mute);
+        volume = 5;
+        muted = mute;
+        std::fill(frame.begin(), frame.end(), 0);
+        draw_volume_bar(frame.data(), pal, y);
+        EXPECT_EQ(frame[y * 320 + BAR_X], exact + EDGE);
+        EXPECT_EQ(frame[(y + 1) * 320 + BAR_X + 1], exact + BACK);
+        EXPECT_EQ(frame[(y + 5) * 320 + BAR_X + 4], exact + (mute ? SPEAKER_MUTED : SPEAKER));
+        EXPECT_EQ(frame[step0], exact + (mute ? UNLIT : LIT)) << "the first step";
+        EXPECT_EQ(frame[last], exact + UNLIT) << "the last step";
+    }
+    volume = saved;
+    muted = was;
+}
+
 TEST(Placement, LeftRightAheadBehindNearFar)
 {
     struct Case {
@@ -180,12 +225,14 @@ protected:
         volume = 7;
         muted = 0;
     }
-    // The requests for sound (or all when name is null) from time t on.
-    static std::vector<script::Played> asked(const char *name, long long from = 0, long long to = 1LL << 60)
+    // The requests for sound (or all when name is null) from time t on; a
+    // playing voice's moves only when asked for.
+    static std::vector<script::Played> asked(const char *name, long long from = 0, long long to = 1LL << 60,
+                                             bool moves = false)
     {
         std::vector<script::Played> v;
         for (const script::Played &p : script::played())
-            if ((name == nullptr || p.name == name) && p.t >= from && p.t < to)
+            if ((name == nullptr || p.name == name) && p.t >= from && p.t < to && (p.ask == script::PLACE) == moves)
                 v.push_back(p);
         return v;
     }
@@ -236,6 +283,13 @@ TEST_F(Sounds, PlayersBombFromLayingToTheBlast)
     EXPECT_EQ(fuse[0].t, laid[0].t);
     EXPECT_EQ(fuse[1].ask, script::STOP);
     EXPECT_EQ(fuse[1].voice, fuse[0].voice);
+    // As the player walks off, the fuse follows the bomb: behind, and farther.
+    std::vector<script::Played> moved = asked(file(SND_FUSE), fuse[0].t, fuse[1].t, true);
+    ASSERT_GT(moved.size(), 10u);
+    for (const script::Played &m : moved)
+        EXPECT_EQ(m.voice, fuse[0].voice);
+    EXPECT_GT(moved.back().dist, moved.front().dist + 1);
+    EXPECT_NEAR(moved.back().angle, 180, 5);
 
     std::vector<script::Played> boom = asked(file(SND_EXPLOSION));
     ASSERT_EQ(boom.size(), 1u);

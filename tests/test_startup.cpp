@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "assets/cel.h"
 #include "assets/menulayout.h"
+#include "base/myalloc.h"
 #include "frame/main.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
+#include "platform/script/script.h"
 
 using namespace kit;
 
@@ -64,4 +69,38 @@ TEST(StartupDeathTest, MissingMenuPicturesEndWithStatus5)
     for (const char *name : {"hud.cel", "txt2sm.cel", "ending.cel"})
         write_file(name, read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name));
     EXPECT_EXIT(std::exit(bombmaze::startup() == 0 ? 77 : 1), testing::ExitedWithCode(77), "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BOMBMAZE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOMBMAZE_ASAN 1
+#endif
+#endif
+
+// Memory running out once the program is up closes its display before the
+// program ends: no window is left behind its message.
+TEST(StartupDeathTest, ExhaustedHeapAfterStartUpClosesTheDisplay)
+{
+#ifdef BOMBMAZE_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
+#else
+    TempDir dir;
+    write_game_pictures();
+    for (const char *name : {"menu.cel", "ptr.cel", "mboxes.cel", "intro.cel", "hud.cel", "txt2sm.cel", "ending.cel"})
+        write_file(name, read_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name));
+    auto exhaust = [] {
+        if (bombmaze::startup() != 0 || !bombmaze::script::displayopen())
+            std::exit(2);
+        struct rlimit lim;
+        lim.rlim_cur = lim.rlim_max = 1 << 30;
+        setrlimit(RLIMIT_AS, &lim);
+        dup2(2, 1);
+        std::atexit(
+            [] { std::fputs(bombmaze::script::displayopen() ? "display open\n" : "display closed\n", stderr); });
+        bombmaze::mymalloc(3 << 29);
+    };
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "display closed\n");
+#endif
 }

@@ -2,8 +2,9 @@
 # scripts/mutate on a project of one small file: it must name the one mutant
 # the fixture's test lets through, kill the others (a loop that never ends
 # among them, through the per-test timeout), leave out the two listed as
-# equivalent and fail a score bar above the score it reached, unless fewer
-# mutants were judged than asked for.
+# equivalent, fail a score bar above the score it reached unless fewer mutants
+# were judged than asked for, and keep the mutants of a sample when code is
+# added above them.
 # Run from anywhere: sh tests/mutate/run.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,6 +49,25 @@ check "too few judged: said" grep -qF 'mutate: 14 mutants are too few to judge t
 for w in "$tmp"/w/w*/tree; do
     check "the worker copy $w is left unmutated" cmp "$here/fixture/clamp.cpp" "$w/clamp.cpp"
 done
+
+# A sample keeps its mutants while the code around them changes: with lines
+# and a function of k mutants put above them, the first sample's mutants are
+# all in a sample k larger (each new mutant can push out one at most).
+list() {  # project, sample size: the mutants drawn, without line numbers
+    python3 "$script" --root "$1" --files clamp.cpp --equivalent "$tmp/none" --list --sample "$2" --seed 7 2>/dev/null </dev/null |
+        sed -n 's/^  \[[^]]*\] \([^:]*\):[0-9]*:/\1:/p' | sort
+}
+cp -r "$here/fixture" "$tmp/q"
+{ printf '// moved down\n\nint low(int v)\n{\n    return v < 10 ? v : 10;\n}\n'; cat "$here/fixture/clamp.cpp"; } \
+    >"$tmp/q/clamp.cpp"
+count() { python3 "$script" --root "$1" --files clamp.cpp --list 2>/dev/null </dev/null | sed -n 's/^mutate: \([0-9]*\) mutants.*/\1/p'; }
+k=$(($(count "$tmp/q") - $(count "$tmp/p")))
+list "$tmp/p" 6 >"$tmp/s1"
+list "$tmp/q" $((6 + k)) >"$tmp/s2"
+check "the new function brings mutants (got $k)" test "$k" -gt 0
+check "a sample of 6 drawn" test "$(wc -l <"$tmp/s1")" -eq 6
+check "the sample keeps its mutants when code above them is added" \
+    sh -c "comm -23 '$tmp/s1' '$tmp/s2' | grep -q . && exit 1 || exit 0"
 
 if [ "$failures" -ne 0 ]; then
     echo "--- scripts/mutate printed:"

@@ -206,7 +206,11 @@ int sound_loop(int snd, int angle, int dist)
     return start(script::LOOP, snd, angle, dist);
 }
 
-void sound_place(int, int, int) {}
+void sound_place(int voice, int angle, int dist)
+{
+    if (voice >= 1 && voice <= (int)voices.size())
+        ask(script::PLACE, sound_files[voices[voice - 1]], angle, dist, voice, 0);
+}
 
 void sound_stop(int voice)
 {

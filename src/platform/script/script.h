@@ -74,13 +74,14 @@ enum Ask {
     MUSIC_START,  // the menu tune fades in over ms
     MUSIC_STOP,   // the tune fades out over ms
     VOLUME,       // the master volume is set to level
+    PLACE,        // a playing voice moves to angle and dist
 };
 struct Played {
     long long t;       // virtual ms
     int ask;           // Ask
     std::string name;  // the sound's file, "" for MUSIC_* and VOLUME
-    int angle, dist;   // PLAY, LOOP: where; 0 otherwise
-    int voice;         // PLAY, LOOP, STOP: the voice; 0 otherwise
+    int angle, dist;   // PLAY, LOOP, PLACE: where; 0 otherwise
+    int voice;         // PLAY, LOOP, STOP, PLACE: the voice; 0 otherwise
     int level;         // MUSIC_*: the fade in ms; VOLUME: the level; 0 otherwise
 };
 
