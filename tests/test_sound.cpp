@@ -155,16 +155,16 @@ TEST(VolumeBar, EachPartTakesTheEntryOfItsColour)
     std::vector<unsigned char> frame(64000);
     const int y = BAR_PLAY_Y, step0 = (y + BAR_H - 3) * 320 + BAR_X + 14;
     const int last = (y + BAR_H - 3) * 320 + BAR_X + 14 + 5 * (VOLUME_STEPS - 1);
-    for (int mute : {0, 1}) {
-        SCOPED_TRACE(mute);
+    for (int quiet : {0, 1}) {
+        SCOPED_TRACE(quiet);
         volume = 5;
-        muted = mute;
+        muted = quiet;
         std::fill(frame.begin(), frame.end(), 0);
         draw_volume_bar(frame.data(), pal, y);
         EXPECT_EQ(frame[y * 320 + BAR_X], exact + EDGE);
         EXPECT_EQ(frame[(y + 1) * 320 + BAR_X + 1], exact + BACK);
-        EXPECT_EQ(frame[(y + 5) * 320 + BAR_X + 4], exact + (mute ? SPEAKER_MUTED : SPEAKER));
-        EXPECT_EQ(frame[step0], exact + (mute ? UNLIT : LIT)) << "the first step";
+        EXPECT_EQ(frame[(y + 5) * 320 + BAR_X + 4], exact + (quiet ? SPEAKER_MUTED : SPEAKER));
+        EXPECT_EQ(frame[step0], exact + (quiet ? UNLIT : LIT)) << "the first step";
         EXPECT_EQ(frame[last], exact + UNLIT) << "the last step";
     }
     volume = saved;
