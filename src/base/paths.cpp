@@ -1,6 +1,7 @@
 #include "base/paths.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +216,34 @@ int copyonce(const std::string &save, const std::string &todir)
         }
     }
     return r;
+}
+
+std::string getenvstr(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+std::string currentdir(void)
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
+}
+
+std::string exepath(void)
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, (size_t)n) : "";
+}
+
+const char *homedir(void)
+{
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd *pw = getpwuid(getuid());
+    return pw != nullptr ? pw->pw_dir : nullptr;
 }
 
 }  // namespace bombmaze

@@ -37,6 +37,12 @@ std::string joinpath(const std::string &dir, const std::string &name);
 // path as it is when absolute, else from cwd.
 std::string absolute(const std::string &path, const std::string &cwd);
 
+std::string getenvstr(const char *name);  // the variable's value, "" when it is unset
+std::string currentdir(void);             // the current directory, "." when it cannot be had
+std::string exepath(void);                // the running program's own path, "" when unknown
+// $HOME when it is absolute, else the user's home from the password file; null when neither.
+const char *homedir(void);
+
 // Creates dir and every missing parent, each new one with mode 0700.
 // 1 when dir is a directory at the end, 0 otherwise.
 int makedirs(const std::string &dir);

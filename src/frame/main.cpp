@@ -1,6 +1,5 @@
 #include "frame/main.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -94,34 +93,6 @@ int main(void)
 }
 
 namespace {
-
-std::string getenvstr(const char *name)
-{
-    const char *v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-std::string currentdir(void)
-{
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
-}
-
-std::string exepath(void)
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, (size_t)n) : "";
-}
-
-const char *homedir(void)
-{
-    const char *home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd *pw = getpwuid(getuid());
-    return pw != nullptr ? pw->pw_dir : nullptr;
-}
 
 // --replay FILE: the demo played back, in the window or headless.
 int replay(const Options &o, const std::string &file)

@@ -1,5 +1,4 @@
 // bombmaze-edit [--data DIR] [FILE]: the level editor, in a window of its own.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,34 +36,6 @@ int bad(const std::string &what)
 {
     std::fprintf(stderr, "bombmaze-edit: %s; see 'bombmaze-edit --help'\n", what.c_str());
     return 64;
-}
-
-std::string getenvstr(const char *name)
-{
-    const char *v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-std::string currentdir(void)
-{
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
-}
-
-std::string exepath(void)
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, (size_t)n) : "";
-}
-
-const char *homedir(void)
-{
-    const char *home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd *pw = getpwuid(getuid());
-    return pw != nullptr ? pw->pw_dir : nullptr;
 }
 
 // The pictures the editor draws with, read by their names in the data directory.
