@@ -91,6 +91,27 @@ long long refreshat(long long k)
     return k * 1000 / 70;
 }
 
+namespace {
+
+unsigned written;  // what the clock last stored in `time`
+long long origin;  // ms of the refresh clock at which `time` was 0
+
+}  // namespace
+
+void clock_hold(long long ms)
+{
+    origin = ms - time;
+    written = (unsigned)time;
+}
+
+void clock_follow(long long ms)
+{
+    if ((unsigned)time != written)
+        origin = ms - time;
+    written = (unsigned)(ms - origin);
+    time = (int)written;
+}
+
 long long nextrefresh(long long ms)
 {
     // trunc(k * 1000 / 70) > ms exactly when k * 1000 >= (ms + 1) * 70.

@@ -11,6 +11,12 @@ int screenshot(const unsigned char *frame, const unsigned char *pal);
 
 long long refreshat(long long k);     // ms of refresh boundary k of the 70 Hz clock: trunc(k * 1000 / 70)
 long long nextrefresh(long long ms);  // index of the first refresh boundary strictly after ms
+// `time` kept from a platform's refresh clock of ms: clock_hold keeps it where
+// it stands from ms on (the clock started, the window away); clock_follow
+// moves it on with ms, from the value the program put there if it did
+// (settimer, the intro's reset).
+void clock_hold(long long ms);
+void clock_follow(long long ms);
 
 // SDL scancode to set-1 key code; 0 for keys the table does not know and for
 // F11 and F12, which the platform keeps for itself.

@@ -54,8 +54,6 @@ bool stale = true;  // the window has changed (size, exposure) since the last dr
 long long t0 = -1;         // ns of the monotonic clock at which the refresh clock starts
 long long lastshown = -1;  // the last refresh boundary presented
 bool timeron;
-unsigned written;  // what the clock last stored in `time`
-long long origin;  // ms of the refresh clock at which `time` was 0
 
 long long clockns(void)
 {
@@ -300,19 +298,11 @@ void advancetime(void)
 {
     if (!timeron)
         return;
-    long long ms = clockms();
     // The window away: the clock stands still, and counts on from there when it is back.
-    if (away()) {
-        origin = ms - time;
-        written = (unsigned)time;
-        return;
-    }
-    // A value other than the one last stored was put there by the program
-    // (settimer, the intro's reset): count on from it.
-    if ((unsigned)time != written)
-        origin = ms - time;
-    written = (unsigned)(ms - origin);
-    time = (int)written;
+    if (away())
+        clock_hold(clockms());
+    else
+        clock_follow(clockms());
 }
 
 void handle(const SDL_Event &ev)
@@ -524,10 +514,8 @@ void poll_events(void)
 void timer_init(char on)
 {
     timeron = on != 0;
-    if (timeron) {
-        origin = clockms() - time;
-        written = (unsigned)time;
-    }
+    if (timeron)
+        clock_hold(clockms());
 }
 
 // The window holds the mouse: here, not with the pads in input.cpp, which the
