@@ -43,57 +43,6 @@ void masks(int mode, int *stop, int *avoid)
     }
 }
 
-// Working storage kept from call to call for the grid it was taken for, so
-// that a search costs what it visits rather than the size of the grid.
-struct Store {
-    int w = 0, h = 0;
-    unsigned char *seen = nullptr;  // per cell: 1 once a search reached it; 0 again when it ends
-    int *queue = nullptr;           // cells waiting to be examined, in order, and one more entry
-    int *column = nullptr;          // the column of each cell of queue
-    int *back = nullptr;            // for each entry of queue, the entry it was reached from
-    int *path = nullptr;            // path[0] the start cell to path[L] the goal
-    int *saved = nullptr;           // per cell: the grid's value while the sight test runs
-    int *marks = nullptr;           // cells and former values of a bomb estimate's marks
-    int marksize = 0;               // ints in marks
-    int reached = 0;                // entries of queue the last search filled
-    // Per cell, bit 1 << mode: a search of that mode from the cell finds
-    // nothing, for the maps of mapsepoch nothingsince; the cells with a bit, listed.
-    unsigned char *nothing = nullptr;
-    int *nothinglist = nullptr, nnothing = 0;
-    unsigned nothingsince = 0;
-    unsigned char failed = 0;  // bit 1 << mode: a search of that mode found nothing since then
-};
-Store store;
-
-}  // namespace
-
-void mufsearch_init(void)
-{
-    if (store.seen != nullptr && store.w == mapxsize && store.h == mapysize)
-        return;
-    mufsearch_free();
-    int n = mapxsize * mapysize;
-    store.w = mapxsize;
-    store.h = mapysize;
-    store.seen = (unsigned char *)mymalloc(n);
-    std::memset(store.seen, 0, (size_t)n);
-    store.queue = (int *)mymalloc((n + 1) * 4);
-    store.column = (int *)mymalloc((n + 1) * 4);
-    store.back = (int *)mymalloc((n + 1) * 4);
-    store.path = (int *)mymalloc(n * 4);
-    store.saved = (int *)mymalloc(n * 4);
-    // At most one mark per cell of the bomb's row and column: its cell, its
-    // vybuchy and its cellmarks.
-    store.marksize = 3 * (mapxsize + mapysize);
-    store.marks = (int *)mymalloc(store.marksize * 4);
-    store.nothing = (unsigned char *)mymalloc(n);
-    std::memset(store.nothing, 0, (size_t)n);
-    store.nothinglist = (int *)mymalloc(n * 4);
-    store.nnothing = 0;
-}
-
-namespace {
-
 // The cells as the search reads them: the grid, the hazards from vybuchy and
 // the searched cells in store.seen; or while the tick runs (and cellmarks
 // follows the maps and the grid) all three from cellmarks, one byte a cell,
@@ -103,8 +52,14 @@ namespace {
 // compiler knows.
 struct Plain {
     static constexpr int bits = -1;
-    const int *cells = map, *hazards = vybuchy;
-    unsigned char *seen = store.seen;
+    const int *cells, *hazards;
+    unsigned char *seen;
+    Spritelist *const *bonusy;
+    const int *nepritel;
+    explicit Plain(const World &w)
+        : cells(w.map), hazards(w.vybuchy), seen(w.store.seen), bonusy(w.bonusy), nepritel(w.nepritel)
+    {
+    }
     int raw(int c) const { return hazards[c]; }
     // 1 when the cell may be entered: no wall, no bit of avoid, not yet searched.
     int open(int c, int avoid) const { return (cells[c] | (hazards[c] & avoid) | seen[c]) == 0; }
@@ -113,7 +68,8 @@ struct Plain {
 };
 struct Marks {
     static constexpr int bits = MARK_HAZARDS;
-    unsigned char *marks = cellmarks;
+    unsigned char *marks;
+    explicit Marks(const World &w) : marks(w.cellmarks) {}
     int raw(int c) const { return marks[c]; }
     int open(int c, int avoid) const { return (marks[c] & (avoid | MARK_SOLID)) == 0; }
     void see(int c, int yes) const { marks[c] |= (unsigned char)(yes * MARK_SOLID); }
@@ -124,9 +80,10 @@ struct Marks {
 // in the order +x, -x, +y, -y. Returns the goal cell and puts its distance L
 // in *dist and the path to it in store.path[0..L], or returns -1.
 template <typename View, typename Goal>
-int bfs(int start, int stop, int avoid, Goal goal, int *dist)
+int bfs(World &wd, int start, int stop, int avoid, Goal goal, int *dist)
 {
-    const View view;
+    SearchStore &store = wd.store;
+    const View view(wd);
     const int w = store.w, n = w * store.h;
     int *const queue = store.queue, *const column = store.column, *const back = store.back;
     stop &= View::bits;
@@ -190,8 +147,11 @@ int bfs(int start, int stop, int avoid, Goal goal, int *dist)
 // Grows the rewritten rectangle r (x0, y0, x1, y1; empty when x0 > x1) to hold
 // the given one: its new cells keep their values in saved and become opaque
 // where the sight test wants them so.
-void sightrect(int stop, int r[4], int x0, int y0, int x1, int y1)
+void sightrect(World &wd, int stop, int r[4], int x0, int y0, int x1, int y1)
 {
+    SearchStore &store = wd.store;
+    int *map = wd.map;
+    const int *vybuchy = wd.vybuchy;
     const int w = store.w;
     x0 = x0 < 0 ? 0 : x0;
     y0 = y0 < 0 ? 0 : y0;
@@ -224,68 +184,60 @@ void sightrect(int stop, int r[4], int x0, int y0, int x1, int y1)
     r[3] = y1;
 }
 
-}  // namespace
-
-void mufsearch_free(void)
-{
-    if (store.seen != nullptr) {
-        int n = store.w * store.h;
-        myfree(store.seen, n);
-        myfree(store.queue, (n + 1) * 4);
-        myfree(store.column, (n + 1) * 4);
-        myfree(store.back, (n + 1) * 4);
-        myfree(store.path, n * 4);
-        myfree(store.saved, n * 4);
-        myfree(store.marks, store.marksize * 4);
-        myfree(store.nothing, n);
-        myfree(store.nothinglist, n * 4);
-    }
-    store = Store{};
-}
-
-namespace {
-
 // bfs for the goals of mode.
 template <typename View>
-int find(int start, int mode, int stop, int avoid, int *dist)
+int find(World &w, int start, int mode, int stop, int avoid, int *dist)
 {
-    const bool marks = std::is_same_v<View, Marks>;
+    constexpr bool marks = std::is_same_v<View, Marks>;
     switch (mode) {
     case SEARCH_SAFE:
         return bfs<View>(
-            start, stop, avoid, [](const View &v, int c) { return (v.raw(c) & View::bits) == 0; }, dist);
+            w, start, stop, avoid, [](const View &v, int c) { return (v.raw(c) & View::bits) == 0; }, dist);
     case SEARCH_BONUS:
         return bfs<View>(
-            start, stop, avoid,
-            [](const View &v, int c) { return marks ? (v.raw(c) & MARK_PICKUP) != 0 : bonusy[c] != nullptr; }, dist);
+            w, start, stop, avoid,
+            [](const View &v, int c) {
+                if constexpr (marks)
+                    return (v.raw(c) & MARK_PICKUP) != 0;
+                else
+                    return v.bonusy[c] != nullptr;
+            },
+            dist);
     case SEARCH_TARGET:
         return bfs<View>(
-            start, stop, avoid,
-            [](const View &v, int c) { return marks ? (v.raw(c) & MARK_TARGET) != 0 : nepritel[c] != 0; }, dist);
+            w, start, stop, avoid,
+            [](const View &v, int c) {
+                if constexpr (marks)
+                    return (v.raw(c) & MARK_TARGET) != 0;
+                else
+                    return v.nepritel[c] != 0;
+            },
+            dist);
     case SEARCH_TUTON:
         return bfs<View>(
-            start, stop, avoid,
+            w, start, stop, avoid,
             [](const View &v, int c) { return (v.raw(c) & View::bits & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }, dist);
     default:
         return bfs<View>(
-            start, stop, avoid, [](const View &, int) { return false; }, dist);
+            w, start, stop, avoid, [](const View &, int) { return false; }, dist);
     }
 }
 
 // The search of mufsearch without the steering: the goal cell, with *len and
 // store.path, or -1.
-int pathto(int x, int y, int mode, int *len)
+int pathto(World &w, int x, int y, int mode, int *len)
 {
+    SearchStore &store = w.store;
     *len = 1000;
     int stop, avoid;
     masks(mode, &stop, &avoid);
     int sx = x >> 16, sy = y >> 16;
-    if (sx < 0 || sy < 0 || sx >= mapxsize || sy >= mapysize)
+    if (sx < 0 || sy < 0 || sx >= w.mapxsize || sy >= w.mapysize)
         return -1;
-    mufsearch_init();
-    int start = sx + sy * mapxsize, L = 0;
-    if (!fastmaps()) {
-        int goal = find<Plain>(start, mode, stop, avoid, &L);
+    mufsearch_init(w);
+    int start = sx + sy * w.mapxsize, L = 0;
+    if (!fastmaps(w)) {
+        int goal = find<Plain>(w, start, mode, stop, avoid, &L);
         if (goal >= 0)
             *len = L + 1;
         return goal;
@@ -297,17 +249,17 @@ int pathto(int x, int y, int mode, int *len)
     // SEARCH_SAFE, which a bomb's estimate makes on maps of its own.
     const bool remember = mode == SEARCH_BONUS || mode == SEARCH_TARGET || mode == SEARCH_TUTON;
     if (remember) {
-        if (store.nothingsince != mapsepoch) {
+        if (store.nothingsince != w.mapsepoch) {
             for (int k = 0; k < store.nnothing; k++)
                 store.nothing[store.nothinglist[k]] = 0;
             store.nnothing = 0;
-            store.nothingsince = mapsepoch;
+            store.nothingsince = w.mapsepoch;
             store.failed = 0;
         }
         if ((store.nothing[start] & (1 << mode)) != 0)
             return -1;
     }
-    int goal = find<Marks>(start, mode, stop, avoid, &L);
+    int goal = find<Marks>(w, start, mode, stop, avoid, &L);
     if (goal >= 0) {
         *len = L + 1;
     } else if (remember && (store.failed & (1 << mode)) == 0) {
@@ -327,17 +279,17 @@ int pathto(int x, int y, int mode, int *len)
 
 }  // namespace
 
-int mufsearch(Muflon *m, int x, int y, int mode, int *len)
+int mufsearch(World &wd, Muflon *m, int x, int y, int mode, int *len)
 {
-    if (pathto(x, y, mode, len) < 0)
+    if (pathto(wd, x, y, mode, len) < 0)
         return -1;
     int L = *len - 1;
     if (L == 0)
         return m->alfa;
     int stop, avoid;
     masks(mode, &stop, &avoid);
-    const int w = mapxsize, sx = x >> 16, sy = y >> 16;
-    const int *path = store.path;
+    const int w = wd.mapxsize, sx = x >> 16, sy = y >> 16;
+    const int *path = wd.store.path;
 
     // The sight test treats walls and the cells of the stop mask as solid. Only
     // a crossing inside the box of a ray's two ends can decide the test, and
@@ -350,11 +302,11 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     float ax = 0, ay = 0;
     for (int k = 1; k <= L; k++) {
         int px = path[k] % w, py = path[k] / w;
-        sightrect(stop, done, (sx < px ? sx : px) - 1, (sy < py ? sy : py) - 1, (sx > px ? sx : px) + 1,
+        sightrect(wd, stop, done, (sx < px ? sx : px) - 1, (sy < py ? sy : py) - 1, (sx > px ? sx : px) + 1,
                   (sy > py ? sy : py) + 1);
         float tx = (float)(px * 256 + 128), ty = (float)(py * 256 + 128);
         float hx, hy;
-        raycast(mx, my, tx, ty, &hx, &hy);
+        raycast(wd, mx, my, tx, ty, &hx, &hy);
         float x1 = mx, x2 = tx, y1 = my, y2 = ty;
         if (x1 > x2)
             swp(&x1, &x2);
@@ -368,46 +320,43 @@ int mufsearch(Muflon *m, int x, int y, int mode, int *len)
     }
     for (int yy = done[1]; yy <= done[3]; yy++)
         for (int xx = done[0]; xx <= done[2]; xx++)
-            map[xx + yy * w] = store.saved[xx + yy * w];
+            wd.map[xx + yy * w] = wd.store.saved[xx + yy * w];
     if (aim)
         return getalfa(mx, my, ax, ay);
     int dx = path[1] % w - sx, dy = path[1] / w - sy;
     return dx > 0 ? 0 : dx < 0 ? 0xB40000 : dy > 0 ? 0x5A0000 : 0x10E0000;
 }
 
-int knownmaps = 0;
-int plainmaps = 0;
-
 namespace {
 
 // mufsearch from the sprite's position, or at once its answer when the maps
 // show that nothing can be found.
-int seek(Muflon *m, const Sprite *s, int mode, int *len)
+int seek(World &w, Muflon *m, const Sprite *s, int mode, int *len)
 {
-    if (fastmaps() && ((mode == SEARCH_BONUS && nbonus == 0) || (mode == SEARCH_TUTON && ntuton == 0))) {
+    if (fastmaps(w) && ((mode == SEARCH_BONUS && w.nbonus == 0) || (mode == SEARCH_TUTON && w.ntuton == 0))) {
         *len = 1000;
         return -1;
     }
-    return mufsearch(m, s->xpos, s->ypos, mode, len);
+    return mufsearch(w, m, s->xpos, s->ypos, mode, len);
 }
 
 // What a muflon asks of its own cell: read from cellmarks while the tick runs,
 // one byte a cell where the maps it follows take twelve.
-bool pickupat(int c)
+bool pickupat(const World &w, int c)
 {
-    return fastmaps() ? (cellmarks[c] & MARK_PICKUP) != 0 : bonusy[c] != nullptr;
+    return fastmaps(w) ? (w.cellmarks[c] & MARK_PICKUP) != 0 : w.bonusy[c] != nullptr;
 }
-bool hazardat(int c)
+bool hazardat(const World &w, int c)
 {
-    return fastmaps() ? (cellmarks[c] & MARK_HAZARDS) != 0 : vybuchy[c] != 0;
+    return fastmaps(w) ? (w.cellmarks[c] & MARK_HAZARDS) != 0 : w.vybuchy[c] != 0;
 }
 
 // bodyhit, from cellmarks' walls while the tick runs.
-bool bumps(int x, int y)
+bool bumps(const World &w, int x, int y)
 {
-    if (!fastmaps())
-        return bodyhit(x, y) != 0;
-    auto solid = [](int cx, int cy) { return !ongrid(cx, cy) || (cellmarks[cx + cy * mapxsize] & MARK_SOLID) != 0; };
+    if (!fastmaps(w))
+        return bodyhit(w, x, y) != 0;
+    auto solid = [&w](int cx, int cy) { return !ongrid(w, cx, cy) || (w.cellmarks[cx + cy * w.mapxsize] & MARK_SOLID) != 0; };
     return solid((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) ||
            solid((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16);
 }
@@ -420,39 +369,36 @@ int productsign(int dx, int dy)
 }
 
 // The cosine and sine of a heading, kept (the fast way) for the headings met
-// last: a muflon keeps its heading for many ticks, and a look is cheaper than
-// the two.
-struct Turn {
-    bool known;
-    int alfa;
-    double cos, sin;
-};
-Turn turns[2048];
-
-const Turn &turn(int alfa)
+// last in the world's search storage.
+Heading heading(World &w, int alfa)
 {
-    Turn &t = turns[((unsigned)alfa * 2654435761u) >> 21];
-    if (!t.known || t.alfa != alfa || !fastmaps()) {
+    Heading *turns = w.store.turns;
+    if (turns == nullptr || !fastmaps(w)) {
         double r = alfa * ANGLE_PI * ANGLE_RAD;
-        t = Turn{true, alfa, std::cos(r), std::sin(r)};
+        return Heading{true, alfa, std::cos(r), std::sin(r)};
+    }
+    Heading &t = turns[((unsigned)alfa * 2654435761u) >> 21];
+    if (!t.known || t.alfa != alfa) {
+        double r = alfa * ANGLE_PI * ANGLE_RAD;
+        t = Heading{true, alfa, std::cos(r), std::sin(r)};
     }
     return t;
 }
 
 // One move along alfa with the wall slide. Returns true when blocked on both axes.
-bool move(Sprite *s, Muflon *m, int dt)
+bool move(World &w, Sprite *s, Muflon *m, int dt)
 {
     m->oxp = s->xpos;
     m->oyp = s->ypos;
-    const Turn &r = turn(m->alfa);
+    const Heading r = heading(w, m->alfa);
     int dx = (int)(r.cos * dt * m->rychlost);
     s->xpos += dx;
-    bool bx = bumps(s->xpos, s->ypos);
+    bool bx = bumps(w, s->xpos, s->ypos);
     if (bx)
         s->xpos = m->oxp;
     int dy = (int)(r.sin * dt * m->rychlost);
     s->ypos += dy;
-    bool by = bumps(s->xpos, s->ypos);
+    bool by = bumps(w, s->xpos, s->ypos);
     if (by)
         s->ypos = m->oyp;
     int sign = productsign(dx, dy);
@@ -480,12 +426,14 @@ void idle(Sprite *s, Muflon *m)
 
 // Whether a bomb laid now in (cx, cy) would catch a target or a breakable wall and
 // the muflon could still run from it in time.
-void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall, bool *escape)
+void weighbomb(World &w, Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall, bool *escape)
 {
     m->refresh = 200;
-    mufsearch_init();
+    mufsearch_init(w);
+    int *vybuchy = w.vybuchy;
+    unsigned char *cellmarks = w.cellmarks;
     // Each marked cell's former values, so that the maps are put back exactly.
-    int *marks = store.marks, count = 0;
+    int *marks = w.store.marks, count = 0;
     auto mark = [&](int c) {
         marks[count++] = c;
         marks[count++] = vybuchy[c];
@@ -500,29 +448,29 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
         for (int k = 1; k < m->dosah; k++) {
             px += armx[a];
             py += army[a];
-            int v = getmap(px, py);
+            int v = getmap(w, px, py);
             if (v == CELL_WALL)
                 break;
-            int c = px + py * mapxsize;
+            int c = px + py * w.mapxsize;
             if (v == CELL_BREAKABLE)
                 *wall = true;
-            if (nepritel[c] != 0)
+            if (w.nepritel[c] != 0)
                 *target = true;
             mark(c);
         }
     }
-    int c = cx + cy * mapxsize;
-    if (nepritel[c] != 0)
+    int c = cx + cy * w.mapxsize;
+    if (w.nepritel[c] != 0)
         *target = true;
     mark(c);
     // The way's length counts only when a bomb would be laid for what the
     // cross holds: the fast way looks for it only then, and leaves the heading
     // unsteered.
     int len = 1000;
-    if (!fastmaps())
-        mufsearch(m, x, y, SEARCH_SAFE, &len);
+    if (!fastmaps(w))
+        mufsearch(w, m, x, y, SEARCH_SAFE, &len);
     else if (m->bomb > 0 && (*target || (*wall && m->stav != STAV_BONUS)))
-        pathto(x, y, SEARCH_SAFE, &len);
+        pathto(w, x, y, SEARCH_SAFE, &len);
     if ((long long)len * 65536 < (long long)m->rychlost * 3000)
         *escape = true;
     while (count > 0) {
@@ -534,7 +482,7 @@ void weighbomb(Muflon *m, int x, int y, int cx, int cy, bool *target, bool *wall
 
 }  // namespace
 
-int muflon_play(Spritelist *node, int dt)
+int muflon_play(World &w, Spritelist *node, int dt)
 {
     Sprite *s = node->s;
     Muflon *m = (Muflon *)node->obj;
@@ -571,21 +519,21 @@ int muflon_play(Spritelist *node, int dt)
         int left = dt;
         bool stuck = false;
         while (left > most && !stuck) {
-            stuck = move(s, m, most);
+            stuck = move(w, s, m, most);
             left -= most;
         }
         if (!stuck)
-            stuck = move(s, m, left);
+            stuck = move(w, s, m, left);
         if (stuck)
             idle(s, m);
     }
 
     int cx = s->xpos >> 16, cy = s->ypos >> 16;
-    if (cx < 0 || cy < 0 || cx >= mapxsize || cy >= mapysize)
+    if (cx < 0 || cy < 0 || cx >= w.mapxsize || cy >= w.mapysize)
         return 0;  // cannot arise in play: a muflon never walks off the grid
-    int c = cx + cy * mapxsize;
-    if (pickupat(c)) {
-        Spritelist *b = bonusy[c];
+    int c = cx + cy * w.mapxsize;
+    if (pickupat(w, c)) {
+        Spritelist *b = w.bonusy[c];
         if (b->typ == TYP_BONUS_BOMB) {
             m->bomb += 1;
             m->maxbomb += 1;
@@ -593,7 +541,7 @@ int muflon_play(Spritelist *node, int dt)
             m->dosah += 1;
         }
         removeobj(b);
-        dropbonus(c);
+        dropbonus(w, c);
     }
     bool newcell = false;
     if (cx != m->pzx || cy != m->pzy) {
@@ -603,8 +551,8 @@ int muflon_play(Spritelist *node, int dt)
     }
 
     int len, a;
-    if (hazardat(c)) {
-        a = mufsearch(m, s->xpos, s->ypos, SEARCH_SAFE, &len);
+    if (hazardat(w, c)) {
+        a = mufsearch(w, m, s->xpos, s->ypos, SEARCH_SAFE, &len);
         if (a != -1) {
             m->stav = STAV_FLEE;
             m->alfa = a;
@@ -612,13 +560,13 @@ int muflon_play(Spritelist *node, int dt)
             m->stav = STAV_IDLE;
         }
     } else if (newcell || m->stav == STAV_IDLE) {
-        if ((a = seek(m, s, SEARCH_BONUS, &len)) != -1) {
+        if ((a = seek(w, m, s, SEARCH_BONUS, &len)) != -1) {
             m->stav = STAV_BONUS;
             m->alfa = a;
-        } else if ((a = seek(m, s, SEARCH_TARGET, &len)) != -1) {
+        } else if ((a = seek(w, m, s, SEARCH_TARGET, &len)) != -1) {
             m->stav = STAV_HUNT;
             m->alfa = a;
-        } else if ((a = seek(m, s, SEARCH_TUTON, &len)) != -1 && len >= 4) {
+        } else if ((a = seek(w, m, s, SEARCH_TUTON, &len)) != -1 && len >= 4) {
             m->stav = STAV_HUNT;
             m->alfa = a;
         } else {
@@ -629,13 +577,13 @@ int muflon_play(Spritelist *node, int dt)
     bool target = false, wall = false, escape = false;
     m->refresh -= dt;
     if (m->refresh < 0)
-        weighbomb(m, s->xpos, s->ypos, cx, cy, &target, &wall, &escape);
+        weighbomb(w, m, s->xpos, s->ypos, cx, cy, &target, &wall, &escape);
     // weighbomb's fast way counts on this test.
     if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS))) {
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.
-        addbomb(s->xpos, s->ypos, m->dosah, TYP_MUFLON, m);
-        tell(EV_MUFLON_BOMB, s->xpos, s->ypos, bmb);
+        Bomba *laid = addbomb(w, s->xpos, s->ypos, m->dosah, TYP_MUFLON, m);
+        tell(w, EV_MUFLON_BOMB, s->xpos, s->ypos, laid);
     }
     return 0;
 }

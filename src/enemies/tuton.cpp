@@ -1,7 +1,5 @@
 #include "enemies/tuton.h"
 
-#include <cstdlib>
-
 #include "assets/pictures.h"
 #include "base/units.h"
 #include "enemies/muflon.h"
@@ -12,12 +10,12 @@ namespace bombmaze {
 namespace {
 
 // zed, from cellmarks' walls while the tick runs.
-int wall(int dir, int x, int y)
+int wall(const World &w, int dir, int x, int y)
 {
-    if (!fastmaps())
-        return zed(dir, x, y);
+    if (!fastmaps(w))
+        return zed(w, dir, x, y);
     int cx = (x >> 16) + DIR_DX[dir], cy = (y >> 16) + DIR_DY[dir];
-    return !ongrid(cx, cy) || (cellmarks[cx + cy * mapxsize] & MARK_SOLID) != 0 ? 1 : 0;
+    return !ongrid(w, cx, cy) || (w.cellmarks[cx + cy * w.mapxsize] & MARK_SOLID) != 0 ? 1 : 0;
 }
 
 bool pastcentre(int dir, int x, int y)
@@ -32,7 +30,7 @@ void recentre(Sprite *s)
 }
 
 // Free turn, wall turn and move for a step short enough to respect the cell bounds.
-void walk(Sprite *s, Tuton *t, int dt)
+void walk(World &w, Sprite *s, Tuton *t, int dt)
 {
     int cx = s->xpos >> 16, cy = s->ypos >> 16;
     if (pastcentre(t->smer, s->xpos, s->ypos) && (cx != t->oxp || cy != t->oyp)) {
@@ -40,27 +38,27 @@ void walk(Sprite *s, Tuton *t, int dt)
         const int order[4] = {0, 1, 3, 2};
         for (int k : order) {
             int d = (t->smer + k) % 4;
-            if (!wall(d, s->xpos, s->ypos))
+            if (!wall(w, d, s->xpos, s->ypos))
                 open[n++] = d;
         }
-        if (n > 0 && std::rand() % 100 <= t->nahoda) {
-            t->smer = open[std::rand() % n];
+        if (n > 0 && rng_rand(w.rng) % 100 <= t->nahoda) {
+            t->smer = open[rng_rand(w.rng) % n];
             recentre(s);
         }
         t->oxp = cx;
         t->oyp = cy;
     }
-    if (wall(t->smer, s->xpos, s->ypos) && pastcentre(t->smer, s->xpos, s->ypos)) {
+    if (wall(w, t->smer, s->xpos, s->ypos) && pastcentre(t->smer, s->xpos, s->ypos)) {
         int open[2], n = 0;
         int right = (t->smer + 1) % 4, left = (t->smer + 3) % 4, back = (t->smer + 2) % 4;
-        if (!wall(right, s->xpos, s->ypos))
+        if (!wall(w, right, s->xpos, s->ypos))
             open[n++] = right;
-        if (!wall(left, s->xpos, s->ypos))
+        if (!wall(w, left, s->xpos, s->ypos))
             open[n++] = left;
-        if (n == 0 && !wall(back, s->xpos, s->ypos))
+        if (n == 0 && !wall(w, back, s->xpos, s->ypos))
             open[n++] = back;
         if (n > 0)
-            t->smer = open[std::rand() % n];
+            t->smer = open[rng_rand(w.rng) % n];
         recentre(s);
     }
     int step = t->rychlost * dt;
@@ -70,7 +68,7 @@ void walk(Sprite *s, Tuton *t, int dt)
 
 }  // namespace
 
-int tuton_play(Spritelist *node, int dt)
+int tuton_play(World &w, Spritelist *node, int dt)
 {
     Sprite *s = node->s;
     Tuton *t = (Tuton *)node->obj;
@@ -98,10 +96,10 @@ int tuton_play(Spritelist *node, int dt)
     if (most < 1)
         most = 1;
     while (dt > most) {
-        walk(s, t, most);
+        walk(w, s, t, most);
         dt -= most;
     }
-    walk(s, t, dt);
+    walk(w, s, t, dt);
     return 0;
 }
 

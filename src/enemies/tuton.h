@@ -6,6 +6,6 @@
 
 namespace bombmaze {
 
-int tuton_play(Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
+int tuton_play(World &w, Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
 
 }  // namespace bombmaze

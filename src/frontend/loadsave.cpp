@@ -373,39 +373,39 @@ bool in(int v, int lo, int hi)
 }
 
 // The 16.16 position lies on the grid.
-bool placeongrid(int x, int y)
+bool placeongrid(const World &w, int x, int y)
 {
-    return in(x >> 16, 0, mapxsize - 1) && in(y >> 16, 0, mapysize - 1);
+    return in(x >> 16, 0, w.mapxsize - 1) && in(y >> 16, 0, w.mapysize - 1);
 }
 
 // No cell under the square of half-width half lies in a solid wall or off the grid.
-bool bodyfree(int x, int y, int half)
+bool bodyfree(const World &w, int x, int y, int half)
 {
     for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
         for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
-            if (getmap(cx, cy) == CELL_WALL)
+            if (getmap(w, cx, cy) == CELL_WALL)
                 return false;
     return true;
 }
 
 // A breakable wall under a body is floor again: the grid came from the level
 // file, but the wall was broken when the game was saved.
-void unbury(int x, int y, int half)
+void unbury(World &w, int x, int y, int half)
 {
     for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
         for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
-            if (getmap(cx, cy) == CELL_BREAKABLE)
-                map[cx + cy * mapxsize] = CELL_FLOOR;
+            if (getmap(w, cx, cy) == CELL_BREAKABLE)
+                w.map[cx + cy * w.mapxsize] = CELL_FLOOR;
 }
 
 // Marks in under, one byte per cell, the cells of the square of half-width
 // half around (x, y): those unbury frees.
-void markbody(unsigned char *under, int x, int y, int half)
+void markbody(const World &w, unsigned char *under, int x, int y, int half)
 {
     for (int cy = (y - half) >> 16; cy <= (y + half) >> 16; cy++)
         for (int cx = (x - half) >> 16; cx <= (x + half) >> 16; cx++)
-            if (ongrid(cx, cy))
-                under[cx + cy * mapxsize] = 1;
+            if (ongrid(w, cx, cy))
+                under[cx + cy * w.mapxsize] = 1;
 }
 
 bool writeall(int fd, const unsigned char *p, int n)
@@ -535,29 +535,29 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
 // writes them (row by row from row 0, each row by growing column), and not
 // under a body, which frees its cells itself; so a game saved again gives the
 // same bytes. False with the grid part broken, for the caller to give back.
-bool breakwalls(const unsigned char *buf, int end, int size, Parts *p)
+bool breakwalls(World &w, const unsigned char *buf, int end, int size, Parts *p)
 {
     if (end == size)
         return true;
     Homes h = scratch(p);
-    int cells = mapxsize * mapysize;
+    int cells = w.mapxsize * w.mapysize;
     unsigned char *under = (unsigned char *)mymalloc(cells);
     std::memset(under, 0, (size_t)cells);
-    markbody(under, p->player.xp, p->player.yp, BODY_HALF);
+    markbody(w, under, p->player.xp, p->player.yp, BODY_HALF);
     for (int at = HEADSIZE; at < end;) {
         at = take(buf, at, p);
         if (type(p->node.typ).body >= 0)
-            markbody(under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
+            markbody(w, under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
     }
     bool ok = true;
     for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
         decode(table(CELLS), buf + at, h);
         int x = p->cell.x, y = p->cell.y;
-        ok = ongrid(x, y) && x + y * mapxsize > last && map[x + y * mapxsize] == CELL_BREAKABLE &&
-             under[x + y * mapxsize] == 0;
+        ok = ongrid(w, x, y) && x + y * w.mapxsize > last && w.map[x + y * w.mapxsize] == CELL_BREAKABLE &&
+             under[x + y * w.mapxsize] == 0;
         if (ok) {
-            last = x + y * mapxsize;
-            map[last] = CELL_FLOOR;
+            last = x + y * w.mapxsize;
+            w.map[last] = CELL_FLOOR;
         }
     }
     myfree(under, cells);
@@ -565,26 +565,26 @@ bool breakwalls(const unsigned char *buf, int end, int size, Parts *p)
 }
 
 // Every body where it can be on the grid just loaded; p holds the head.
-bool checkplaces(const unsigned char *buf, int size, Parts *p)
+bool checkplaces(const World &w, const unsigned char *buf, int size, Parts *p)
 {
     const Player &pl = p->player;
-    if (!placeongrid(pl.xp, pl.yp) || (pl.clip != 0 && !bodyfree(pl.xp, pl.yp, BODY_HALF)))
+    if (!placeongrid(w, pl.xp, pl.yp) || (pl.clip != 0 && !bodyfree(w, pl.xp, pl.yp, BODY_HALF)))
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
         const Type &t = type(p->node.typ);
         int x = p->sprite.xpos, y = p->sprite.ypos;
         bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
-        if (!placeongrid(x, y) || (!anywhere && !bodyfree(x, y, t.body)))
+        if (!placeongrid(w, x, y) || (!anywhere && !bodyfree(w, x, y, t.body)))
             return false;
     }
     return true;
 }
 
 // The game from the file's entries (entries of them, checked already) onto the empty list.
-void build(const unsigned char *buf, int size, int entries)
+void build(World &w, const unsigned char *buf, int size, int entries)
 {
-    Homes h = {{nullptr, &actlevel, &p1}};
+    Homes h = {{nullptr, &w.actlevel, &p1(w)}};
     decode(table(HEAD), buf, h);
     // Each entry's record by its position, for the bombs to find their owners.
     void **objs = (void **)mymalloc(entries * (int)sizeof(void *));
@@ -602,44 +602,43 @@ void build(const unsigned char *buf, int size, int entries)
         void *obj = objsize(node.typ) != 0 ? mymalloc(objsize(node.typ)) : nullptr;
         h.at[H_RECORD] = obj;
         decode(t.rec, buf + at + ENTRYHEAD, h);
-        addspr(head, s, node.typ, obj)->draw = node.draw;
+        addspr(w.head, s, node.typ, obj)->draw = node.draw;
         objs[k++] = obj;
         at += ENTRYHEAD + recsize(node.typ);
     }
     // Owners after all nodes: a bomb may come before the muflon that laid it.
-    for (Spritelist *e = head->next; e != head; e = e->next)
+    for (Spritelist *e = w.head->next; e != w.head; e = e->next)
         if (e->typ == TYP_BOMB) {
             Bomba *b = (Bomba *)e->obj;
-            b->pol = b->idx == -1 ? (void *)&p1 : objs[b->idx - 1];
+            b->pol = b->idx == -1 ? (void *)&p1(w) : objs[b->idx - 1];
         }
     myfree(objs, entries * (int)sizeof(void *));
-    unbury(p1.xp, p1.yp, BODY_HALF);
-    for (Spritelist *n = head->next; n != head; n = n->next)
+    unbury(w, p1(w).xp, p1(w).yp, BODY_HALF);
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next)
         if (type(n->typ).body >= 0)
-            unbury(n->s->xpos, n->s->ypos, type(n->typ).body);
+            unbury(w, n->s->xpos, n->s->ypos, type(n->typ).body);
 }
 
 // A file that load_game would take: checked whole, and its bodies and broken
 // walls on a copy of the level's own grid, as a load would lay them (the grid
 // held when it has none: its solid walls are the level file's).
-bool loadable(const unsigned char *buf, int size)
+bool loadable(const World &held, const unsigned char *buf, int size)
 {
     if (size > MAXFILE)
         return false;
     Parts parts;
     int *types = nullptr, n = 0;
     bool ok = checkfile(buf, size, &parts, &types, &n);
-    if (ok && map0 == nullptr) {
-        ok = parts.end == size && checkplaces(buf, size, &parts);
+    if (ok && held.map0 == nullptr) {
+        ok = parts.end == size && checkplaces(held, buf, size, &parts);
     } else if (ok) {
-        HeldGrid held = grid_aside();
-        int cells = held.w * held.h;
-        map = (int *)mymalloc(cells * 4);
-        std::memcpy(map, held.cells0, (size_t)cells * 4);
-        mapxsize = held.w;
-        mapysize = held.h;
-        ok = checkplaces(buf, parts.end, &parts) && breakwalls(buf, parts.end, size, &parts);
-        grid_back(held);
+        World copy;
+        int cells = held.mapxsize * held.mapysize;
+        copy.map = (int *)mymalloc(cells * 4);
+        std::memcpy(copy.map, held.map0, (size_t)cells * 4);
+        copy.mapxsize = held.mapxsize;
+        copy.mapysize = held.mapysize;
+        ok = checkplaces(copy, buf, parts.end, &parts) && breakwalls(copy, buf, parts.end, size, &parts);
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
@@ -715,7 +714,7 @@ bool writesave(const unsigned char *buf, int size)
 // A save's bytes and its level's grid: 1, 0 or -1 as load_game says. With
 // play set a sound file becomes the game; otherwise, or when it is refused,
 // the grids and the list stay as they were.
-int readbytes(const unsigned char *buf, int size, bool play)
+int readbytes(World *play, const unsigned char *buf, int size)
 {
     if (size < HEADSIZE)
         return 0;
@@ -724,15 +723,15 @@ int readbytes(const unsigned char *buf, int size, bool play)
     int result = 0;
     if (checkfile(buf, size, &parts, &types, &n)) {
         int end = parts.end;
-        HeldGrid held = grid_aside();
-        if (!load_map(levnam[parts.level], 0))
+        World level;
+        if (!load_map(level, levnam[parts.level], 0))
             result = -1;
         else
-            result = checkplaces(buf, end, &parts) && breakwalls(buf, end, size, &parts) ? 1 : 0;
-        if (play && result == 1)
-            build(buf, end, n);
-        else
-            grid_back(held);
+            result = checkplaces(level, buf, end, &parts) && breakwalls(level, buf, end, size, &parts) ? 1 : 0;
+        if (play != nullptr && result == 1) {
+            move_grid(level, *play);
+            build(*play, buf, end, n);
+        }
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
@@ -740,13 +739,13 @@ int readbytes(const unsigned char *buf, int size, bool play)
 }
 
 // The save file read whole, then as readbytes; bytes, when given, gets them.
-int readgame(bool play, std::string *bytes)
+int readgame(World *play, std::string *bytes)
 {
     int size = 0;
     unsigned char *buf = readsave(&size);
     if (buf == nullptr)
         return 0;
-    int result = readbytes(buf, size, play);
+    int result = readbytes(play, buf, size);
     if (bytes != nullptr)
         bytes->assign((const char *)buf, (size_t)size);
     myfree(buf, size);
@@ -755,42 +754,42 @@ int readgame(bool play, std::string *bytes)
 
 }  // namespace
 
-int save_game(void)
+int save_game(World &w)
 {
     int size = HEADSIZE;
-    for (Spritelist *n = head->next; n != head; n = n->next)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next)
         size += ENTRYHEAD + recsize(n->typ);
     // The walls bombs have broken: floor now, breakable in the level file.
     // Those under a body are left out: loading frees them anyway.
-    int broken = 0, cells = map0 != nullptr ? mapxsize * mapysize : 0;
+    int broken = 0, cells = w.map0 != nullptr ? w.mapxsize * w.mapysize : 0;
     unsigned char *gone = cells > 0 ? (unsigned char *)mymalloc(cells) : nullptr;
     if (gone != nullptr) {
         std::memset(gone, 0, (size_t)cells);
-        markbody(gone, p1.xp, p1.yp, BODY_HALF);
-        for (Spritelist *n = head->next; n != head; n = n->next)
+        markbody(w, gone, p1(w).xp, p1(w).yp, BODY_HALF);
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next)
             if (type(n->typ).body >= 0)
-                markbody(gone, n->s->xpos, n->s->ypos, type(n->typ).body);
+                markbody(w, gone, n->s->xpos, n->s->ypos, type(n->typ).body);
         for (int c = 0; c < cells; c++) {
-            gone[c] = gone[c] == 0 && map0[c] == CELL_BREAKABLE && map[c] == CELL_FLOOR;
+            gone[c] = gone[c] == 0 && w.map0[c] == CELL_BREAKABLE && w.map[c] == CELL_FLOOR;
             broken += gone[c];
         }
     }
     if (broken > 0)
         size += BROKENHEAD + broken * CELLSIZE;
     int count = 0;
-    for (Spritelist *n = head->next; n != head; n = n->next)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next)
         count++;
     Owner *owners = (Owner *)mymalloc(count * (int)sizeof(Owner));
     int k = 0;
-    for (Spritelist *n = head->next; n != head; n = n->next, k++)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next, k++)
         owners[k] = {n->obj, k + 1};
     // The first node of a record is its position, as a walk from the head finds it.
     std::stable_sort(owners, owners + count, before);
     unsigned char *buf = (unsigned char *)mymalloc(size);
     unsigned char *p = buf;
-    Homes h = {{nullptr, &actlevel, &p1}};
+    Homes h = {{nullptr, &w.actlevel, &p1(w)}};
     encode(table(HEAD), h, p);
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         if (n->typ == TYP_BOMB) {
             Bomba *b = (Bomba *)n->obj;
             Owner *o = std::lower_bound(owners, owners + count, Owner{b->pol, 0}, before);
@@ -811,7 +810,7 @@ int save_game(void)
         encode(table(BROKEN), h, p);
         for (int c = 0; c < cells; c++)
             if (gone[c] != 0) {
-                cell = {c % mapxsize, c / mapxsize};
+                cell = {c % w.mapxsize, c / w.mapxsize};
                 encode(table(CELLS), h, p);
             }
     }
@@ -823,7 +822,7 @@ int save_game(void)
     // is replaced only by a file that loads. The lock keeps another running
     // game from writing between this one's write and its rename. The user's
     // directory is made, with its parents, at the first save.
-    bool ok = loadable(buf, size) && (savedir.empty() || makedirs(savedir));
+    bool ok = loadable(w, buf, size) && (savedir.empty() || makedirs(savedir));
     if (ok) {
         int lock = takelock();
         ok = lock >= 0 && writesave(buf, size);
@@ -834,45 +833,45 @@ int save_game(void)
     return ok ? 1 : 0;
 }
 
-int player_playable(const Player *pl)
+int player_playable(const World &w, const Player *pl)
 {
     Parts p{};
-    p.level = actlevel;
+    p.level = w.actlevel;
     p.player = *pl;
     if (!valid(table(HEAD), p, scratch(&p)))
         return 0;
-    return placeongrid(pl->xp, pl->yp) && (pl->clip == 0 || bodyfree(pl->xp, pl->yp, BODY_HALF)) ? 1 : 0;
+    return placeongrid(w, pl->xp, pl->yp) && (pl->clip == 0 || bodyfree(w, pl->xp, pl->yp, BODY_HALF)) ? 1 : 0;
 }
 
-int load_game_bytes(const unsigned char *buf, int size)
+int load_game_bytes(World &w, const unsigned char *buf, int size)
 {
-    return readbytes(buf, size, true);
+    return readbytes(&w, buf, size);
 }
 
-int load_game(std::string *bytes)
+int load_game(World &w, std::string *bytes)
 {
-    return readgame(true, bytes);
+    return readgame(&w, bytes);
 }
 
 int check_game(void)
 {
-    return readgame(false, nullptr);
+    return readgame(nullptr, nullptr);
 }
 
-int getidx(const void *obj)
+int getidx(const World &w, const void *obj)
 {
     int k = 1;
-    for (Spritelist *n = head->next; n != head; n = n->next, k++)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next, k++)
         if (n->obj == obj)
             return k;
     return -1;
 }
 
-void *getobj(int idx)
+void *getobj(World &w, int idx)
 {
     if (idx == -1)
-        return &p1;
-    Spritelist *n = head->next;
+        return &p1(w);
+    Spritelist *n = w.head->next;
     for (int k = 1; k < idx; k++)
         n = n->next;
     return n->obj;

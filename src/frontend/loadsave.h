@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "player/player.h"
 #include "world/map.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
@@ -37,24 +37,23 @@ constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one'
 // taken for SAVE_LOCKWAIT_MS, or a file call failed). Sets every bomb's idx
 // to its owner's position. The walls bombs have broken follow the objects in
 // a block of their own; a game with none is saved as the classic format has it.
-int save_game(void);
-// Reads "save" and the grid of its level. 1: actlevel, p1, the object list and
-// the grid are loaded, the walls the block lists are broken again and
+int save_game(World &w);
+// Reads "save" and the grid of its level into w. 1: actlevel, p1, the object
+// list and the grid are loaded, the walls the block lists are broken again and
 // breakable walls under bodies are floor again.
 // 0: the file is refused (missing, not a regular file, cut short, past the
 // limits or holding a value the game cannot play); -1: its level file failed
 // to load. On 0 and -1 nothing has changed and no grid is held. Needs the
 // object list empty and no grid held. bytes, when given, gets the file's
 // bytes whenever it was read whole.
-int load_game(std::string *bytes = nullptr);
-int load_game_bytes(const unsigned char *buf, int size);  // as load_game, from a save file's bytes
-// What load_game would answer now, with nothing changed: the held game, its
-// grid and its objects stay as they are.
+int load_game(World &w, std::string *bytes = nullptr);
+int load_game_bytes(World &w, const unsigned char *buf, int size);  // as load_game, from a save file's bytes
+// What load_game would answer now; no world is touched.
 int check_game(void);
 // 1 when a save could hold pl: values the game can play, standing where it
-// can be on the grid loaded.
-int player_playable(const Player *pl);
-int getidx(const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
-void *getobj(int idx);        // -1: the player record; k: the obj of the k-th node
+// can be on w's grid.
+int player_playable(const World &w, const Player *pl);
+int getidx(const World &w, const void *obj);  // position (from 1) of the first node whose obj is obj, or -1
+void *getobj(World &w, int idx);              // -1: the player record; k: the obj of the k-th node
 
 }  // namespace bombmaze

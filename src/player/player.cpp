@@ -8,71 +8,70 @@
 
 namespace bombmaze {
 
-Player p1;
-
-void init_player(void)
+void init_player(World &w)
 {
-    p1.xp = (plx << 16) + HALFCELL;
-    p1.yp = (ply << 16) + HALFCELL;
-    p1.zp = 0x800000;
-    p1.alfa = 0;
-    p1.dosah = 5;
-    p1.bomb = 1;
-    p1.clip = 1;
-    p1.mortal = 1;
-    p1.ponem = 0;
-    p1.pada = 128;
+    Player &p = p1(w);
+    p.xp = (w.plx << 16) + HALFCELL;
+    p.yp = (w.ply << 16) + HALFCELL;
+    p.zp = 0x800000;
+    p.alfa = 0;
+    p.dosah = 5;
+    p.bomb = 1;
+    p.clip = 1;
+    p.mortal = 1;
+    p.ponem = 0;
+    p.pada = 128;
 }
 
 namespace {
 
 // One step of e ms as the play loop moves the player.
-void step(double a, int f, int s, int e)
+void step(const World &w, Player &p, double a, int f, int s, int e)
 {
     // The sum of position and step is truncated, not the step alone.
-    int x0 = p1.xp;
-    p1.xp = (int)(x0 + std::cos(a) * e * 20 * f);
-    p1.xp = (int)(p1.xp + std::cos(a + QUARTER_TURN) * e * 20 * s);
-    if (p1.xp != x0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
-        p1.xp = x0;
-    int y0 = p1.yp;
-    p1.yp = (int)(y0 + std::sin(a) * 20 * e * f);
-    p1.yp = (int)(p1.yp + std::sin(a + QUARTER_TURN) * 20 * e * s);
-    if (p1.yp != y0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
-        p1.yp = y0;
+    int x0 = p.xp;
+    p.xp = (int)(x0 + std::cos(a) * e * 20 * f);
+    p.xp = (int)(p.xp + std::cos(a + QUARTER_TURN) * e * 20 * s);
+    if (p.xp != x0 && p.clip != 0 && bodyhit(w, p.xp, p.yp))
+        p.xp = x0;
+    int y0 = p.yp;
+    p.yp = (int)(y0 + std::sin(a) * 20 * e * f);
+    p.yp = (int)(p.yp + std::sin(a + QUARTER_TURN) * 20 * e * s);
+    if (p.yp != y0 && p.clip != 0 && bodyhit(w, p.xp, p.yp))
+        p.yp = y0;
 }
 
 }  // namespace
 
-void walk(int f, int s, int e)
+void walk(const World &w, Player &p, int f, int s, int e)
 {
-    double a = p1.alfa * ANGLE_PI * ANGLE_RAD;
+    double a = p.alfa * ANGLE_PI * ANGLE_RAD;
     // The wall test looks only where a step ends, so a step must stay within a
     // cell on each axis: a long frame (the program stopped, a machine asleep)
     // would otherwise land beyond a wall. Such a frame is walked in steps of
     // that size; every shorter frame is the one step it always was.
     int speed = 20 * (std::abs(f) + std::abs(s));  // 1/65536 cell per ms, at most, on either axis
     int most = speed > 0 && CELL / speed > 0 ? CELL / speed : 1;
-    if (p1.clip == 0 || speed == 0 || (e <= most && e >= -most)) {
-        step(a, f, s, e);
+    if (p.clip == 0 || speed == 0 || (e <= most && e >= -most)) {
+        step(w, p, a, f, s, e);
         return;
     }
     int part = e > 0 ? most : -most;
     long long whole = (std::llabs((long long)e) - 1) / most;  // steps of part before the last one
     for (long long i = 0; i < whole; i++) {
-        int x = p1.xp, y = p1.yp;
-        step(a, f, s, part);
+        int x = p.xp, y = p.yp;
+        step(w, p, a, f, s, part);
         // Stopped by walls on both axes: so is every further step of this size.
-        if (p1.xp == x && p1.yp == y)
+        if (p.xp == x && p.yp == y)
             break;
     }
-    step(a, f, s, (int)(e - whole * part));
+    step(w, p, a, f, s, (int)(e - whole * part));
 }
 
-void turn(int t, int e)
+void turn(Player &p, int t, int e)
 {
     // In 64 bits: t * 8192 * e overflows an int after 131 s of one frame.
-    long long a = (long long)p1.alfa + (long long)t * 8192 * e;
+    long long a = (long long)p.alfa + (long long)t * 8192 * e;
     if (a > FULL_TURN)
         a -= FULL_TURN;
     if (a < 0)
@@ -83,18 +82,18 @@ void turn(int t, int e)
         a = (a - 1) % FULL_TURN + 1;
     else if (a < 0 && (a %= FULL_TURN) < 0)
         a += FULL_TURN;
-    p1.alfa = (int)a;
+    p.alfa = (int)a;
 }
 
-void turnby(int a)
+void turnby(Player &p, int a)
 {
     // In 64 bits, so that any heading and turn add up without overflow.
-    long long h = (long long)p1.alfa + a % FULL_TURN;
+    long long h = (long long)p.alfa + a % FULL_TURN;
     if (h > FULL_TURN)
         h -= FULL_TURN;
     if (h < 0)
         h += FULL_TURN;
-    p1.alfa = (int)h;
+    p.alfa = (int)h;
 }
 
 }  // namespace bombmaze

@@ -91,6 +91,7 @@ long long ftoll(float v)
 // line 256 units ahead of it, one unit per column, from its left end e1 to its
 // right end e2.
 struct View {
+    const World *world;  // what is seen
     int w, h;
     float px, py, pz;          // the eye in renderer units, 256 to a cell and to a wall's height
     float hf;                  // half the horizontal field of view
@@ -99,9 +100,10 @@ struct View {
     float ex, ey;              // e2 - e1
 };
 
-View makeview(int x, int y, int z, int alfa, int w, int h)
+View makeview(const World &world, int x, int y, int z, int alfa, int w, int h)
 {
     View v;
+    v.world = &world;
     v.w = w;
     v.h = h;
     v.px = (float)x * 0.00390625f;
@@ -133,7 +135,7 @@ View makeview(int x, int y, int z, int alfa, int w, int h)
 // grid line (side 1 a line of constant y, 0 of constant x): the cracked stone
 // when that wall will break. The wall is the cell beyond the line, or the one
 // before it when the eye stands inside a wall; the classic game has one texture.
-const unsigned char *walltexture(int side, float px, float py, float hx, float hy)
+const unsigned char *walltexture(const World &w, int side, float px, float py, float hx, float hy)
 {
     if (classic != 0)
         return txt1;
@@ -141,9 +143,9 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
     int ux = ftoi(hx) >> 8, uy = ftoi(hy) >> 8;
     int lx = side == 1 ? ux : ux - 1, ly = side == 1 ? uy - 1 : uy;
     bool onward = side == 1 ? hy > py : hx > px;
-    int cell = onward ? getmap(ux, uy) : getmap(lx, ly);
+    int cell = onward ? getmap(w, ux, uy) : getmap(w, lx, ly);
     if (cell == CELL_FLOOR)
-        cell = onward ? getmap(lx, ly) : getmap(ux, uy);
+        cell = onward ? getmap(w, lx, ly) : getmap(w, ux, uy);
     return cell == CELL_BREAKABLE ? txtz : txt1;
 }
 
@@ -164,6 +166,7 @@ Wall walls[1200];
 // the ray, so straight walls stay straight.
 void castrays(const View &v)
 {
+    const World &world = *v.world;
     const int w = v.w, h = v.h;
     const float px = v.px, py = v.py, pz = v.pz;
     const float e1x = v.e1x, e1y = v.e1y, ex = v.ex, ey = v.ey;
@@ -178,14 +181,14 @@ void castrays(const View &v)
     float tx = e1x, ty = e1y;
     for (int c = 0; c < w; c++) {
         float hx, hy;
-        int side = raycast(px, py, tx, ty, &hx, &hy);
+        int side = raycast(world, px, py, tx, ty, &hx, &hy);
         walls[c].u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
         // Truncated to whole units: the sprite pass compares against these.
         zbuf[c] = ftoi(d);
         walls[c].bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         walls[c].top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
-        walls[c].tex = walltexture(side, px, py, hx, hy);
+        walls[c].tex = walltexture(world, side, px, py, hx, hy);
         // The next ray's end is stepped, not recomputed from c: the rounding of
         // the sums is part of the picture.
         tx += tsx;
@@ -348,6 +351,7 @@ int gathersprites(const View &v)
     const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     int n = 0;
     float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
+    const Spritelist *head = v.world->head;
     for (Spritelist *node = head != nullptr ? head->next : nullptr; node != nullptr && node->typ != TYP_HEAD;
          node = node->next) {
         if (node->draw == 0)
@@ -768,12 +772,12 @@ int cmpspr(const void *a, const void *b)
 // The passes run in this order, each on what the one before left: the floor
 // fills the pixels the walls left at 0, the sprites are cut against the walls'
 // zbuf.
-void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
+void drawscene(const World &world, int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
 {
     if (w < 1 || w > 1200 || h < 1)
         return;  // zbuf holds 1200 columns
     std::memset(buf, 0, (size_t)w * (size_t)h);
-    const View view = makeview(x, y, z, alfa, w, h);
+    const View view = makeview(world, x, y, z, alfa, w, h);
     castrays(view);
     drawwalls(view, buf);
     drawfloor(view, buf);

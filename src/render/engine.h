@@ -1,7 +1,7 @@
 // Column drawers and the scene composer.
 #pragma once
 
-#include "world/objects.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
@@ -22,8 +22,12 @@ void drawslice(int x, int top, int bottom, const unsigned char *txt, int u, unsi
 // A sprite column of an s x s picture; colour 0 is not drawn.
 void drawTslice(int x, int top, int bottom, const unsigned char *pic, int s, int ys, int u, unsigned char *buf, int w,
                 int h);
-// One first-person view from the 16.16 eye (x, y), height z (16.16), heading alfa.
-void drawscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
+// One first-person view of world from the 16.16 eye (x, y), height z (16.16), heading alfa.
+void drawscene(const World &world, int x, int y, int z, int alfa, int w, int h, unsigned char *buf);
+inline void drawscene(const World &world, const Camera &c, int w, int h, unsigned char *buf)  // from a camera
+{
+    drawscene(world, c.x, c.y, c.z, c.alfa, w, h, buf);
+}
 int cmpspr(const void *a, const void *b);  // qsort order of DrawSpr: nearer first
 
 }  // namespace bombmaze

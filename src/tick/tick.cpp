@@ -12,17 +12,17 @@ namespace bombmaze {
 namespace {
 
 // Entry of the cell holding a 16.16 position, or -1 outside the grid.
-int cellof(const Sprite *s)
+int cellof(const World &w, const Sprite *s)
 {
     int cx = s->xpos >> 16, cy = s->ypos >> 16;
-    return ongrid(cx, cy) ? cx + cy * mapxsize : -1;
+    return ongrid(w, cx, cy) ? cx + cy * w.mapxsize : -1;
 }
 
 // The hazard bits of cell c while the tick runs: from cellmarks, which holds
 // vybuchy's in a quarter of the memory.
-int hazards(int c)
+int hazards(const World &w, int c)
 {
-    return fastmaps() ? cellmarks[c] & MARK_HAZARDS : vybuchy[c];
+    return fastmaps(w) ? w.cellmarks[c] & MARK_HAZARDS : w.vybuchy[c];
 }
 
 bool samecell(const Sprite *s, const Player *pl)
@@ -31,23 +31,23 @@ bool samecell(const Sprite *s, const Player *pl)
 }
 
 // One bomb's step; true when it has gone off and is to be removed.
-bool bombstep(Spritelist *n, Player *pl, int d)
+bool bombstep(World &w, Spritelist *n, Player *pl, int d)
 {
     Sprite *s = n->s;
-    bmb = (Bomba *)n->obj;
+    Bomba *bmb = (Bomba *)n->obj;
     bool gone = false;
     bmb->timer -= d;
     if (bmb->timer <= 0) {
         gone = true;
-        tell(EV_EXPLOSION, s->xpos, s->ypos, bmb);
+        tell(w, EV_EXPLOSION, s->xpos, s->ypos, bmb);
         // The blast takes the owner's range now, not the one it was laid with.
         if (bmb->polobj == TYP_PLAYER) {
             pl->bomb += 1;
-            exploze(s->xpos, s->ypos, pl->dosah);
+            exploze(w, s->xpos, s->ypos, pl->dosah);
         } else if (bmb->polobj == TYP_MUFLON) {
             Muflon *m = (Muflon *)bmb->pol;
             m->bomb += 1;
-            exploze(s->xpos, s->ypos, m->dosah);
+            exploze(w, s->xpos, s->ypos, m->dosah);
         }
     }
     bmb->anit -= d;
@@ -62,7 +62,7 @@ bool bombstep(Spritelist *n, Player *pl, int d)
 // One flame's step; true when its last picture has passed.
 bool flamestep(Spritelist *n, int d)
 {
-    vyb = (Vybuch *)n->obj;
+    Vybuch *vyb = (Vybuch *)n->obj;
     vyb->anit -= d;
     if (vyb->anit > 0)
         return false;
@@ -72,56 +72,152 @@ bool flamestep(Spritelist *n, int d)
     return vyb->ani == 0;
 }
 
+int clamp(int v, int lim)
+{
+    return v > lim ? lim : (v < -lim ? -lim : v);
+}
+
+int towards0(int v)
+{
+    return v > 0 ? v - 1 : (v < 0 ? v + 1 : 0);
+}
+
+// The step and turn the controls asked for in the last pass, over its
+// length; then the controls follow this pass's input. The velocities ease
+// towards rest by one a pass and build up by two while a control is held; a
+// dying player only turns.
+void steer(World &w, Player &p, Motion &m, const Input &in)
+{
+    walk(w, p, m.fwd, m.strafe, m.lastd);
+    turn(p, m.spin, m.lastd);
+    // The mouse's turn; none leaves the heading as the keys left it.
+    if (in.mouse != 0)
+        turnby(p, in.mouse);
+    m.fwd = towards0(m.fwd);
+    m.strafe = towards0(m.strafe);
+    m.spin = towards0(m.spin);
+    if (in.turnleft != 0)
+        m.spin += 2;
+    if (in.turnright != 0)
+        m.spin -= 2;
+    if (p.ponem == 0) {
+        if (in.forward != 0)
+            m.fwd += 2;
+        if (in.back != 0)
+            m.fwd -= 2;
+        if (in.strafeleft != 0)
+            m.strafe += 2;
+        if (in.straferight != 0)
+            m.strafe -= 2;
+        if (m.bombkey == 0 && in.bomb != 0)
+            m.bombkey = 1;
+        else if (m.bombkey == -1 && in.bomb == 0)
+            m.bombkey = 0;
+    }
+    m.fwd = clamp(m.fwd, 16);
+    m.strafe = clamp(m.strafe, 16);
+    m.spin = clamp(m.spin, 2);
+}
+
 }  // namespace
 
-void init_game(void)
+void play_begin(World &w)
 {
-    takemaps();
+    for (int i = 0; i < w.nplayers; i++)
+        w.motion[i] = Motion{1, 0, 0, 0, 0, 0};
+}
+
+void tick(World &w, const Input *inputs, int d)
+{
+    clear_events(w);
+    for (int i = 0; i < w.nplayers; i++) {
+        Motion &m = w.motion[i];
+        if (m.moving != 0)
+            steer(w, w.players[i], m, inputs[i]);
+        m.moving = 1;
+        m.lastd = d;
+    }
+    // The objects step once a pass; their rules know one player.
+    Player &p = p1(w);
+    Motion &m = w.motion[0];
+    if (m.bombkey == 1) {
+        if (p.bomb != 0)
+            p.bomb -= 1;
+        else
+            m.bombkey = 0;
+    }
+    int wasclear = p.vict;
+    int r = game(w, &p, m.bombkey, d, &p.vict);
+    if (p.vict != 0 && wasclear == 0)
+        tell(w, EV_LEVEL_CLEAR, p.xp, p.yp, nullptr);
+    if (p.ponem == 0 && p.vict != 0 && p.pada < 170) {
+        p.pada += 1;
+        p.zp = p.pada << 16;
+    }
+    if (m.bombkey == 1)
+        m.bombkey = -1;
+    // The frame of this pass shows the player before a hit is felt: the
+    // sinking starts with the next frame.
+    w.cam[0] = Camera{p.xp, p.yp, p.zp, p.alfa};
+    if (r == 1 && p.mortal != 0) {
+        if (p.ponem == 0)
+            tell(w, EV_PLAYER_DIE, p.xp, p.yp, &p);
+        p.ponem = 1;
+    }
+    if (p.ponem != 0 && p.pada > 64) {
+        p.pada -= 1;
+        p.zp = p.pada << 16;
+    }
+}
+
+void init_game(World &w)
+{
+    takemaps(w);
     // Taken with the game rather than at the first search, so that what a
     // game holds stays the same while it runs.
-    mufsearch_init();
+    mufsearch_init(w);
 }
 
-void close_game(void)
+void close_game(World &w)
 {
-    freemaps();
-    mufsearch_free();
-    while (head->next != head)
-        removeobj(head->next);
+    freemaps(w);
+    mufsearch_free(w);
+    while (w.head->next != w.head)
+        removeobj(w.head->next);
 }
 
-int game(Player *pl, int lay, int d, int *clear)
+int game(World &w, Player *pl, int lay, int d, int *clear)
 {
     *clear = 1;
     int result = 0;
     if (lay == 1) {
-        addbomb(pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
-        tell(EV_BOMB_LAID, pl->xp, pl->yp, bmb);
+        Bomba *laid = addbomb(w, pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
+        tell(w, EV_BOMB_LAID, pl->xp, pl->yp, laid);
     }
-    initmaps();
+    initmaps(w);
     int px = pl->xp >> 16, py = pl->yp >> 16;
-    markmap(nepritel, px, py, NEP_PLAYER);
-    if (ongrid(px, py) && bonusy[px + py * mapxsize] != nullptr) {
-        Spritelist *b = bonusy[px + py * mapxsize];
+    markmap(w, w.nepritel, px, py, NEP_PLAYER);
+    if (ongrid(w, px, py) && w.bonusy[px + py * w.mapxsize] != nullptr) {
+        Spritelist *b = w.bonusy[px + py * w.mapxsize];
         if (b->typ == TYP_BONUS_BOMB) {
             pl->bomb += 1;
-            tell(EV_PICKUP_BOMB, b->s->xpos, b->s->ypos, nullptr);
+            tell(w, EV_PICKUP_BOMB, b->s->xpos, b->s->ypos, nullptr);
         } else if (b->typ == TYP_BONUS_RANGE) {
             pl->dosah += 1;
-            tell(EV_PICKUP_RANGE, b->s->xpos, b->s->ypos, nullptr);
+            tell(w, EV_PICKUP_RANGE, b->s->xpos, b->s->ypos, nullptr);
         }
         removeobj(b);
-        dropbonus(px + py * mapxsize);
+        dropbonus(w, px + py * w.mapxsize);
         result = 2;
     }
 
-    knownmaps = 1;
-    for (Spritelist *n = head->next; n->typ != TYP_HEAD;) {
+    w.knownmaps = 1;
+    for (Spritelist *n = w.head->next; n->typ != TYP_HEAD;) {
         bool gone = false;
         switch (n->typ) {
         case TYP_BOMB:
             *clear = 0;
-            gone = bombstep(n, pl, d);
+            gone = bombstep(w, n, pl, d);
             break;
         case TYP_EXPLOSION:
             *clear = 0;
@@ -134,27 +230,27 @@ int game(Player *pl, int lay, int d, int *clear)
             if (samecell(n->s, pl))
                 result = 1;
             Tuton *t = (Tuton *)n->obj;
-            int c = cellof(n->s);
-            if (c >= 0 && (hazards(c) & VYB_EXPLOSION) != 0 && t->chcip == 0) {
-                tell(EV_TUTON_DIE, n->s->xpos, n->s->ypos, t);
+            int c = cellof(w, n->s);
+            if (c >= 0 && (hazards(w, c) & VYB_EXPLOSION) != 0 && t->chcip == 0) {
+                tell(w, EV_TUTON_DIE, n->s->xpos, n->s->ypos, t);
                 t->chcip = 1;
                 t->ani = 4;
                 t->anit = t->rychlost;
             }
-            gone = tuton_play(n, d) != 0;
+            gone = tuton_play(w, n, d) != 0;
             break;
         }
         case TYP_MUFLON: {
             *clear = 0;
             Muflon *m = (Muflon *)n->obj;
-            int c = cellof(n->s);
-            if (c >= 0 && (hazards(c) & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
-                tell(EV_MUFLON_DIE, n->s->xpos, n->s->ypos, m);
+            int c = cellof(w, n->s);
+            if (c >= 0 && (hazards(w, c) & (VYB_EXPLOSION | VYB_TUTON)) != 0 && m->chcip == 0) {
+                tell(w, EV_MUFLON_DIE, n->s->xpos, n->s->ypos, m);
                 m->chcip = 1;
                 m->ani = 4;
                 m->anit = m->rychlost;
             }
-            gone = muflon_play(n, d) != 0;
+            gone = muflon_play(w, n, d) != 0;
             break;
         }
         default: break;
@@ -166,7 +262,7 @@ int game(Player *pl, int lay, int d, int *clear)
             removeobj(n);
         n = next;
     }
-    knownmaps = 0;
+    w.knownmaps = 0;
     return result;
 }
 

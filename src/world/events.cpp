@@ -1,21 +1,20 @@
 #include "world/events.h"
 
+#include "world/world.h"
+
 namespace bombmaze {
 
-Event events[MAXEVENTS];
-int nevents = 0;
-
-void tell(int kind, int x, int y, const void *obj)
+void tell(World &w, int kind, int x, int y, const void *obj)
 {
     // Nothing may look for a while (a game ticked without the play loop):
     // the oldest stay, the rest are dropped.
-    if (nevents < MAXEVENTS)
-        events[nevents++] = {kind, x, y, obj};
+    if (w.nevents < MAXEVENTS)
+        w.events[w.nevents++] = {kind, x, y, obj};
 }
 
-void clear_events(void)
+void clear_events(World &w)
 {
-    nevents = 0;
+    w.nevents = 0;
 }
 
 }  // namespace bombmaze

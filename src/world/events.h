@@ -24,11 +24,10 @@ struct Event {
     const void *obj;  // the object it concerns, only to tell objects apart
 };
 
-constexpr int MAXEVENTS = 64;
-extern Event events[MAXEVENTS];  // the list, oldest first
-extern int nevents;              // entries in use
+constexpr int MAXEVENTS = 64;  // a world's list holds as many (World.events)
 
-void tell(int kind, int x, int y, const void *obj);  // adds one; a full list takes no more
-void clear_events(void);                             // empties the list
+struct World;
+void tell(World &w, int kind, int x, int y, const void *obj);  // adds one; a full list takes no more
+void clear_events(World &w);                                   // empties the list
 
 }  // namespace bombmaze

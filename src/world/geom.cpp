@@ -12,7 +12,7 @@ namespace bombmaze {
 // the crossings move away from it, every operation rounding in the one
 // direction, so the squared distance never falls; that bound decides dh < dv
 // as running both searches to their walls would.
-int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
+int raycast(const World &w, float x0, float y0, float x1, float y1, float *hx, float *hy)
 {
     if (x1 == x0 && y1 == y0) {
         *hx = x0;
@@ -32,15 +32,15 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     float dv = 1e15f, sv = 0.0f;
     if (x1 != x0) {
         float k = (y1 - y0) / (x1 - x0);
-        for (int i = 0; i < mapxsize; i++) {
+        for (int i = 0; i < w.mapxsize; i++) {
             float yy = (gx - x0) * k + y0;
             vx = gx;
             vy = yy;
             int cx = ftoi(gx) >> 8;
             int cy = ftoi(yy) >> 8;
-            if (getmap(cx, cy) > 0 && gx != x0)
+            if (getmap(w, cx, cy) > 0 && gx != x0)
                 break;
-            if (getmap(cx - 1, cy) > 0 && gx != x0)
+            if (getmap(w, cx - 1, cy) > 0 && gx != x0)
                 break;
             gx += (float)(256 * sx);
         }
@@ -52,7 +52,7 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     float dh = 1e16f;
     if (y1 != y0) {
         float k = (x1 - x0) / (y1 - y0);
-        for (int i = 0; i < mapysize; i++) {
+        for (int i = 0; i < w.mapysize; i++) {
             float xx = (gy - y0) * k + x0;
             wx = xx;
             wy = gy;
@@ -63,9 +63,9 @@ int raycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
             }
             int cx = ftoi(xx) >> 8;
             int cy = ftoi(gy) >> 8;
-            if (getmap(cx, cy) > 0 && gy != y0)
+            if (getmap(w, cx, cy) > 0 && gy != y0)
                 break;
-            if (getmap(cx, cy - 1) > 0 && gy != y0)
+            if (getmap(w, cx, cy - 1) > 0 && gy != y0)
                 break;
             gy += (float)(256 * sy);
         }

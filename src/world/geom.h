@@ -9,7 +9,8 @@ namespace bombmaze {
 
 // First opaque grid boundary on the ray from (x1, y1) through (x2, y2):
 // 1 on a horizontal grid line, 0 on a vertical one.
-int raycast(float x1, float y1, float x2, float y2, float *hx, float *hy);
+struct World;
+int raycast(const World &w, float x1, float y1, float x2, float y2, float *hx, float *hy);
 // The rest are inline: the renderer calls them for every sprite.
 
 // Intersection of two unbounded lines; 0 (nothing written) when parallel.

@@ -13,31 +13,22 @@
 
 namespace bombmaze {
 
-int mapxsize = 0;
-int mapysize = 0;
-int *map = nullptr;
-int *map0 = nullptr;
-int plx = -1;
-int ply = -1;
-MapReport map_report = nullptr;
-void *map_report_ctx = nullptr;
-
 namespace {
 
 const int MAXSIDE = LEVEL_MAXSIDE;
 
-void report(int line, int col, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void report(const MapReporter &rep, int line, int col, const char *fmt, ...) __attribute__((format(printf, 4, 5)));
 
-void report(int line, int col, const char *fmt, ...)
+void report(const MapReporter &rep, int line, int col, const char *fmt, ...)
 {
-    if (map_report == nullptr)
+    if (rep.report == nullptr)
         return;
     char msg[200];
     va_list ap;
     va_start(ap, fmt);
     std::vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
-    map_report(map_report_ctx, line, col, msg);
+    rep.report(rep.ctx, line, col, msg);
 }
 
 // Reads one row: calls cell(letter, digit, column) for every complete pair and
@@ -80,7 +71,7 @@ Sprite *cellsprite(int x, int y, Gfx *g)
     return newsprite(x * CELL + HALFCELL, y * CELL + HALFCELL, 0, g);
 }
 
-void addtuton(int x, int y)
+void addtuton(World &w, int x, int y)
 {
     Sprite *s = cellsprite(x, y, &tut[0]);
     Tuton *t = (Tuton *)mymalloc(sizeof(Tuton));
@@ -88,14 +79,14 @@ void addtuton(int x, int y)
     t->nahoda = 0;
     t->ani = 0;
     t->anit = 100;
-    t->smer = std::rand() % 4;
+    t->smer = rng_rand(w.rng) % 4;
     t->oxp = x;
     t->oyp = y;
     t->chcip = 0;
-    addspr(head, s, TYP_TUTON, t);
+    addspr(w.head, s, TYP_TUTON, t);
 }
 
-void addmuflon(int x, int y)
+void addmuflon(World &w, int x, int y)
 {
     Sprite *s = cellsprite(x, y, &muf[0]);
     Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
@@ -113,69 +104,69 @@ void addmuflon(int x, int y)
     m->dosah = 2;
     m->stav = STAV_IDLE;
     m->refresh = 200;
-    addspr(head, s, TYP_MUFLON, m);
+    addspr(w.head, s, TYP_MUFLON, m);
 }
 
 // Measures the file: every row as wide as the first. 1 when the shape is good.
-int measure(FILE *f)
+int measure(World &w, const MapReporter &rep, FILE *f)
 {
-    mapysize = 1;
+    w.mapysize = 1;
     for (;;) {
         bool eof = false;
         int endcol = 0;
         int n = readrow(f, &eof, &endcol, [](int, int, int) {});
-        if (mapysize == 1) {
+        if (w.mapysize == 1) {
             if (n == 0) {
-                report(1, endcol, "the first row has no cell");
+                report(rep, 1, endcol, "the first row has no cell");
                 return 0;
             }
-            mapxsize = n;
-            if (mapxsize > MAXSIDE) {
-                report(1, endcol, "the level is too large (more than %d cells in a row)", MAXSIDE);
+            w.mapxsize = n;
+            if (w.mapxsize > MAXSIDE) {
+                report(rep, 1, endcol, "the level is too large (more than %d cells in a row)", MAXSIDE);
                 return 0;
             }
         } else if (n > MAXSIDE) {
-            report(mapysize, endcol, "row %d has more than %d cells; the first row has %d", mapysize, MAXSIDE,
-                   mapxsize);
+            report(rep, w.mapysize, endcol, "row %d has more than %d cells; the first row has %d", w.mapysize, MAXSIDE,
+                   w.mapxsize);
             return 0;
-        } else if (n != mapxsize) {
+        } else if (n != w.mapxsize) {
             if (n == 0 && eof)
-                report(mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
+                report(rep, w.mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
             else
-                report(mapysize, endcol, "row %d has %d cells; the first row has %d", mapysize, n, mapxsize);
+                report(rep, w.mapysize, endcol, "row %d has %d cells; the first row has %d", w.mapysize, n, w.mapxsize);
             return 0;
         }
         if (eof)
             return 1;
-        if (mapysize == MAXSIDE) {
-            report(mapysize + 1, 1, "the level is too large (more than %d rows)", MAXSIDE);
+        if (w.mapysize == MAXSIDE) {
+            report(rep, w.mapysize + 1, 1, "the level is too large (more than %d rows)", MAXSIDE);
             return 0;
         }
-        mapysize++;
+        w.mapysize++;
     }
 }
 
 }  // namespace
 
-int load_map(const char *name, int flag)
+int load_map(World &w, const char *name, int flag, const MapReporter &rep)
 {
-    plx = ply = -1;
-    mapxsize = mapysize = 0;
+    w.plx = w.ply = -1;
+    w.mapxsize = w.mapysize = 0;
     const char *why = "";
     FILE *f = open_regular(name, &why);
     if (f == nullptr) {
-        report(0, 0, "cannot open: %s", why);
+        report(rep, 0, 0, "cannot open: %s", why);
         return 0;
     }
-    if (!measure(f)) {
+    if (!measure(w, rep, f)) {
         std::fclose(f);
         return 0;
     }
     std::rewind(f);
-    map = (int *)mymalloc(mapxsize * mapysize * 4);
+    w.map = (int *)mymalloc(w.mapxsize * w.mapysize * 4);
 
     // A failed load takes back everything it appended after this node.
-    Spritelist *last = flag != 0 ? head->prev : nullptr;
+    Spritelist *last = flag != 0 ? w.head->prev : nullptr;
     int pline = 0, pcol = 0;
     int muflons = 0, tutons = 0, pickups = 0;
     bool ok = true;
@@ -183,12 +174,12 @@ int load_map(const char *name, int flag)
     auto count = [&](int *n, int most, const char *what, int line, int col) {
         if (++*n <= most)
             return true;
-        report(line, col, "the level has more %s than %d", what, most);
+        report(rep, line, col, "the level has more %s than %d", what, most);
         ok = false;
         return false;
     };
-    for (int i = 0; i < mapysize && ok; i++) {
-        int y = mapysize - 1 - i;
+    for (int i = 0; i < w.mapysize && ok; i++) {
+        int y = w.mapysize - 1 - i;
         int x = 0;
         bool eof = false;
         int endcol = 0;
@@ -200,13 +191,13 @@ int load_map(const char *name, int flag)
             case 'Z': v = CELL_WALL; break;
             case 'z': v = CELL_BREAKABLE; break;
             case 'P':
-                if (plx != -1) {
-                    report(i + 1, col, "second start cell; the first is at %d:%d", pline, pcol);
+                if (w.plx != -1) {
+                    report(rep, i + 1, col, "second start cell; the first is at %d:%d", pline, pcol);
                     ok = false;
                     return;
                 }
-                plx = x;
-                ply = y;
+                w.plx = x;
+                w.ply = y;
                 pline = i + 1;
                 pcol = col;
                 break;
@@ -214,108 +205,87 @@ int load_map(const char *name, int flag)
                 if (!count(&tutons, LEVEL_MAXTUTONS, "tutons", i + 1, col))
                     return;
                 if (flag != 0)
-                    addtuton(x, y);
+                    addtuton(w, x, y);
                 break;
             case 'M':
                 if (!count(&muflons, LEVEL_MAXMUFLONS, "muflons", i + 1, col))
                     return;
                 if (flag != 0)
-                    addmuflon(x, y);
+                    addmuflon(w, x, y);
                 break;
             default: break;
             }
             if ((digit == '1' || digit == '2') && !count(&pickups, LEVEL_MAXPICKUPS, "pick-ups", i + 1, col + 1))
                 return;
-            map[x + y * mapxsize] = v;
+            w.map[x + y * w.mapxsize] = v;
             if (flag != 0) {
                 if (digit == '1')
-                    addspr(head, cellsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
+                    addspr(w.head, cellsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
                 else if (digit == '2')
-                    addspr(head, cellsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
+                    addspr(w.head, cellsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
             }
             x++;
         });
     }
     std::fclose(f);
-    if (ok && plx == -1) {
-        report(0, 0, "no start cell (P)");
+    if (ok && w.plx == -1) {
+        report(rep, 0, 0, "no start cell (P)");
         ok = false;
     }
     if (!ok) {
-        while (last != nullptr && last->next != head)
+        while (last != nullptr && last->next != w.head)
             removeobj(last->next);
-        free_map();
+        free_map(w);
         return 0;
     }
-    map0 = (int *)mymalloc(mapxsize * mapysize * 4);
-    std::memcpy(map0, map, (size_t)mapxsize * (size_t)mapysize * 4);
+    w.map0 = (int *)mymalloc(w.mapxsize * w.mapysize * 4);
+    std::memcpy(w.map0, w.map, (size_t)w.mapxsize * (size_t)w.mapysize * 4);
     return 1;
 }
 
-void free_map(void)
+void free_map(World &w)
 {
-    if (map0 != nullptr)
-        myfree(map0, mapxsize * mapysize * 4);
-    map0 = nullptr;
-    if (map == nullptr)
+    if (w.map0 != nullptr)
+        myfree(w.map0, w.mapxsize * w.mapysize * 4);
+    w.map0 = nullptr;
+    if (w.map == nullptr)
         return;
-    myfree(map, mapxsize * mapysize * 4);
-    map = nullptr;
+    myfree(w.map, w.mapxsize * w.mapysize * 4);
+    w.map = nullptr;
 }
 
-HeldGrid grid_aside(void)
+int check_map(const char *name, const MapReporter &rep)
 {
-    HeldGrid g = {map, map0, mapxsize, mapysize, plx, ply};
-    map = nullptr;
-    map0 = nullptr;
-    return g;
+    World scratch;
+    return load_map(scratch, name, 0, rep);
 }
 
-void grid_back(HeldGrid g)
+void ormap(const World &w, int *cells, int x, int y, int bits)
 {
-    free_map();
-    map = g.cells;
-    map0 = g.cells0;
-    mapxsize = g.w;
-    mapysize = g.h;
-    plx = g.x;
-    ply = g.y;
-}
-
-int check_map(const char *name)
-{
-    HeldGrid held = grid_aside();
-    int ok = load_map(name, 0);
-    grid_back(held);
-    return ok;
-}
-
-void ormap(int *cells, int x, int y, int bits)
-{
-    if (!ongrid(x, y))
+    if (!ongrid(w, x, y))
         return;
-    cells[x + y * mapxsize] |= bits;
+    cells[x + y * w.mapxsize] |= bits;
 }
 
-void printmap(const int *cells)
+void printmap(const World &w, const int *cells)
 {
-    for (int y = mapysize - 1; y >= 0; y--) {
-        for (int x = 0; x < mapxsize; x++) {
-            int v = map[x + y * mapxsize];
+    for (int y = w.mapysize - 1; y >= 0; y--) {
+        for (int x = 0; x < w.mapxsize; x++) {
+            int v = w.map[x + y * w.mapxsize];
             int first = v == CELL_WALL ? 'Z' : ' ';
-            int second = v == CELL_BREAKABLE ? 'z' : (48 + (cells[x + y * mapxsize] & 0xFF)) % 256;
+            int second = v == CELL_BREAKABLE ? 'z' : (48 + (cells[x + y * w.mapxsize] & 0xFF)) % 256;
             std::printf("%c%c", first, second);
         }
         std::printf("\n");
     }
 }
 
-int bodyhit(int x, int y)
+int bodyhit(const World &w, int x, int y)
 {
-    return getmap((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
-           getmap((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
-           getmap((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0 ||
-           getmap((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0;
+    return getmap(w, (x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap(w, (x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) > 0 ||
+           getmap(w, (x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0 ||
+           getmap(w, (x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16) > 0;
 }
 
 int blizko(int dir, int x, int y)
@@ -328,9 +298,9 @@ int blizko(int dir, int x, int y)
     }
 }
 
-int zed(int dir, int x, int y)
+int zed(const World &w, int dir, int x, int y)
 {
-    return getmap((x >> 16) + DIR_DX[dir], (y >> 16) + DIR_DY[dir]) != CELL_FLOOR ? 1 : 0;
+    return getmap(w, (x >> 16) + DIR_DX[dir], (y >> 16) + DIR_DY[dir]) != CELL_FLOOR ? 1 : 0;
 }
 
 }  // namespace bombmaze

@@ -7,49 +7,33 @@
 #include "base/units.h"
 #include "world/events.h"
 #include "world/map.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
-Spritelist *head = nullptr;
-Bomba *bmb = nullptr;
-Sprite *sp = nullptr;
-Vybuch *vyb = nullptr;
-Spritelist **bonusy = nullptr;
-int *vybuchy = nullptr;
-int *nepritel = nullptr;
-unsigned char *cellmarks = nullptr;
-int nbonus = 0;
-int ntuton = 0;
-unsigned mapsepoch = 0;
-
 namespace {
 
-// Every cell marked since the maps were last cleared, once: a cell is listed
-// when its first mark comes, which finds no bit of the maps in its
-// cellmarks. Should the list fill, the next initmaps clears the maps whole.
-int *marked = nullptr;
-int nmarked = 0;
-int maxmarked = 0;
-bool overflow = false;
+// A cell is listed when its first mark comes, which finds no bit of the maps
+// in its cellmarks.
 
 // Lists cell c for the next clear unless a mark is there already.
-inline void list(int c)
+inline void list(World &w, int c)
 {
-    if ((cellmarks[c] & MARK_MAPS) != 0)
+    if ((w.cellmarks[c] & MARK_MAPS) != 0)
         return;
-    if (nmarked < maxmarked)
-        marked[nmarked++] = c;
+    if (w.nmarked < w.maxmarked)
+        w.marked[w.nmarked++] = c;
     else
-        overflow = true;
+        w.overflow = true;
 }
 
 // The entry of cell (x, y), listed for the next clear; -1 outside the grid.
-inline int note(int x, int y)
+inline int note(World &w, int x, int y)
 {
-    if (!ongrid(x, y))
+    if (!ongrid(w, x, y))
         return -1;
-    int c = x + y * mapxsize;
-    list(c);
+    int c = x + y * w.mapxsize;
+    list(w, c);
     return c;
 }
 
@@ -130,19 +114,19 @@ Sprite *newsprite(int x, int y, int z, Gfx *g)
     return s;
 }
 
-void addbum(int x, int y)
+void addbum(World &w, int x, int y)
 {
-    sp = newsprite(x, y, 64, &bum[0]);
-    vyb = (Vybuch *)mymalloc(sizeof(Vybuch));
+    Sprite *sp = newsprite(x, y, 64, &bum[0]);
+    Vybuch *vyb = (Vybuch *)mymalloc(sizeof(Vybuch));
     vyb->anit = 50;
     vyb->ani = 0;
-    addspr(head, sp, TYP_EXPLOSION, vyb);
+    addspr(w.head, sp, TYP_EXPLOSION, vyb);
 }
 
-void addbomb(int x, int y, int dosah, int polobj, void *pol)
+Bomba *addbomb(World &w, int x, int y, int dosah, int polobj, void *pol)
 {
-    sp = newsprite(x, y, 0, &bomba[0]);
-    bmb = (Bomba *)mymalloc(sizeof(Bomba));
+    Sprite *sp = newsprite(x, y, 0, &bomba[0]);
+    Bomba *bmb = (Bomba *)mymalloc(sizeof(Bomba));
     bmb->timer = 3000;
     bmb->ani = 0;
     bmb->anit = 70;
@@ -150,60 +134,61 @@ void addbomb(int x, int y, int dosah, int polobj, void *pol)
     bmb->polobj = polobj;
     bmb->pol = pol;
     bmb->idx = 0;
-    addspr(head, sp, TYP_BOMB, bmb);
+    addspr(w.head, sp, TYP_BOMB, bmb);
+    return bmb;
 }
 
-void markmap(int *cells, int x, int y, int bits)
+void markmap(World &w, int *cells, int x, int y, int bits)
 {
-    mapsepoch++;
-    int c = note(x, y);
+    w.mapsepoch++;
+    int c = note(w, x, y);
     if (c < 0)
         return;
     cells[c] |= bits;
-    if (cells == nepritel)
-        cellmarks[c] |= bits != 0 ? MARK_TARGET : 0;
+    if (cells == w.nepritel)
+        w.cellmarks[c] |= bits != 0 ? MARK_TARGET : 0;
     else
-        cellmarks[c] |= (unsigned char)(bits & MARK_HAZARDS);
+        w.cellmarks[c] |= (unsigned char)(bits & MARK_HAZARDS);
 }
 
-void dropbonus(int c)
+void dropbonus(World &w, int c)
 {
-    if (bonusy[c] != nullptr)
-        nbonus--;
-    bonusy[c] = nullptr;
-    cellmarks[c] &= (unsigned char)~MARK_PICKUP;
+    if (w.bonusy[c] != nullptr)
+        w.nbonus--;
+    w.bonusy[c] = nullptr;
+    w.cellmarks[c] &= (unsigned char)~MARK_PICKUP;
 }
 
 namespace {
 
 // Bombs mark their whole cross, walls or not, clipped to the grid.
-void markblast(int cx, int cy, int d)
+void markblast(World &w, int cx, int cy, int d)
 {
     long long lo = (long long)cx - d + 1, hi = (long long)cx + d - 1;
-    if (cy >= 0 && cy < mapysize) {
-        for (long long i = lo < 0 ? 0 : lo; i <= hi && i < mapxsize; i++)
-            markmap(vybuchy, (int)i, cy, VYB_BLAST);
+    if (cy >= 0 && cy < w.mapysize) {
+        for (long long i = lo < 0 ? 0 : lo; i <= hi && i < w.mapxsize; i++)
+            markmap(w, w.vybuchy, (int)i, cy, VYB_BLAST);
     }
     lo = (long long)cy - d + 1;
     hi = (long long)cy + d - 1;
-    if (cx >= 0 && cx < mapxsize) {
-        for (long long j = lo < 0 ? 0 : lo; j <= hi && j < mapysize; j++)
-            markmap(vybuchy, cx, (int)j, VYB_BLAST);
+    if (cx >= 0 && cx < w.mapxsize) {
+        for (long long j = lo < 0 ? 0 : lo; j <= hi && j < w.mapysize; j++)
+            markmap(w, w.vybuchy, cx, (int)j, VYB_BLAST);
     }
 }
 
 // The cells around a tuton and ahead of it, and where a bomb laid now would
 // catch it; its cells are counted in ntuton. Within a rebuild a cell is
 // listed once (its first mark leaves a bit of the maps in its cellmarks), so the list,
-// with room for every cell twice, cannot fill here. The globals are held in
+// with room for every cell twice, cannot fill here. The fields are held in
 // locals: a byte store to cellmarks could change any of them, as far as the
 // compiler knows, and it would read them all again after each; and apart
 // from initmaps, which has too many of its own to keep these in registers.
-__attribute__((noinline)) void marktuton(const Sprite *s, const Tuton *t)
+__attribute__((noinline)) void marktuton(World &wd, const Sprite *s, const Tuton *t)
 {
-    const int w = mapxsize, h = mapysize;
-    unsigned char *marks = cellmarks;
-    int *hazards = vybuchy, *list = marked, count = nmarked, tutons = ntuton;
+    const int w = wd.mapxsize, h = wd.mapysize;
+    unsigned char *marks = wd.cellmarks;
+    int *hazards = wd.vybuchy, *list = wd.marked, count = wd.nmarked, tutons = wd.ntuton;
     // vybuchy holds cellmarks' hazard bits: it is written, not read.
     auto track = [&](int c, int bits) {
         unsigned char b = marks[c];
@@ -247,124 +232,124 @@ __attribute__((noinline)) void marktuton(const Sprite *s, const Tuton *t)
         py += dy;
         left -= percell;
         if (left < 0) {
-            nmarked = count;
-            markmap(nepritel, px, py, NEP_TUTON);
-            count = nmarked;
+            wd.nmarked = count;
+            markmap(wd, wd.nepritel, px, py, NEP_TUTON);
+            count = wd.nmarked;
             left = 1000000000;
         }
     }
-    nmarked = count;
-    ntuton = tutons;
+    wd.nmarked = count;
+    wd.ntuton = tutons;
 }
 
 }  // namespace
 
-void initmaps(void)
+void initmaps(World &w)
 {
-    mapsepoch++;
+    w.mapsepoch++;
     // A tick marks a few cells of a large grid: clearing those alone gives the
     // maps a full clear would.
-    const int n = mapxsize * mapysize;
-    if (overflow) {
-        std::memset(bonusy, 0, sizeof(Spritelist *) * n);
-        std::memset(vybuchy, 0, sizeof(int) * n);
-        std::memset(nepritel, 0, sizeof(int) * n);
+    const int n = w.mapxsize * w.mapysize;
+    if (w.overflow) {
+        std::memset(w.bonusy, 0, sizeof(Spritelist *) * n);
+        std::memset(w.vybuchy, 0, sizeof(int) * n);
+        std::memset(w.nepritel, 0, sizeof(int) * n);
         for (int c = 0; c < n; c++)
-            cellmarks[c] &= MARK_SOLID;
+            w.cellmarks[c] &= MARK_SOLID;
     } else {
         // Most marks are hazards: the other two maps are written only where
         // cellmarks shows they hold something.
-        unsigned char *marks = cellmarks;
-        int *hazards = vybuchy;
-        const int *list = marked, count = nmarked;
+        unsigned char *marks = w.cellmarks;
+        int *hazards = w.vybuchy;
+        const int *list = w.marked, count = w.nmarked;
         for (int i = 0; i < count; i++) {
             int c = list[i];
             if ((marks[c] & (MARK_TARGET | MARK_PICKUP)) != 0) {
-                bonusy[c] = nullptr;
-                nepritel[c] = 0;
+                w.bonusy[c] = nullptr;
+                w.nepritel[c] = 0;
             }
             hazards[c] = 0;
             marks[c] &= MARK_SOLID;
         }
     }
-    nmarked = 0;
-    overflow = false;
-    nbonus = 0;
-    ntuton = 0;
-    for (Spritelist *node = head->next; node->typ != TYP_HEAD; node = node->next) {
+    w.nmarked = 0;
+    w.overflow = false;
+    w.nbonus = 0;
+    w.ntuton = 0;
+    for (Spritelist *node = w.head->next; node->typ != TYP_HEAD; node = node->next) {
         const Sprite *s = node->s;
         int cx = s->xpos >> 16, cy = s->ypos >> 16;
         switch (node->typ) {
         case TYP_BOMB:
-            markmap(vybuchy, cx, cy, VYB_BOMB);
-            markblast(cx, cy, ((const Bomba *)node->obj)->dosah);
+            markmap(w, w.vybuchy, cx, cy, VYB_BOMB);
+            markblast(w, cx, cy, ((const Bomba *)node->obj)->dosah);
             break;
-        case TYP_EXPLOSION: markmap(vybuchy, cx, cy, VYB_EXPLOSION); break;
+        case TYP_EXPLOSION: markmap(w, w.vybuchy, cx, cy, VYB_EXPLOSION); break;
         case TYP_BONUS_BOMB:
         case TYP_BONUS_RANGE: {
-            if (!ongrid(cx, cy))
+            if (!ongrid(w, cx, cy))
                 break;
-            int c = cx + cy * mapxsize;
-            list(c);
-            if (bonusy[c] == nullptr)
-                nbonus++;
-            bonusy[c] = node;
-            cellmarks[c] |= MARK_PICKUP;
+            int c = cx + cy * w.mapxsize;
+            list(w, c);
+            if (w.bonusy[c] == nullptr)
+                w.nbonus++;
+            w.bonusy[c] = node;
+            w.cellmarks[c] |= MARK_PICKUP;
             break;
         }
-        case TYP_TUTON: marktuton(s, (const Tuton *)node->obj); break;
+        case TYP_TUTON: marktuton(w, s, (const Tuton *)node->obj); break;
         default: break;
         }
     }
 }
 
-void takemaps(void)
+void takemaps(World &w)
 {
-    int n = mapxsize * mapysize;
-    bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
-    vybuchy = (int *)mymalloc(sizeof(int) * n);
-    nepritel = (int *)mymalloc(sizeof(int) * n);
-    cellmarks = (unsigned char *)mymalloc(n);
+    int n = w.mapxsize * w.mapysize;
+    w.bonusy = (Spritelist **)mymalloc(sizeof(Spritelist *) * n);
+    w.vybuchy = (int *)mymalloc(sizeof(int) * n);
+    w.nepritel = (int *)mymalloc(sizeof(int) * n);
+    w.cellmarks = (unsigned char *)mymalloc(n);
     // Each cell is listed once a rebuild (twice at most when a pick-up is
     // taken and the cell marked again), so the full clear stays a guard.
-    maxmarked = 2 * n;
-    marked = (int *)mymalloc(sizeof(int) * maxmarked);
-    std::memset(bonusy, 0, sizeof(Spritelist *) * n);
-    std::memset(vybuchy, 0, sizeof(int) * n);
-    std::memset(nepritel, 0, sizeof(int) * n);
+    w.maxmarked = 2 * n;
+    w.marked = (int *)mymalloc(sizeof(int) * w.maxmarked);
+    std::memset(w.bonusy, 0, sizeof(Spritelist *) * n);
+    std::memset(w.vybuchy, 0, sizeof(int) * n);
+    std::memset(w.nepritel, 0, sizeof(int) * n);
     for (int c = 0; c < n; c++)
-        cellmarks[c] = map[c] != CELL_FLOOR ? MARK_SOLID : 0;
-    nmarked = 0;
-    overflow = false;
-    nbonus = 0;
-    ntuton = 0;
+        w.cellmarks[c] = w.map[c] != CELL_FLOOR ? MARK_SOLID : 0;
+    w.nmarked = 0;
+    w.overflow = false;
+    w.nbonus = 0;
+    w.ntuton = 0;
 }
 
-void freemaps(void)
+void freemaps(World &w)
 {
-    int n = mapxsize * mapysize;
-    if (bonusy != nullptr)
-        myfree(bonusy, sizeof(Spritelist *) * n);
-    if (vybuchy != nullptr)
-        myfree(vybuchy, sizeof(int) * n);
-    if (nepritel != nullptr)
-        myfree(nepritel, sizeof(int) * n);
-    if (cellmarks != nullptr)
-        myfree(cellmarks, n);
-    if (marked != nullptr)
-        myfree(marked, sizeof(int) * maxmarked);
-    cellmarks = nullptr;
-    bonusy = nullptr;
-    vybuchy = nullptr;
-    nepritel = nullptr;
-    marked = nullptr;
-    nmarked = 0;
-    maxmarked = 0;
+    int n = w.mapxsize * w.mapysize;
+    if (w.bonusy != nullptr)
+        myfree(w.bonusy, sizeof(Spritelist *) * n);
+    if (w.vybuchy != nullptr)
+        myfree(w.vybuchy, sizeof(int) * n);
+    if (w.nepritel != nullptr)
+        myfree(w.nepritel, sizeof(int) * n);
+    if (w.cellmarks != nullptr)
+        myfree(w.cellmarks, n);
+    if (w.marked != nullptr)
+        myfree(w.marked, sizeof(int) * w.maxmarked);
+    w.cellmarks = nullptr;
+    w.bonusy = nullptr;
+    w.vybuchy = nullptr;
+    w.nepritel = nullptr;
+    w.marked = nullptr;
+    w.nmarked = 0;
+    w.maxmarked = 0;
 }
 
-void exploze(int x, int y, int dosah)
+void exploze(World &w, int x, int y, int dosah)
 {
-    addbum(x, y);
+    addbum(w, x, y);
     const int armx[4] = {1, -1, 0, 0}, army[4] = {0, 0, 1, -1};
     int bx = x >> 16, by = y >> 16;
     for (int a = 0; a < 4; a++) {
@@ -372,18 +357,18 @@ void exploze(int x, int y, int dosah)
         // beyond the int range.
         int k = 1;
         int cx = bx + armx[a], cy = by + army[a];
-        while (k < dosah && getmap(cx, cy) == CELL_FLOOR) {
-            addbum(x + armx[a] * k * CELL, y + army[a] * k * CELL);
+        while (k < dosah && getmap(w, cx, cy) == CELL_FLOOR) {
+            addbum(w, x + armx[a] * k * CELL, y + army[a] * k * CELL);
             k++;
             cx += armx[a];
             cy += army[a];
         }
-        if (k < dosah && ongrid(cx, cy) && map[cx + cy * mapxsize] == CELL_BREAKABLE) {
-            map[cx + cy * mapxsize] = CELL_FLOOR;
-            mapsepoch++;
-            if (cellmarks != nullptr)
-                cellmarks[cx + cy * mapxsize] &= (unsigned char)~MARK_SOLID;
-            tell(EV_WALL_BREAK, cx * CELL + HALFCELL, cy * CELL + HALFCELL, nullptr);
+        if (k < dosah && ongrid(w, cx, cy) && w.map[cx + cy * w.mapxsize] == CELL_BREAKABLE) {
+            w.map[cx + cy * w.mapxsize] = CELL_FLOOR;
+            w.mapsepoch++;
+            if (w.cellmarks != nullptr)
+                w.cellmarks[cx + cy * w.mapxsize] &= (unsigned char)~MARK_SOLID;
+            tell(w, EV_WALL_BREAK, cx * CELL + HALFCELL, cy * CELL + HALFCELL, nullptr);
         }
     }
 }

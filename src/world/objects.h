@@ -17,7 +17,7 @@ enum {
     TYP_PLAYER = 7,  // never a node: owner code of the player's bombs
 };
 
-// Hazard bits of vybuchy.
+// Hazard bits of vybuchy (World).
 enum {
     VYB_EXPLOSION = 1,   // flames burn here now
     VYB_BLAST = 2,       // a burning bomb will send flames here
@@ -118,28 +118,7 @@ struct SMuflon {
 };
 typedef SMuflon Muflon;
 
-extern Spritelist *head;  // the list head, for the whole run
-extern Bomba *bmb;        // working variables of the tick and of addbum
-extern Sprite *sp;
-extern Vybuch *vyb;
-extern Spritelist **bonusy;  // per cell: the pick-up node lying there, or null
-extern int *vybuchy;         // per cell: VYB_* bits
-extern int *nepritel;        // per cell: NEP_* bits
-// Per cell: what the three maps and the grid hold, in one byte for the
-// muflon's searches, which then read a few cache lines where the maps would
-// take dozens. It follows the maps as long as they are written through the
-// functions below, and the grid as long as, from takemaps on, only exploze
-// breaks its walls.
-extern unsigned char *cellmarks;
-// What the last initmaps put in the maps, for the muflon's searches: the cells
-// holding a pick-up (less those taken since, through dropbonus) and the cells
-// with a tuton's bits.
-extern int nbonus;
-extern int ntuton;
-// Changes whenever the maps or the grid may have changed otherwise than by a
-// pick-up taken or by marks put back at once: at every rebuild, every mark
-// and every broken wall.
-extern unsigned mapsepoch;  // unsigned: it wraps round in a long game
+struct World;
 
 // Object list.
 void newhead(Spritelist **h);                                      // creates an empty list
@@ -150,19 +129,20 @@ void freeobj(int typ, void *obj);                                  // frees the 
 void removeobj(Spritelist *n);                                     // sprite, record, node, in this order
 int objsize(int typ);                                              // record size of a type, 0 for none
 Sprite *newsprite(int x, int y, int z, Gfx *g);                    // a sprite at a 16.16 position, foot height z
-void addbum(int x, int y);                                         // one explosion flame at a 16.16 position
-void addbomb(int x, int y, int dosah, int polobj, void *pol);      // a burning bomb at a 16.16 position
+void addbum(World &w, int x, int y);  // one explosion flame at a 16.16 position
+// A burning bomb at a 16.16 position, appended to the list; its record.
+Bomba *addbomb(World &w, int x, int y, int dosah, int polobj, void *pol);
 
 // Hazard and target maps.
 // Rebuilds bonusy, vybuchy, nepritel from the list. Only the cells marked since
 // the last rebuild are cleared: the maps are written only through these
 // functions (and put back as they were by whoever marks them for a moment).
-void initmaps(void);
-void takemaps(void);                               // takes the maps, cleared, and cellmarks, with the grid's walls
-void freemaps(void);                               // gives them back
-void markmap(int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
-void dropbonus(int c);                             // a pick-up taken from cell c: bonusy[c] to null
+void initmaps(World &w);
+void takemaps(World &w);  // takes the maps, cleared, and cellmarks, with the grid's walls
+void freemaps(World &w);  // gives them back
+void markmap(World &w, int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
+void dropbonus(World &w, int c);                             // a pick-up taken from cell c: bonusy[c] to null
 // A bomb going off at a 16.16 position with range dosah.
-void exploze(int x, int y, int dosah);
+void exploze(World &w, int x, int y, int dosah);
 
 }  // namespace bombmaze
