@@ -7,7 +7,7 @@ namespace {
 const int TYPE = 3;                    // the C library's number for the generator of a 31-word table
 const int TYPES = 5;                   // its position word is rear * TYPES + TYPE
 const int MODULUS = 2147483647;        // 2^31 - 1, of the seeding's multiplicative generator
-const int DISCARDED = 10 * RNG_WORDS;  // draws srand makes, so the first ones owe little to the seed
+const int DISCARDED = 10 * RNG_WORDS;  // draws srand throws away: the first kept owes little to the seed
 
 static_assert(RNG_BYTES == 4 * (1 + RNG_WORDS), "the position word and the table");
 

@@ -1,0 +1,208 @@
+// frame/userconfig, the config file of a run: read into the settings at start, written whole
+// at the first start, told at exit what the run changed; and a directory
+// that cannot be written, which the game plays on without.
+#include <SDL_scancode.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "frame/userconfig.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
+#include "kit/files.h"
+#include "platform/common/common.h"
+#include "platform/config.h"
+#include "platform/controls.h"
+#include "platform/vga.h"
+
+using namespace bombmaze;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every line the three steps of a run write on their warning stream.
+std::vector<std::string> run(const std::string &path, void (*between)(void) = nullptr)
+{
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *err = open_memstream(&buf, &len);
+    config_read(path, err);
+    config_first(err);
+    if (between != nullptr)
+        between();
+    config_keep(err);
+    std::fclose(err);
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(buf, len));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    std::free(buf);
+    return lines;
+}
+
+int mode(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+}
+
+std::string defaultsfile(void)
+{
+    writeconfig("defaults.ini", configdefaults());
+    std::string s = read_file("defaults.ini");
+    fs::remove("defaults.ini");
+    return s;
+}
+
+// The settings a fresh program has, before and after each test.
+class UserConfig : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        was = classic;
+        fresh();
+    }
+    void TearDown() override
+    {
+        fresh();
+        classic = was;
+    }
+    static void fresh()
+    {
+        controls_reset();
+        winw = 960;
+        winh = 720;
+        fullscreen = 0;
+        scaling = SCALE_SHARP;
+        classic = 0;
+        volume = 7;
+        muted = 0;
+        overlay_shown = 1;
+    }
+    TempDir t;
+    const std::string T = fs::current_path().string();
+    int was = 0;  // classic as the test found it
+};
+
+}  // namespace
+
+// No file yet: the defaults, no word said; the file appears only after a good
+// start-up, whole and in a private directory made with its parents; at exit
+// it takes what the run changed (the window's size, full screen, the volume,
+// mute, the status), and nothing else changes.
+TEST_F(UserConfig, MissingFileIsWrittenWithDefaultsAndKeepsTheWindow)
+{
+    const std::string path = T + "/xdg/bombmaze/bombmaze.ini";
+    char *buf = nullptr;
+    size_t len = 0;
+    FILE *err = open_memstream(&buf, &len);
+    config_read(path, err);
+    EXPECT_FALSE(fs::exists(T + "/xdg")) << "nothing before start-up has gone well";
+    EXPECT_EQ(bindings[ACT_STRAFE_LEFT], (std::vector<int>{SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, SDL_SCANCODE_Q}));
+    EXPECT_EQ(winw, 960);
+    config_first(err);
+    EXPECT_EQ(read_file(path), defaultsfile());
+    EXPECT_EQ(mode(T + "/xdg/bombmaze"), 0700);
+    winw = 1100;
+    winh = 700;
+    fullscreen = 1;
+    volume = 4;
+    muted = 1;
+    overlay_shown = 0;
+    config_keep(err);
+    std::fclose(err);
+    EXPECT_EQ(std::string(buf, len), "");
+    std::free(buf);
+
+    std::string want = defaultsfile();
+    want.replace(want.find("window = 960x720"), 16, "window = 1100x700");
+    want.replace(want.find("fullscreen = off"), 16, "fullscreen = on");
+    want.replace(want.find("volume = 7"), 10, "volume = 4");
+    want.replace(want.find("mute = off"), 10, "mute = on");
+    want.replace(want.find("overlay = on"), 12, "overlay = off");
+    EXPECT_EQ(read_file(path), want);
+
+    // The next run opens the window at that size, in full screen.
+    fresh();
+    EXPECT_EQ(run(path), std::vector<std::string>{});
+    config_read(path, stderr);
+    EXPECT_EQ(winw, 1100);
+    EXPECT_EQ(winh, 700);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(volume, 4);
+    EXPECT_EQ(muted, 1);
+    EXPECT_EQ(overlay_shown, 0);
+}
+
+// A config directory nothing can be written in: the game plays with the
+// defaults and says so once, at start-up; nothing is left there.
+TEST_F(UserConfig, ReadOnlyDirectoryGivesTheDefaultsAndOneWarning)
+{
+    fs::create_directory("ro");
+    chmod("ro", 0555);
+    std::string dir = T + "/ro";
+    // Root writes in any directory: a path under a file is one nobody can write.
+    if (access("ro", W_OK) == 0) {
+        std::printf("running as root: a directory under a file stands in for a read-only one\n");
+        write_file("file", "");
+        dir = T + "/file/bombmaze";
+    }
+    const std::string path = dir + "/bombmaze.ini";
+    std::vector<std::string> warned = run(path, [] { winw = 1234; });
+    ASSERT_EQ(warned.size(), 1u) << ::testing::PrintToString(warned);
+    EXPECT_EQ(warned[0].rfind("bombmaze: the settings cannot be written to " + path + " (", 0), 0u) << warned[0];
+    EXPECT_NE(warned[0].find("); playing with the defaults, and nothing is kept"), std::string::npos) << warned[0];
+    EXPECT_EQ(winh, 720);
+    EXPECT_EQ(bindings[ACT_BOMB], (std::vector<int>{SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}));
+    EXPECT_TRUE(fs::is_empty("ro"));
+    chmod("ro", 0755);
+}
+
+// A config path that cannot be read (here a directory) is named once and
+// never written over, at start or at exit.
+TEST_F(UserConfig, UnreadableFileIsNeverWrittenOver)
+{
+    fs::create_directory("bombmaze.ini");
+    std::vector<std::string> warned = run(T + "/bombmaze.ini", [] { winw = 1234; });
+    EXPECT_EQ(warned, std::vector<std::string>{"bombmaze: " + T +
+                                               "/bombmaze.ini: Is a directory; the settings are the defaults"});
+    EXPECT_TRUE(fs::is_directory("bombmaze.ini"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("."), fs::directory_iterator()),
+              std::vector<fs::path>{"./bombmaze.ini"});
+}
+
+// Every setting of the file reaches what the platform and the game read.
+TEST_F(UserConfig, SettingsArePutInForce)
+{
+    write_file("bombmaze.ini",
+               "[keys]\nforward = W\nstrafe_left = Comma\n"
+               "[mouse]\nturn = off\nsensitivity = 0.5\ninvert = on\n"
+               "[video]\nfullscreen = on\nwindow = 800x600\nscaling = smooth\n"
+               "[game]\nclassic = on\noverlay = off\n[audio]\nvolume = 3\nmute = on\n");
+    EXPECT_EQ(run(T + "/bombmaze.ini"), std::vector<std::string>{});
+    EXPECT_EQ(bindings[ACT_FORWARD], std::vector<int>{SDL_SCANCODE_W});
+    EXPECT_EQ(bindings[ACT_STRAFE_LEFT], std::vector<int>{SDL_SCANCODE_COMMA});
+    EXPECT_EQ(bindings[ACT_BACK], (std::vector<int>{SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_5}));
+    EXPECT_EQ(mouseon, 0);
+    EXPECT_EQ(mousesens, 0x8000);
+    EXPECT_EQ(mouseinvert, 1);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(winw, 800);
+    EXPECT_EQ(winh, 600);
+    EXPECT_EQ(scaling, SCALE_SMOOTH);
+    EXPECT_EQ(classic, 1);
+    EXPECT_EQ(overlay_shown, 0);
+    EXPECT_EQ(volume, 3);
+    EXPECT_EQ(muted, 1);
+}

@@ -1,0 +1,137 @@
+// player/longframes, long frames: the program stopped and resumed, a machine asleep, a window
+// dragged. One frame then carries seconds or minutes of turning and walking,
+// and what it leaves must still play, save and load.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "assets/pictures.h"
+#include "base/units.h"
+#include "frontend/loadsave.h"
+#include "frontend/session.h"
+#include "kit/files.h"
+#include "kit/pictures.h"
+#include "player/player.h"
+#include "tick/tick.h"
+#include "world/map.h"
+#include "world/objects.h"
+
+using namespace bombmaze;
+using namespace kit;
+
+namespace {
+
+int centre(int cell)
+{
+    return cell * CELL + HALFCELL;
+}
+
+class Stall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::make_unique<TempDir>();
+        write_game_pictures();
+        ASSERT_EQ(load_sprites(), 1);
+        newhead(&head);
+    }
+    void TearDown() override
+    {
+        while (head->next != head)
+            removeobj(head->next);
+        free_map();
+        freehead(head);
+        head = nullptr;
+        free_sprites();
+        dir.reset();
+    }
+    std::unique_ptr<TempDir> dir;
+};
+
+}  // namespace
+
+// Turning through a long frame, then Save and Load: the heading is in range,
+// so the save is one that loads, with the heading it was saved with.
+TEST_F(Stall, ATurnOfAnyLengthSavesAndLoads)
+{
+    write_file("level1",
+               "Z Z Z Z Z \n"
+               "Z P   M Z \n"
+               "Z Z Z Z Z ");
+    struct Case {
+        int t, ms;
+    } cases[] = {{2, 30000}, {2, 300000}, {-2, 300000}, {2, 3600000}, {-2, 2000000000}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(load_map("level1", 1), 1);
+        actlevel = 1;
+        init_player();
+        p1.alfa = 0x123456;
+        turn(c.t, c.ms);
+        int alfa = p1.alfa;
+        EXPECT_GE(alfa, 0) << c.ms << " ms at " << c.t;
+        EXPECT_LE(alfa, FULL_TURN) << c.ms << " ms at " << c.t;
+        ASSERT_EQ(save_game(), 1);
+        while (head->next != head)
+            removeobj(head->next);
+        free_map();
+        p1 = Player{};
+        ASSERT_EQ(load_game(), 1) << "the save after " << c.ms << " ms of turning at " << c.t << " is refused";
+        EXPECT_EQ(p1.alfa, alfa);
+        while (head->next != head)
+            removeobj(head->next);
+        free_map();
+    }
+}
+
+// One long frame walking at a one-cell wall with open floor behind it: the
+// player ends on its own side, however long the frame and whichever way it walks.
+TEST_F(Stall, ALongFrameWalksIntoAWallNotThroughIt)
+{
+    // Column 2 is the wall; 14 open cells lie behind it.
+    write_file("wall",
+               "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
+               "Z P Z                             Z \n"
+               "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ");
+    ASSERT_EQ(load_map("wall", 0), 1);
+    struct Case {
+        const char *what;
+        int alfa, f, s, ms;
+    } cases[] = {
+        {"forward, 350 ms", 0, 16, 0, 350},
+        {"forward, 2 s", 0, 16, 0, 2000},
+        {"forward, 30 s", 0, 16, 0, 30000},
+        {"backwards, 2 s", 0xB40000, -16, 0, 2000},
+        {"strafing right, 2 s", 0x5A0000, 0, -16, 2000},
+        {"forward and strafing, 2 s", 0x2D0000, 16, -16, 2000},
+        {"forward, a day", 0, 16, 0, 86400000},
+    };
+    for (const Case &c : cases) {
+        init_player();
+        p1.alfa = c.alfa;
+        walk(c.f, c.s, c.ms);
+        EXPECT_LT(p1.xp + BODY_HALF, 2 * CELL) << c.what << ": the player went through the wall";
+        EXPECT_GE(p1.xp - BODY_HALF, CELL) << c.what;
+        EXPECT_EQ(p1.yp >> 16, 1) << c.what;
+    }
+    free_map();
+}
+
+// The same frames in open floor still cover the whole distance.
+TEST_F(Stall, ALongFrameInTheOpenCoversItsWholeWay)
+{
+    write_file("hall",
+               "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
+               "Z P                               Z \n"
+               "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ");
+    ASSERT_EQ(load_map("hall", 0), 1);
+    init_player();
+    walk(16, 0, 2000);  // 2000 ms at 320 units a ms: 9.77 cells
+    EXPECT_NEAR(p1.xp, centre(1) + 2000 * 320, 16);
+    EXPECT_EQ(p1.yp, centre(1));
+    init_player();
+    walk(16, 0, 60000);  // far more than the hall: it stops at the far wall
+    EXPECT_LT(p1.xp + BODY_HALF, 17 * CELL);
+    EXPECT_GT(p1.xp, 15 * CELL);
+    free_map();
+}
