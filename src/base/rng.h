@@ -21,10 +21,11 @@ Rng rng_unseeded();                    // the state rand() starts in before any 
 void rng_seed(Rng &g, unsigned seed);  // g as srand(seed) leaves rand()
 int rng_rand(Rng &g);                  // the draw rand() makes from g's state, 0 to 2^31 - 1; g moves on
 
-// g in the layout rand_take writes, which recorded demos hold.
+// g as 128 bytes: the position word rear * 5 + 3, then the table, each 32-bit
+// little-endian, the layout of the C library's own state, which recorded demos hold.
 void rng_to_bytes(const Rng &g, unsigned char out[RNG_BYTES]);
 // g from bytes in that layout; false, and g left as it was, when the position
-// word is no rear of the table (the bytes rand_valid refuses).
+// word is no rear of the table (a state the C library could not hold).
 bool rng_from_bytes(const unsigned char in[RNG_BYTES], Rng &g);
 
 }  // namespace bombmaze

@@ -22,8 +22,7 @@
 #include "platform/ints.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
-#include "player/player.h"
-#include "world/objects.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
@@ -52,7 +51,6 @@ int startup(void)
         std::fprintf(stderr, "Error loading the overlay pictures.\n");
         return 7;
     }
-    newhead(&head);
     initvga();
     if (!mute)
         sound_init();
@@ -62,7 +60,6 @@ int startup(void)
     settimer(1000);
     // A bar from an earlier start would come back when the new clock reached its time.
     hide_volume();
-    init_player();
     return 0;
 }
 
@@ -70,10 +67,6 @@ void shutdown(void)
 {
     close_menu();
     free_sprites();
-    // A game still held at Quit is given back too, so that nothing outlives the list head.
-    release_game();
-    freehead(head);
-    head = nullptr;
     kbd_init(0);
     settimer(0);
     timer_init(0);
@@ -87,7 +80,10 @@ int main(void)
     int status = startup();
     if (status != 0)
         return status;
-    menu_init();
+    {
+        World held;  // the game the menu holds; given back before the platform goes
+        menu_init(held);
+    }
     shutdown();
     return 0;
 }
@@ -106,23 +102,23 @@ int replay(const Options &o, const std::string &file)
     }
     if (o.headless) {
         // The world alone: no picture is drawn, no display or sound is opened.
-        newhead(&head);
-        status = demo_replay(d, REPLAY_HEADLESS, 1, &why);
+        World w;
+        status = demo_replay(w, d, REPLAY_HEADLESS, 1, &why);
         if (status == 0) {
             int passes = 0;
             for (const DemoPlay &p : d.plays)
                 passes += p.passes();
-            std::printf("final digest 0x%016llx after %d passes in %zu plays\n", (unsigned long long)world_digest(),
+            std::printf("final digest 0x%016llx after %d passes in %zu plays\n", (unsigned long long)world_digest(w),
                         passes, d.plays.size());
         }
-        release_game();
-        freehead(head);
-        head = nullptr;
     } else {
         status = startup();
         if (status != 0)
             return status;
-        status = demo_replay(d, REPLAY_WINDOW, o.speed, &why);
+        {
+            World w;
+            status = demo_replay(w, d, REPLAY_WINDOW, o.speed, &why);
+        }
         shutdown();
     }
     if (status != 0)
@@ -234,7 +230,10 @@ int main(int argc, char **argv)
         config_keep(stderr);
         demo_finish();
     };
-    menu_init();
+    {
+        World held;  // the game the menu holds; given back before the platform goes
+        menu_init(held);
+    }
     shutdown();
     config_keep(stderr);
     demo_finish();

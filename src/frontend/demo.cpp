@@ -70,12 +70,12 @@ int picture(const Gfx *g)
 }
 
 // An owner as its place on the list; the player -1.
-int place(const void *rec)
+int place(const World &w, const void *rec)
 {
-    if (rec == &p1)
+    if (rec == &p1(w))
         return -1;
     int i = 1;
-    for (Spritelist *n = head->next; n != head; n = n->next, i++)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next, i++)
         if (n->obj == rec)
             return i;
     return 0;
@@ -121,7 +121,7 @@ void putbytes(std::string &s, const std::string &b)
 
 void putstate(std::string &s, const unsigned char *st)
 {
-    s.append((const char *)st, RANDSTATE);
+    s.append((const char *)st, RNG_BYTES);
 }
 
 void puthead(std::string &s, const DemoPlay &p)
@@ -243,11 +243,12 @@ struct In {
     }
     bool state(unsigned char *st)
     {
-        if (end - p < RANDSTATE)
+        if (end - p < RNG_BYTES)
             return cut();
-        std::memcpy(st, p, RANDSTATE);
-        p += RANDSTATE;
-        if (!rand_valid(st))
+        std::memcpy(st, p, RNG_BYTES);
+        p += RNG_BYTES;
+        Rng g;
+        if (!rng_from_bytes(st, g))
             return bad(DEMO_CUT, "a rand() state no recording writes");
         return true;
     }
@@ -462,10 +463,10 @@ std::string hex(uint64_t v)
 }
 
 // The play's game as its header says, before play runs.
-bool setup(const DemoPlay &p)
+bool setup(World &w, const DemoPlay &p)
 {
     if (p.how != DEMO_RESUME) {
-        release_game();
+        release_game(w);
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
         uint64_t h = filehash(name);
         if (h != p.levelhash) {
@@ -474,31 +475,31 @@ bool setup(const DemoPlay &p)
             return false;
         }
         if (p.how == DEMO_NEW) {
-            rand_put(p.randload);
-            actlevel = p.level;
-            if (!load_map(name, 1)) {
+            rng_from_bytes(p.randload, w.rng);
+            w.actlevel = p.level;
+            if (!load_map(w, name, 1)) {
                 fail(DEMO_LEVEL, std::string("the level file ") + name + " does not load");
                 return false;
             }
-        } else if (load_game_bytes((const unsigned char *)p.save.data(), (int)p.save.size()) != 1) {
+        } else if (load_game_bytes(w, (const unsigned char *)p.save.data(), (int)p.save.size()) != 1) {
             fail(DEMO_LEVEL, "the recorded save does not load");
             return false;
         }
-        init_game();
-        actgame = 1;
-    } else if (actgame == 0) {
+        init_game(w);
+        w.actgame = 1;
+    } else if (w.actgame == 0) {
         fail(DEMO_DIVERGED, "it goes on with a game, but none is held");
         return false;
-    } else if (world_digest() != p.held) {
+    } else if (world_digest(w) != p.held) {
         fail(DEMO_DIVERGED, "the game held is not the one recorded");
         return false;
     }
-    if (!player_playable(&p.player)) {
+    if (!player_playable(w, &p.player)) {
         fail(DEMO_CUT, "a player no recording writes");
         return false;
     }
-    rand_put(p.randplay);
-    p1 = p.player;
+    rng_from_bytes(p.randplay, w.rng);
+    p1(w) = p.player;
     return true;
 }
 
@@ -513,11 +514,11 @@ uint64_t fnv1a(const unsigned char *p, size_t n, uint64_t h)
     return h;
 }
 
-uint64_t world_digest(void)
+uint64_t world_digest(const World &w)
 {
     Hash h;
     int nodes = 0;
-    for (Spritelist *n = head->next; n != head; n = n->next, nodes++) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next, nodes++) {
         h.mix(n->typ);
         h.mix(n->draw);
         h.mix(n->s->xpos);
@@ -529,7 +530,7 @@ uint64_t world_digest(void)
         case TYP_BOMB: {
             // Not idx: the save writes it, and a replay does not save.
             const Bomba *b = (const Bomba *)n->obj;
-            for (int v : {b->timer, b->ani, b->anit, b->dosah, b->polobj, place(b->pol)})
+            for (int v : {b->timer, b->ani, b->anit, b->dosah, b->polobj, place(w, b->pol)})
                 h.mix(v);
             break;
         }
@@ -544,14 +545,14 @@ uint64_t world_digest(void)
         }
     }
     h.mix(nodes);
-    Player pl = p1;
+    Player pl = p1(w);
     for (int i = 0; i < PLAYERFIELDS; i++)
         h.mix(*playerfield(&pl, i));
-    h.mix(mapxsize);
-    h.mix(mapysize);
-    if (map != nullptr)
-        for (int c = 0; c < mapxsize * mapysize; c++)
-            h.mix(map[c]);
+    h.mix(w.mapxsize);
+    h.mix(w.mapysize);
+    if (w.map != nullptr)
+        for (int c = 0; c < w.mapxsize * w.mapysize; c++)
+            h.mix(w.map[c]);
     return h.h;
 }
 
@@ -643,10 +644,6 @@ std::string demo_bytes(const Demo &d)
 
 int demo_record(const char *path, std::string *why)
 {
-    if (!rand_replayable()) {
-        *why = "this build's rand() keeps a state no demo can put back";
-        return 0;
-    }
     rec = Recorder();
     rec.path = path;
     rec.part = rec.path + ".part";
@@ -685,7 +682,7 @@ void demo_finish(void)
                      rec.part.c_str());
 }
 
-void demo_level(int level)
+void demo_level(const World &w, int level)
 {
     if (rec.f == nullptr || replaying)
         return;
@@ -694,24 +691,24 @@ void demo_level(int level)
     rec.next.level = level;
     rec.next.name = levnam[level];
     rec.next.levelhash = filehash(levnam[level]);
-    rand_take(rec.next.randload);
+    rng_to_bytes(w.rng, rec.next.randload);
     rec.noted = true;
 }
 
-void demo_loaded(const std::string &save)
+void demo_loaded(const World &w, const std::string &save)
 {
     if (rec.f == nullptr || replaying)
         return;
     rec.next = DemoPlay();
     rec.next.how = DEMO_SAVE;
-    rec.next.level = actlevel;
-    rec.next.name = levnam[actlevel];
-    rec.next.levelhash = filehash(levnam[actlevel]);
+    rec.next.level = w.actlevel;
+    rec.next.name = levnam[w.actlevel];
+    rec.next.levelhash = filehash(levnam[w.actlevel]);
     rec.next.save = save;
     rec.noted = true;
 }
 
-void demo_begin(void)
+void demo_begin(const World &w)
 {
     if (replaying) {
         rp.pass = 0;
@@ -740,14 +737,14 @@ void demo_begin(void)
     if (!rec.noted) {
         p = DemoPlay();
         p.how = DEMO_RESUME;
-        p.level = actlevel;
-        p.name = levnam[actlevel];
-        p.levelhash = filehash(levnam[actlevel]);
-        p.held = world_digest();
+        p.level = w.actlevel;
+        p.name = levnam[w.actlevel];
+        p.levelhash = filehash(levnam[w.actlevel]);
+        p.held = world_digest(w);
     }
     rec.noted = false;
-    rand_take(p.randplay);
-    p.player = p1;
+    rng_to_bytes(w.rng, p.randplay);
+    p.player = p1(w);
     p.down.clear();
     std::memset(rec.keys, 0, sizeof rec.keys);
     for (int c : WATCHED)
@@ -800,7 +797,7 @@ int demo_shown(void)
     return rp.shown ? 1 : 0;
 }
 
-int demo_keys(void)
+int demo_keys(const World &w)
 {
     if (replaying) {
         if (rp.over)
@@ -826,7 +823,7 @@ int demo_keys(void)
             if (rp.own[c])
                 keypressed[c] = rp.put[c] = rp.keys[c];
         if (rp.pass % DEMO_DIGEST_EVERY == 0) {
-            uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest();
+            uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest(w);
             if (got != want) {
                 std::string since =
                     rp.pass > DEMO_DIGEST_EVERY
@@ -856,7 +853,7 @@ int demo_keys(void)
     rec.passes++;
     rec.digest = rec.passes % DEMO_DIGEST_EVERY == 0;
     if (rec.digest)
-        rec.sum = world_digest();
+        rec.sum = world_digest(w);
     rec.pending = true;
     return 0;
 }
@@ -873,7 +870,7 @@ int demo_mouse(int turn)
     return turn;
 }
 
-void demo_end(int result)
+void demo_end(const World &w, int result)
 {
     if (replaying) {
         const DemoPlay &p = *rp.p;
@@ -882,8 +879,8 @@ void demo_end(int result)
                 fail(DEMO_DIVERGED, "the game went another way: the play " +
                                         std::string(result == DEMO_WON ? "was won" : "was left") +
                                         " here, in the recording after pass " + std::to_string(p.passes()));
-            else if (world_digest() != p.final)
-                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " + hex(world_digest()) +
+            else if (world_digest(w) != p.final)
+                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " + hex(world_digest(w)) +
                                         ", the recording's " + hex(p.final));
         }
         // The replay's keys go up; a key the viewer holds stays, to be let go.
@@ -896,18 +893,13 @@ void demo_end(int result)
     if (rec.f == nullptr || !rec.inplay)
         return;
     putpending(0);
-    putend(rec.out, result, rec.passes, world_digest());
+    putend(rec.out, result, rec.passes, world_digest(w));
     flush();
     rec.inplay = false;
 }
 
-int demo_replay(const Demo &d, int mode, double speed, std::string *why)
+int demo_replay(World &w, const Demo &d, int mode, double speed, std::string *why)
 {
-    if (!rand_replayable()) {
-        if (why != nullptr)
-            *why = "this build's rand() keeps a state no demo can put back";
-        return DEMO_OTHER;
-    }
     rp = Replayer();
     rp.mode = mode;
     rp.speed = speed > 0 ? speed : 1;
@@ -919,13 +911,13 @@ int demo_replay(const Demo &d, int mode, double speed, std::string *why)
         rp.p = &d.plays[i];
         rp.index = (int)i;
         rp.pass = 0;
-        if (!setup(*rp.p))
+        if (!setup(w, *rp.p))
             break;
         if (mode != REPLAY_HEADLESS) {
             std::memset(vmem, 0, sizeof vmem);
             SETPAL(palette);
         }
-        play();
+        play(w);
     }
     replaying = false;
     overlay_shown = shown;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/randstate.h"
-#include "player/player.h"
+#include "base/rng.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
@@ -45,10 +45,10 @@ struct DemoPlay {
     int level = 0;                        // actlevel
     std::string name;                     // the level file's name
     uint64_t levelhash = 0;               // FNV-1a of its bytes
-    unsigned char randload[RANDSTATE]{};  // rand() before the level file was read (DEMO_NEW)
+    unsigned char randload[RNG_BYTES]{};  // rand() before the level file was read (DEMO_NEW)
     std::string save;                     // the save file's bytes (DEMO_SAVE)
     uint64_t held = 0;                    // digest of the game held as play began (DEMO_RESUME)
-    unsigned char randplay[RANDSTATE]{};  // rand() as play began
+    unsigned char randplay[RNG_BYTES]{};  // rand() as play began
     Player player{};                      // p1 as play began
     std::vector<unsigned char> down;      // keys held as play began
     std::vector<int> elapsed;             // per pass: the ms given to the tick
@@ -67,7 +67,7 @@ struct Demo {
 
 // The world in one number: every object's place, picture and record, the
 // player and the grid. Equal digests: the same game from here on.
-uint64_t world_digest(void);
+uint64_t world_digest(const World &w);
 uint64_t fnv1a(const unsigned char *p, size_t n, uint64_t h = 14695981039346656037ull);
 
 // Reading. 0 with d filled, or a DEMO_* status with the reason in *why
@@ -83,17 +83,17 @@ int demo_record(const char *path, std::string *why);  // 1 started; 0 with the r
 void demo_finish(void);                               // the file whole under its name; nothing when not recording
 bool recording(void);                                 // between demo_record and demo_finish
 // Notes from the game flow, for the header of the next play.
-void demo_level(int level);                 // levnam[level] is about to be read as a fresh level
-void demo_loaded(const std::string &save);  // the game was just read from these save bytes
+void demo_level(const World &w, int level);                 // levnam[level] is about to be read into w afresh
+void demo_loaded(const World &w, const std::string &save);  // w's game was just read from these save bytes
 
 // The play loop's hooks. Outside a recording or a replay they do nothing, and
 // the loop runs as it always has.
-void demo_begin(void);          // play begins: a recording writes how this play's game came to be
+void demo_begin(const World &w);  // play begins: a recording writes how this play's game came to be
 int demo_elapsed(int elapsed);  // the ms for this pass's tick: written down, or as recorded
 int demo_shown(void);           // 1: this pass is drawn and waited for (0 headless or catching up)
-int demo_keys(void);            // after the wait: the keys written down, or put as recorded; 1: stop the play now
+int demo_keys(const World &w);  // after the wait: the keys written down, or put as recorded; 1: stop the play now
 int demo_mouse(int turn);       // the mouse's turn for this pass: written down, or as recorded
-void demo_end(int result);      // play returns result
+void demo_end(const World &w, int result);  // play returns result
 
 // Playing back.
 enum {
@@ -101,10 +101,10 @@ enum {
     REPLAY_WINDOW = 1,    // in the window at the recorded pace times speed; Escape ends it
     REPLAY_ATTRACT = 2,   // as REPLAY_WINDOW, and any key ends it
 };
-// Plays every play of d from its header on, checking every digest. 0 (also
-// when the viewer ended it), or a DEMO_* status with the reason in *why. The
-// game the last play leaves is held afterwards.
-int demo_replay(const Demo &d, int mode, double speed, std::string *why);
+// Plays every play of d in w from its header on, checking every digest. 0
+// (also when the viewer ended it), or a DEMO_* status with the reason in
+// *why. w holds the game the last play leaves.
+int demo_replay(World &w, const Demo &d, int mode, double speed, std::string *why);
 bool replay_stopped(void);  // the last replay was ended by the viewer
 
 }  // namespace bombmaze

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "assets/pictures.h"
-#include "base/randstate.h"
 #include "base/settings.h"
 #include "frontend/demo.h"
 #include "frontend/loadsave.h"
@@ -38,12 +37,12 @@ void nolevel(const char *name)
 
 }  // namespace
 
-void resume(void)
+void resume(World &w)
 {
-    if (actlevel != 0) {
-        play_game();
+    if (w.actlevel != 0) {
+        play_game(w);
     } else {
-        play();
+        play(w);
         menu_reinit();
     }
 }
@@ -51,39 +50,39 @@ void resume(void)
 // Each start looks at its file before it gives back the held game: a start
 // that fails leaves the game in progress as it was, for Escape to resume.
 
-void new_game(void)
+void new_game(World &w)
 {
-    new_game_at(1);
+    new_game_at(w, 1);
 }
 
-void new_game_at(int level)
+void new_game_at(World &w, int level)
 {
     if (!check_map(levnam[level])) {
         nolevel(levnam[level]);
         return;
     }
-    release_game();
-    actlevel = level;
-    demo_level(level);
-    if (!load_map(levnam[level], 1)) {
+    release_game(w);
+    w.actlevel = level;
+    demo_level(w, level);
+    if (!load_map(w, levnam[level], 1)) {
         nolevel(levnam[level]);
         return;
     }
-    init_game();
-    actgame = 1;
-    init_player();
+    init_game(w);
+    w.actgame = 1;
+    init_player(w);
     enter_game();
-    play_game();
+    play_game(w);
 }
 
-void load(void)
+void load(World &w)
 {
     pick_custom();
     int r = check_game();
     std::string bytes;
     if (r == 1) {
-        release_game();
-        r = load_game(&bytes);
+        release_game(w);
+        r = load_game(w, &bytes);
     }
     if (r == 0) {
         message_box(BOX_NOLOAD);
@@ -95,62 +94,62 @@ void load(void)
             message_text("Cannot load the level of the saved game");
         return;
     }
-    demo_loaded(bytes);
-    init_game();
-    actgame = 1;
+    demo_loaded(w, bytes);
+    init_game(w);
+    w.actgame = 1;
     enter_game();
-    resume();
+    resume(w);
 }
 
-void custom(void)
+void custom(World &w)
 {
     pick_custom();
     if (!check_map(levnam[0])) {
         message_box(BOX_NOCUSTOM);
         return;
     }
-    release_game();
-    demo_level(0);
-    if (!load_map(levnam[0], 1)) {
+    release_game(w);
+    demo_level(w, 0);
+    if (!load_map(w, levnam[0], 1)) {
         message_box(BOX_NOCUSTOM);
         return;
     }
-    init_game();
-    actgame = 1;
-    actlevel = 0;
-    init_player();
+    init_game(w);
+    w.actgame = 1;
+    w.actlevel = 0;
+    init_player(w);
     enter_game();
-    play();
+    play(w);
     menu_reinit();
 }
 
-void play_game(void)
+void play_game(World &w)
 {
     for (;;) {
-        if (play() == 0) {
+        if (play(w) == 0) {
             menu_reinit();
             return;
         }
-        if (actlevel >= LEVELS) {
-            release_game();
+        if (w.actlevel >= LEVELS) {
+            release_game(w);
             if (classic == 0)
                 ending();
             menu_reinit();
             return;
         }
-        actlevel += 1;
-        free_map();
-        close_game();
-        actgame = 0;
-        demo_level(actlevel);
-        if (!load_map(levnam[actlevel], 1)) {
+        w.actlevel += 1;
+        free_map(w);
+        close_game(w);
+        w.actgame = 0;
+        demo_level(w, w.actlevel);
+        if (!load_map(w, levnam[w.actlevel], 1)) {
             menu_reinit();
-            nolevel(levnam[actlevel]);
+            nolevel(levnam[w.actlevel]);
             return;
         }
-        init_game();
-        actgame = 1;
-        init_player();
+        init_game(w);
+        w.actgame = 1;
+        init_player(w);
     }
 }
 
@@ -158,8 +157,6 @@ void attract(void)
 {
     // The stored demos in turn: one of each level of the sequence, then the custom map's.
     static int next = 0;
-    if (!rand_replayable())
-        return;  // the browser build's rand() cannot be put back: its demos would go astray
     Demo d;
     bool found = false;
     for (int k = 0; k <= LEVELS && !found; k++) {
@@ -172,11 +169,9 @@ void attract(void)
     }
     if (!found)
         return;
-    Aside held;
-    set_aside(&held);
+    World shown;
     enter_game();
-    demo_replay(d, REPLAY_ATTRACT, 1, nullptr);
-    take_back(&held);
+    demo_replay(shown, d, REPLAY_ATTRACT, 1, nullptr);
     // The key that ended it must not act on the menu.
     while (keypr())
         poll_events();

@@ -26,19 +26,19 @@ const int ATTRACT_AFTER = 30000;  // ms with no key held in the menu before a de
 
 // The box says the game is saved only when it truly is, and a dying player's
 // game is never written over the save: loading it would bring back a corpse.
-void save(void)
+void save(World &w)
 {
-    if (actgame == 0) {
+    if (w.actgame == 0) {
         if (classic == 0)
             message_text("No game to save");
         return;
     }
-    if (p1.ponem != 0) {
+    if (p1(w).ponem != 0) {
         if (classic == 0)
             message_text("Not saved while dead: the old save is kept");
         return;
     }
-    if (save_game())
+    if (save_game(w))
         message_box(BOX_SAVED);
     else if (classic == 0)
         message_text("Could not save: the old save is kept");
@@ -46,7 +46,7 @@ void save(void)
 
 }  // namespace
 
-void menu_init(void)
+void menu_init(World &w)
 {
     std::memcpy(mgfx, intropix, sizeof mgfx);
     std::memcpy(mpal, intropal, sizeof mpal);
@@ -60,9 +60,9 @@ void menu_init(void)
     tune_in();
     // Once only: a game the command line asked for, as if chosen from the menu.
     if (warp > 0)
-        new_game_at(warp);
+        new_game_at(w, warp);
     else if (warp < 0)
-        custom();
+        custom(w);
     warp = 0;
     bool bar = false;  // the volume bar is on the menu
     int quiet = time;  // when a key was last held, or the menu last came back
@@ -88,9 +88,9 @@ void menu_init(void)
         bool moved = false;
         if (!keypressed[KEY_ESC] && esch) {
             esch = 0;
-            if (actgame) {
+            if (w.actgame) {
                 SETPAL(palette);
-                resume();
+                resume(w);
             }
             quiet = time;
         }
@@ -108,13 +108,13 @@ void menu_init(void)
             enterh = 0;
             ui_sound(SND_MENU_CHOOSE);
             switch (actpos) {
-            case ITEM_NEW: new_game(); break;
-            case ITEM_LOAD: load(); break;
-            case ITEM_SAVE: save(); break;
-            case ITEM_CUSTOM: custom(); break;
+            case ITEM_NEW: new_game(w); break;
+            case ITEM_LOAD: load(w); break;
+            case ITEM_SAVE: save(w); break;
+            case ITEM_CUSTOM: custom(w); break;
             default:
                 // Quit with a game held asks first.
-                if (actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
+                if (w.actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
                     break;
                 return;
             }

@@ -7,7 +7,9 @@
 #include "base/settings.h"
 #include "frontend/session.h"
 #include "player/player.h"
+#include "world/events.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 namespace bombmaze {
 
@@ -62,9 +64,10 @@ void icon(unsigned char *buf, int x, int y, int i)
             put(buf, x + c, y + r, hudicon[i][r * ICON_W + c]);
 }
 
-int alive(int typ)
+int alive(const World &w, int typ)
 {
     int n = 0;
+    const Spritelist *head = w.head;
     for (Spritelist *s = head != nullptr ? head->next : nullptr; s != nullptr && s != head; s = s->next) {
         if (s->typ == TYP_TUTON && typ == TYP_TUTON)
             n += ((const Tuton *)s->obj)->chcip == 0;
@@ -72,6 +75,14 @@ int alive(int typ)
             n += ((const Muflon *)s->obj)->chcip == 0;
     }
     return n;
+}
+
+bool toldnow(const World &w, int kind)  // the last pass told it
+{
+    for (int i = 0; i < w.nevents; i++)
+        if (w.events[i].kind == kind)
+            return true;
+    return false;
 }
 
 // A status panel: two icons, each with its count, in a box at the bottom.
@@ -179,24 +190,29 @@ void overlay_input(int tab)
     tabheld = tab != 0;
 }
 
-void overlay_tick(int r, int range, int d)
+void overlay_tick(const World &w, int d)
 {
     if (d < 0)
         d = 0;
     since = since + d < NAME_MS ? since + d : NAME_MS;
     pickup = pickup > d ? pickup - d : 0;
     ring = ring > d ? ring - d : 0;
-    if (r == 2) {
-        pickup = PICKUP_MS;
-        pickrange = p1.dosah > range;
+    for (int i = 0; i < w.nevents; i++) {
+        const Event &e = w.events[i];
+        if (e.kind == EV_PICKUP_BOMB || e.kind == EV_PICKUP_RANGE) {
+            pickup = PICKUP_MS;
+            pickrange = e.kind == EV_PICKUP_RANGE;
+        }
+        // Told once: a player standing in the flames is hit every tick.
+        if (e.kind == EV_PLAYER_DIE)
+            ring = RING_MS;
     }
-    // Only the first hit: a player standing in the flames is hit every tick.
-    if (r == 1 && p1.mortal != 0 && p1.ponem == 0)
-        ring = RING_MS;
 }
 
-void overlay_draw(unsigned char *buf)
+void overlay_draw(const World &w, unsigned char *buf)
 {
+    const Player &pl = p1(w);
+    const int actlevel = w.actlevel;
     if (classic != 0)
         return;
     if (ring > 0)
@@ -204,20 +220,21 @@ void overlay_draw(unsigned char *buf)
     if (overlay_shown != 0) {
         if (since < NAME_MS) {
             std::string name = actlevel == 0 ? "Custom map" : "Level " + std::to_string(actlevel);
-            int w = hud_textwidth(name.c_str()) * 2;
-            hud_text(buf, (W - w) / 2, 10, name.c_str(), 2, HUE_GOLD, true);
+            int width = hud_textwidth(name.c_str()) * 2;
+            hud_text(buf, (W - width) / 2, 10, name.c_str(), 2, HUE_GOLD, true);
         }
         // The blast reaches dosah - 1 cells past the bomb.
-        panel(buf, 4, false, ICON_BOMB, p1.bomb, ICON_RANGE, p1.dosah - 1);
-        panel(buf, W - 4, true, ICON_TUTON, alive(TYP_TUTON), ICON_MUFLON, alive(TYP_MUFLON));
+        panel(buf, 4, false, ICON_BOMB, pl.bomb, ICON_RANGE, pl.dosah - 1);
+        panel(buf, W - 4, true, ICON_TUTON, alive(w, TYP_TUTON), ICON_MUFLON, alive(w, TYP_MUFLON));
     }
-    if (p1.vict != 0) {
+    if (pl.vict != 0) {
         // Enter goes on to the next level, or after the last one and the custom map out of play.
         const char *next = actlevel == 0       ? "Level clear \xE2\x80\x94 Enter: menu"
                            : actlevel < LEVELS ? "Level clear \xE2\x80\x94 Enter: next level"
                                                : "Level clear \xE2\x80\x94 Enter: go on";
         message(buf, 32, next);
-    } else if (p1.ponem != 0)
+    } else if (pl.ponem != 0 && !toldnow(w, EV_PLAYER_DIE))
+        // The frame of the hit shows the ring; the words come with the next.
         message(buf, 32, "You died \xE2\x80\x94 Escape: menu");
     if (pickup > 0)
         message(buf, H - 4 - BOX_H, pickrange ? "+1 range" : "+1 bomb");

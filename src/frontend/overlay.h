@@ -4,16 +4,17 @@
 // the player is hit. Nothing of it in classic mode.
 #pragma once
 
+#include "world/world.h"
+
 namespace bombmaze {
 
 extern int overlay_shown;  // 1: the status is drawn; Tab toggles it, for the whole run
 
 void overlay_begin(void);     // play starts or resumes: the level's name shows again, no message left
 void overlay_input(int tab);  // Tab's state this frame; a press shows or hides the status
-// After a tick of d ms that returned r (see game()); range is the player's
-// dosah before it, so that a range pick-up tells itself from a bomb pick-up.
-void overlay_tick(int r, int range, int d);
-void overlay_draw(unsigned char *buf);  // over a 320 x 200 frame
+// After a pass of d ms, from what it told: a pick-up taken, the player hit.
+void overlay_tick(const World &w, int d);
+void overlay_draw(const World &w, unsigned char *buf);  // w's status over a 320 x 200 frame
 
 // Our font and boxes on any 320 x 200 frame. A string is ASCII; the em dash
 // (U+2014 in UTF-8) is drawn as a long dash.

@@ -6,16 +6,12 @@
 #include <string>
 
 #include "base/paths.h"
-#include "enemies/muflon.h"
 #include "tick/tick.h"
 #include "world/map.h"
 
 namespace bombmaze {
 
 const char *levnam[LEVELS + 1] = {"mapa", "level1", "level2", "level3", "level4"};
-int actlevel = 0;
-int actgame = 0;
-
 void pick_custom(void)
 {
     static std::string own;
@@ -28,58 +24,13 @@ void pick_custom(void)
     levnam[0] = mine ? own.c_str() : "mapa";
 }
 
-void release_game(void)
+void release_game(World &w)
 {
-    if (actgame == 1) {
-        close_game();
-        free_map();
+    if (w.actgame == 1) {
+        close_game(w);
+        free_map(w);
     }
-    actgame = 0;
-}
-
-void set_aside(Aside *a)
-{
-    a->actgame = actgame;
-    a->actlevel = actlevel;
-    a->head = head;
-    a->map = map;
-    a->map0 = map0;
-    a->mapxsize = mapxsize;
-    a->mapysize = mapysize;
-    a->plx = plx;
-    a->ply = ply;
-    a->p1 = p1;
-    rand_take(a->rand);
-    // The hazard maps and the muflons' search storage are rebuilt from the
-    // list and the grid at every tick: they are given back and taken again.
-    if (actgame == 1) {
-        freemaps();
-        mufsearch_free();
-    }
-    map = map0 = nullptr;
-    newhead(&head);
-    actgame = 0;
-}
-
-void take_back(const Aside *a)
-{
-    release_game();
-    while (head->next != head)
-        removeobj(head->next);
-    freehead(head);
-    head = a->head;
-    map = a->map;
-    map0 = a->map0;
-    mapxsize = a->mapxsize;
-    mapysize = a->mapysize;
-    plx = a->plx;
-    ply = a->ply;
-    p1 = a->p1;
-    actlevel = a->actlevel;
-    actgame = a->actgame;
-    if (actgame == 1)
-        init_game();
-    rand_put(a->rand);
+    w.actgame = 0;
 }
 
 }  // namespace bombmaze

@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "player/player.h"
 #include "world/events.h"
+#include "world/world.h"
 #include "world/objects.h"
 
 namespace bombmaze {
@@ -59,15 +60,15 @@ void stop_fuses(void)
 // Every bomb lying has its fuse, placed where the bomb is now heard; a fuse
 // whose bomb has gone stops. Bombs are found in the list rather than by the
 // events, so that a loaded or resumed game's bombs burn audibly too.
-void follow_bombs(void)
+void follow_bombs(const World &w)
 {
     for (int i = 0; i < nfuses; i++)
         fuses[i].seen = false;
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         if (n->typ != TYP_BOMB)
             continue;
         int angle, dist;
-        placement(n->s->xpos, n->s->ypos, &angle, &dist);
+        placement(w, n->s->xpos, n->s->ypos, &angle, &dist);
         int i = 0;
         while (i < nfuses && fuses[i].bomb != n->obj)
             i++;
@@ -100,40 +101,41 @@ void set_muted(int m)
 
 }  // namespace
 
-void placement(int x, int y, int *angle, int *dist)
+void placement(const World &w, int x, int y, int *angle, int *dist)
 {
-    double dx = ((double)x - p1.xp) / 65536.0, dy = ((double)y - p1.yp) / 65536.0;
+    const Player &p = p1(w);
+    double dx = ((double)x - p.xp) / 65536.0, dy = ((double)y - p.yp) / 65536.0;
     double d = std::sqrt(dx * dx + dy * dy);
     // Growing angles turn left, as in the view: a source at a larger angle
     // than the heading lies to the left, which the mixer counts as negative.
-    double left = d > 0 ? std::atan2(dy, dx) * 180 / PI - p1.alfa / 65536.0 : 0;
+    double left = d > 0 ? std::atan2(dy, dx) * 180 / PI - p.alfa / 65536.0 : 0;
     int a = (int)std::lround(-left) % 360;
     *angle = a < 0 ? a + 360 : a;
     *dist = (int)std::lround(255 * d / (d + HEARING));
 }
 
-void sounds_begin(void)
+void sounds_begin(World &w)
 {
     music_stop(TUNE_OUT_MS);
-    clear_events();
-    follow_bombs();
+    clear_events(w);
+    follow_bombs(w);
 }
 
-void sounds_frame(void)
+void sounds_frame(World &w)
 {
-    for (int i = 0; i < nevents && !muted; i++) {
+    for (int i = 0; i < w.nevents && !muted; i++) {
         int angle, dist;
-        placement(events[i].x, events[i].y, &angle, &dist);
-        sound_play(sound_of(events[i].kind), angle, dist);
+        placement(w, w.events[i].x, w.events[i].y, &angle, &dist);
+        sound_play(sound_of(w.events[i].kind), angle, dist);
     }
-    clear_events();
-    follow_bombs();
+    clear_events(w);
+    follow_bombs(w);
 }
 
-void sounds_end(void)
+void sounds_end(World &w)
 {
     stop_fuses();
-    clear_events();
+    clear_events(w);
 }
 
 void ui_sound(int snd)

@@ -2,6 +2,8 @@
 // for every burning bomb; the menu's clicks and its tune; the volume keys.
 #pragma once
 
+#include "world/world.h"
+
 namespace bombmaze {
 
 extern int volume;  // master volume, 0 to VOLUME_STEPS; kept while the program runs
@@ -11,11 +13,11 @@ extern int muted;   // 1: no sound is started and the master volume is 0
 // degrees clockwise from the heading (270 straight to the left), dist from 0
 // on the spot, halfway to 255 at HEARING cells.
 constexpr double HEARING = 4.0;
-void placement(int x, int y, int *angle, int *dist);
+void placement(const World &w, int x, int y, int *angle, int *dist);  // heard by p1(w)
 
-void sounds_begin(void);  // play starts: the tune fades out, old events go, fuses for the bombs lying
-void sounds_frame(void);  // after each frame of play: the events heard, each fuse with its bomb
-void sounds_end(void);    // play ends: every fuse stops
+void sounds_begin(World &w);  // play starts: the tune fades out, old events go, fuses for the bombs lying
+void sounds_frame(World &w);  // after each frame of play: the events heard, each fuse with its bomb
+void sounds_end(World &w);    // play ends: every fuse stops
 void ui_sound(int snd);   // a sound of the menu, in the middle, unless muted
 void tune_in(void);       // the menu shows: its tune fades in
 // On each pass of the play and menu loops: - and = step the volume down and

@@ -254,6 +254,18 @@ void free_map(World &w)
     w.map = nullptr;
 }
 
+void move_grid(World &from, World &to)
+{
+    free_map(to);
+    to.map = from.map;
+    to.map0 = from.map0;
+    to.mapxsize = from.mapxsize;
+    to.mapysize = from.mapysize;
+    to.plx = from.plx;
+    to.ply = from.ply;
+    from.map = from.map0 = nullptr;
+}
+
 int check_map(const char *name, const MapReporter &rep)
 {
     World scratch;

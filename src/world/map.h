@@ -34,6 +34,9 @@ struct MapReporter {
 // limits above is refused either way. Why it failed goes to rep.
 int load_map(World &w, const char *name, int flag, const MapReporter &rep = {});
 void free_map(World &w);  // gives both grids back; sizes and start cell stay
+// The grids, their sizes and the start cell of from handed to to, which gives
+// back its own first; from then holds no grid.
+void move_grid(World &from, World &to);
 // 1 when load_map would load the file; w is not touched.
 int check_map(const char *name, const MapReporter &rep = {});
 // Inline: the ray caster and the muflon's search ask for cells by the million.

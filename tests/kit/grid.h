@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/units.h"
+#include "world/world.h"
 
 namespace kit {
 
@@ -15,9 +16,9 @@ constexpr int centre(int cell)
     return cell * bombmaze::CELL + bombmaze::HALFCELL;
 }
 
-// Sets the game's grid (map, mapxsize, mapysize) from text, top line first
-// like a level file: '#' wall, 'z' breakable wall, anything else floor. The
-// cells live in the given vector.
-void use_grid(const std::vector<std::string> &rows, std::vector<int> &cells);
+// Gives back w's grids and takes a new grid (map, mapxsize, mapysize) from
+// text, top line first like a level file: '#' wall, 'z' breakable wall,
+// anything else floor. The grid is w's own, as a loaded one is; map0 stays null.
+void use_grid(bombmaze::World &w, const std::vector<std::string> &rows);
 
 }  // namespace kit

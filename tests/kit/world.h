@@ -19,28 +19,25 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 namespace kit {
 
 using namespace bombmaze;
 
-class World : public ::testing::Test {
+class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        base = memcnt;
-        newhead(&head);
         bombmaze::time = 0;
         inittimer();
     }
     void TearDown() override
     {
-        close_game();
-        free_map();
-        EXPECT_EQ(head->next, head);
-        freehead(head);
-        head = nullptr;
-        EXPECT_EQ(memcnt, base) << "every block is given back";
+        close_game(w);
+        free_map(w);
+        EXPECT_EQ(w.head->next, w.head);
+        EXPECT_EQ(memcnt, base + heldbytes) << "every block is given back but the empty world's";
     }
 
     // Loads the level whose lines are rows (first line = top row), takes its maps
@@ -51,9 +48,9 @@ protected:
         for (size_t i = 0; i < rows.size(); i++)
             text += (i ? "\n" : "") + rows[i];
         write_file("lvl", text);
-        ASSERT_EQ(load_map("lvl", 1), 1);
-        init_game();
-        pl = Player{centre(plx), centre(ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
+        ASSERT_EQ(load_map(w, "lvl", 1), 1);
+        init_game(w);
+        pl = Player{centre(w.plx), centre(w.ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
     }
 
     // One game tick after ms milliseconds; lay 1 lays a bomb for the player.
@@ -61,13 +58,13 @@ protected:
     {
         bombmaze::time = bombmaze::time + ms;
         dt = deltatime();
-        return game(&pl, lay, dt, &clear);
+        return game(w, &pl, lay, dt, &clear);
     }
 
     std::vector<Spritelist *> objects(int typ = -1) const
     {
         std::vector<Spritelist *> v;
-        for (Spritelist *n = head->next; n != head; n = n->next)
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next)
             if (typ < 0 || n->typ == typ)
                 v.push_back(n);
         return v;
@@ -81,35 +78,36 @@ protected:
     // A bomb of the given owner at the centre of a cell.
     Spritelist *bombat(int cx, int cy, int dosah, int polobj, void *pol, int timer = 3000)
     {
-        addbomb(centre(cx), centre(cy), dosah, polobj, pol);
-        bmb->timer = timer;
-        return head->prev;
+        addbomb(w, centre(cx), centre(cy), dosah, polobj, pol)->timer = timer;
+        return w.head->prev;
     }
     Spritelist *addbonus(int cx, int cy, int typ)
     {
         Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
         *s = Sprite{centre(cx), centre(cy), 0, typ == TYP_BONUS_BOMB ? &bonus1 : &bonus2};
-        return addspr(head, s, typ, nullptr);
+        return addspr(w.head, s, typ, nullptr);
     }
 
     // The cells of a per-cell array that have a bit of mask, as rows like the
     // level's lines: '#' marked, '.' not.
-    static std::vector<std::string> picture(const int *cells, int mask)
+    std::vector<std::string> picture(const int *cells, int mask) const
     {
         std::vector<std::string> rows;
-        for (int y = mapysize - 1; y >= 0; y--) {
+        for (int y = w.mapysize - 1; y >= 0; y--) {
             std::string r;
-            for (int x = 0; x < mapxsize; x++)
-                r += (cells[x + y * mapxsize] & mask) ? '#' : '.';
+            for (int x = 0; x < w.mapxsize; x++)
+                r += (cells[x + y * w.mapxsize] & mask) ? '#' : '.';
             rows.push_back(r);
         }
         return rows;
     }
 
-    static int cell(int x, int y) { return x + y * mapxsize; }
+    int cell(int x, int y) const { return x + y * w.mapxsize; }
 
     TempDir dir;
-    int base = 0;
+    long long base = memcnt;  // the heap before the world was made
+    bombmaze::World w;        // the world under test
+    long long heldbytes = memcnt - base;  // what an empty world holds
     Player pl{};
     int dt = 0;  // the elapsed time the last tick was given
     int clear = 0;

@@ -1,4 +1,4 @@
-#include "base/randstate.h"
+#include "kit/randstate.h"
 
 #include <cstdint>
 #include <cstdlib>

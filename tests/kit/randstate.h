@@ -1,5 +1,5 @@
-// The state of rand(), taken and put back exactly, so that a recorded game
-// can be played again with the same draws.
+// The C library's own rand() state, taken and put back exactly: what the
+// game's own generator (base/rng) is proved against.
 #pragma once
 
 namespace bombmaze {
