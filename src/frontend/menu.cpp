@@ -48,6 +48,7 @@ void save(World &w)
 
 void menu_init(World &w)
 {
+    onscreen = &w;
     std::memcpy(mgfx, intropix, sizeof mgfx);
     std::memcpy(mpal, intropal, sizeof mpal);
     show();
@@ -116,6 +117,7 @@ void menu_init(World &w)
                 // Quit with a game held asks first.
                 if (w.actgame != 0 && classic == 0 && !ask("Quit? Enter: yes, Escape: no"))
                     break;
+                onscreen = nullptr;
                 return;
             }
             quiet = time;

@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "frontend/demo.h"
 #include "frontend/overlay.h"
+#include "frontend/session.h"
 #include "frontend/sounds.h"
 #include "frontend/volumebar.h"
 #include "platform/controls.h"
@@ -81,6 +82,8 @@ int deltatime(void)
 int play(World &w)
 {
     vbuf = (unsigned char *)mymalloc(64000);
+    const World *before = onscreen;
+    onscreen = &w;
     inittimer();
     sounds_begin(w);
     mousegrab(1);
@@ -127,6 +130,7 @@ int play(World &w)
     sounds_end(w);
     myfree(vbuf, 64000);
     vbuf = nullptr;
+    onscreen = before;
     // The key that ended the level must not act on the menu.
     while (keypressed[KEY_ESC] || keypressed[KEY_ENTER])
         poll_events();

@@ -12,6 +12,7 @@
 namespace bombmaze {
 
 const char *levnam[LEVELS + 1] = {"mapa", "level1", "level2", "level3", "level4"};
+const World *onscreen = nullptr;
 void pick_custom(void)
 {
     static std::string own;
