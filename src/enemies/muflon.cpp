@@ -9,6 +9,7 @@
 #include "base/units.h"
 #include "world/events.h"
 #include "world/geom.h"
+#include "world/kinds.h"
 #include "world/map.h"
 
 namespace bombmaze {
@@ -534,10 +535,11 @@ int muflon_play(World &w, Spritelist *node, int dt)
     int c = cx + cy * w.mapxsize;
     if (pickupat(w, c)) {
         Spritelist *b = w.bonusy[c];
-        if (b->typ == TYP_BONUS_BOMB) {
+        int gives = kind_of(b->typ)->gives;
+        if (gives == GIVES_BOMB) {
             m->bomb += 1;
             m->maxbomb += 1;
-        } else if (b->typ == TYP_BONUS_RANGE) {
+        } else if (gives == GIVES_RANGE) {
             m->dosah += 1;
         }
         removeobj(b);
@@ -582,7 +584,7 @@ int muflon_play(World &w, Spritelist *node, int dt)
     if (escape && m->bomb > 0 && (target || (wall && m->stav != STAV_BONUS))) {
         m->bomb -= 1;
         // At its exact position, not at the cell's centre.
-        Bomba *laid = addbomb(w, s->xpos, s->ypos, m->dosah, TYP_MUFLON, m);
+        Bomba *laid = addbomb(w, s->xpos, s->ypos, m->dosah, OWNER_MUFLON, m);
         tell(w, EV_MUFLON_BOMB, s->xpos, s->ypos, laid);
     }
     return 0;

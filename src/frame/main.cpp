@@ -143,7 +143,10 @@ void wherelooked(const std::string &data, const DataRoots &roots)
 
 }  // namespace
 
-int main(int argc, char **argv)
+namespace {
+
+// The program behind main(argc, argv), which puts back what it sets for the run.
+int program(int argc, char **argv)
 {
     Options o;
     int status = parse_options(argc, argv, &o, stdout, stderr);
@@ -238,6 +241,24 @@ int main(int argc, char **argv)
     config_keep(stderr);
     demo_finish();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // The run's directories, the custom map and the level to start at are
+    // the command line's for this run only: a caller that runs the program
+    // again (a test) starts from what was there before.
+    const std::string save = savedir, shots = shotdir;
+    const char *custom = levnam[0];
+    const int start = warp;
+    int status = program(argc, argv);
+    savedir = save;
+    shotdir = shots;
+    levnam[0] = custom;
+    warp = start;
+    return status;
 }
 
 }  // namespace bombmaze

@@ -17,6 +17,7 @@
 #include "platform/ints.h"
 #include "platform/vga.h"
 #include "tick/tick.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -61,11 +62,11 @@ struct Hash {
 // A picture as its set and frame, so that the digest holds no addresses.
 int picture(const Gfx *g)
 {
-    const Gfx *sets[] = {tut, muf, bomba, bum, &bonus1, &bonus2};
-    const int sizes[] = {8, 8, 4, 4, 1, 1};
-    for (int k = 0; k < 6; k++)
-        if (g >= sets[k] && g < sets[k] + sizes[k])
-            return 16 * (k + 1) + (int)(g - sets[k]);
+    for (int i = 0; i < NKINDS; i++) {
+        const Kind &k = KINDS[i];
+        if (g >= k.pics && g < k.pics + k.frames)
+            return 16 * k.pic + (int)(g - k.pics);
+    }
     return -1;
 }
 
@@ -534,14 +535,11 @@ uint64_t world_digest(const World &w)
                 h.mix(v);
             break;
         }
-        case TYP_EXPLOSION:
-        case TYP_TUTON:
-        case TYP_MUFLON:
-            // Records of ints only.
+        default:
+            // The other records are of ints only.
             for (int i = 0; i < objsize(n->typ) / 4; i++)
                 h.mix(f[i]);
             break;
-        default: break;
         }
     }
     h.mix(nodes);

@@ -23,6 +23,7 @@
 #include "base/units.h"
 #include "frontend/session.h"
 #include "player/player.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -144,20 +145,14 @@ Homes scratch(Parts *p)
     return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec, &p->broken, &p->cell}};
 }
 
-// What the file holds for an object type, by TYP_*.
+// What the file holds for an object type: the fields of its record, written
+// in the file; what else it knows of the kind is the kind's own row.
 struct Type {
-    Table rec;   // the fields of its record
-    int kind;    // picture kind (Gfx n1) of its sprite
-    Gfx *pics;   // the pictures of that kind
-    int frames;  // how many
-    int z;       // sprite height
-    int body;    // half-width of the square it fills: no solid wall may lie under it, and a
-                 // breakable one is floor again on load; -1: it may lie inside any wall
-    // It may lie in a solid wall when walls do not stop the player: bombs and
-    // flames are laid where the player stands, and such a player stands anywhere.
-    bool walled;
+    Table rec;
+    const Kind *kind;
 };
-const Type &type(int typ);
+Type type(int typ);
+
 
 bool camera(const Parts &p, int zp)
 {
@@ -165,15 +160,15 @@ bool camera(const Parts &p, int zp)
 }
 bool height(const Parts &p, int z)
 {
-    return z == type(p.node.typ).z;
+    return z == type(p.node.typ).kind->z;
 }
 bool kindok(const Parts &p, int kind)
 {
-    return kind == type(p.node.typ).kind;
+    return kind == type(p.node.typ).kind->pic;
 }
 bool frameok(const Parts &p, int frame)
 {
-    return frame < type(p.node.typ).frames;
+    return frame < type(p.node.typ).kind->frames;
 }
 bool inhand(const Parts &p, int bomb)
 {
@@ -183,7 +178,7 @@ bool inhand(const Parts &p, int bomb)
 // The owner is stored as its node's position, the player's as -1.
 bool ownerok(const Parts &p, int idx)
 {
-    if (p.rec.bomb.polobj == TYP_PLAYER)
+    if (p.rec.bomb.polobj == OWNER_PLAYER)
         return idx == -1;
     return idx >= 1 && idx <= p.n && p.types[idx - 1] == TYP_MUFLON;
 }
@@ -209,7 +204,7 @@ const Field ENTRY[] = {
     {H_ADDR},  // node s
     {H_NODE, offsetof(Spritelist, draw), 0, 1},
     {H_ADDR},  // node obj
-    {H_NODE, offsetof(Spritelist, typ), TYP_BOMB, TYP_MUFLON},
+    {H_NODE, offsetof(Spritelist, typ), TYP_BOMB, TYP_COUNT - 1},
     {H_ADDR},  // node next
     {H_ADDR},  // node prev
     {H_SPRITE, offsetof(Sprite, xpos)},
@@ -227,8 +222,8 @@ const Field BOMB[] = {
     {H_RECORD, offsetof(Bomba, ani), 0, 3},
     {H_RECORD, offsetof(Bomba, anit), 1, 70},
     {H_RECORD, offsetof(Bomba, dosah), 1, MAXRANGE},
-    {H_RECORD, offsetof(Bomba, polobj), TYP_MUFLON, TYP_PLAYER},  // a muflon's or the player's
-    {H_ADDR},                                                     // pol, linked again from idx
+    {H_RECORD, offsetof(Bomba, polobj), OWNER_MUFLON, OWNER_PLAYER},  // a muflon's or the player's
+    {H_ADDR},                                                         // pol, linked again from idx
     {H_RECORD, offsetof(Bomba, idx), INT_MIN, INT_MAX, ownerok},
 };
 
@@ -279,20 +274,15 @@ const Field CELLS[] = {
     {H_CELL, offsetof(Cell, y)},
 };
 
-// Pick-ups may lie inside any wall; the level file puts them there.
-const Type TYPES[7] = {
-    {},
-    {table(BOMB), PIC_BOMB, bomba, 4, 0, 0, true},
-    {table(FLAME), PIC_EXPLOSION, bum, 4, 64, 0, true},
-    {{}, PIC_BONUS_BOMB, &bonus1, 1, 0, -1, false},
-    {{}, PIC_BONUS_RANGE, &bonus2, 1, 0, -1, false},
-    {table(TUTON), PIC_TUTON, tut, 8, 0, 0, false},
-    {table(MUFLON), PIC_MUFLON, muf, 8, 0, BODY_HALF, false},
-};
-
-const Type &type(int typ)
+Type type(int typ)
 {
-    return TYPES[typ];
+    switch (typ) {
+    case TYP_BOMB: return {table(BOMB), kind_of(typ)};
+    case TYP_EXPLOSION: return {table(FLAME), kind_of(typ)};
+    case TYP_TUTON: return {table(TUTON), kind_of(typ)};
+    case TYP_MUFLON: return {table(MUFLON), kind_of(typ)};
+    default: return {{}, kind_of(typ)};
+    }
 }
 
 const int HEADSIZE = 4 * (int)std::size(HEAD);
@@ -455,7 +445,7 @@ bool bombsowned(const unsigned char *buf, int size, Parts *p)
         owned[k] = 0;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        if (p->node.typ == TYP_BOMB && p->rec.bomb.polobj == TYP_MUFLON)
+        if (p->node.typ == TYP_BOMB && p->rec.bomb.polobj == OWNER_MUFLON)
             owned[p->rec.bomb.idx]++;
     }
     bool ok = true;
@@ -492,9 +482,7 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
     int count = 0;
     // Past a limit the file is refused at once: what the tick could not carry
     // is not read on.
-    static const int most[7] = {0, SAVE_MAXBOMBS,   SAVE_MAXFLAMES,  LEVEL_MAXPICKUPS,
-                                0, LEVEL_MAXTUTONS, LEVEL_MAXMUFLONS};
-    int seen[7] = {};
+    int seen[TYP_COUNT] = {};
     for (int at = HEADSIZE; at < size; count++) {
         if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
             if (!checkblock(buf, at, size, p))
@@ -508,8 +496,8 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
         if (!valid(table(ENTRY), *p, h) || size - at - ENTRYHEAD < recsize(p->node.typ))
             return false;
         int typ = p->node.typ;
-        int kind = typ == TYP_BONUS_RANGE ? TYP_BONUS_BOMB : typ;  // the two pick-ups count together
-        if (++seen[kind] > most[kind])
+        const Kind *k = kind_of(typ);
+        if (++seen[k->share] > k->most)
             return false;
         at += ENTRYHEAD + recsize(typ);
     }
@@ -546,8 +534,8 @@ bool breakwalls(World &w, const unsigned char *buf, int end, int size, Parts *p)
     markbody(w, under, p->player.xp, p->player.yp, BODY_HALF);
     for (int at = HEADSIZE; at < end;) {
         at = take(buf, at, p);
-        if (type(p->node.typ).body >= 0)
-            markbody(w, under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).body);
+        if (type(p->node.typ).kind->body >= 0)
+            markbody(w, under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).kind->body);
     }
     bool ok = true;
     for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
@@ -572,10 +560,10 @@ bool checkplaces(const World &w, const unsigned char *buf, int size, Parts *p)
         return false;
     for (int at = HEADSIZE; at < size;) {
         at = take(buf, at, p);
-        const Type &t = type(p->node.typ);
+        const Kind &k = *type(p->node.typ).kind;
         int x = p->sprite.xpos, y = p->sprite.ypos;
-        bool anywhere = t.body < 0 || (t.walled && pl.clip == 0);
-        if (!placeongrid(w, x, y) || (!anywhere && !bodyfree(w, x, y, t.body)))
+        bool anywhere = k.body < 0 || (k.walled && pl.clip == 0);
+        if (!placeongrid(w, x, y) || (!anywhere && !bodyfree(w, x, y, k.body)))
             return false;
     }
     return true;
@@ -597,8 +585,8 @@ void build(World &w, const unsigned char *buf, int size, int entries)
         h.at[H_SPRITE] = s;
         h.at[H_PICTURE] = &pic;
         decode(table(ENTRY), buf + at, h);
-        const Type &t = type(node.typ);
-        s->g = t.pics + pic.n2;
+        const Type t = type(node.typ);
+        s->g = t.kind->pics + pic.n2;
         void *obj = objsize(node.typ) != 0 ? mymalloc(objsize(node.typ)) : nullptr;
         h.at[H_RECORD] = obj;
         decode(t.rec, buf + at + ENTRYHEAD, h);
@@ -615,8 +603,8 @@ void build(World &w, const unsigned char *buf, int size, int entries)
     myfree(objs, entries * (int)sizeof(void *));
     unbury(w, p1(w).xp, p1(w).yp, BODY_HALF);
     for (Spritelist *n = w.head->next; n != w.head; n = n->next)
-        if (type(n->typ).body >= 0)
-            unbury(w, n->s->xpos, n->s->ypos, type(n->typ).body);
+        if (type(n->typ).kind->body >= 0)
+            unbury(w, n->s->xpos, n->s->ypos, type(n->typ).kind->body);
 }
 
 // A file that load_game would take: checked whole, and its bodies and broken
@@ -767,8 +755,8 @@ int save_game(World &w)
         std::memset(gone, 0, (size_t)cells);
         markbody(w, gone, p1(w).xp, p1(w).yp, BODY_HALF);
         for (Spritelist *n = w.head->next; n != w.head; n = n->next)
-            if (type(n->typ).body >= 0)
-                markbody(w, gone, n->s->xpos, n->s->ypos, type(n->typ).body);
+            if (type(n->typ).kind->body >= 0)
+                markbody(w, gone, n->s->xpos, n->s->ypos, type(n->typ).kind->body);
         for (int c = 0; c < cells; c++) {
             gone[c] = gone[c] == 0 && w.map0[c] == CELL_BREAKABLE && w.map[c] == CELL_FLOOR;
             broken += gone[c];

@@ -22,11 +22,8 @@ struct SaveIo {
 };
 extern SaveIo saveio;  // the system's own calls
 
-// What a save may hold, beyond the level's own limits (world/map.h): the most
-// bombs a game can hand out, and far more flames than their blasts can leave
-// burning at once.
-constexpr int SAVE_MAXBOMBS = 1 + LEVEL_MAXMUFLONS + LEVEL_MAXPICKUPS;
-constexpr int SAVE_MAXFLAMES = 16384;
+// What a save may hold: a level's limits, and beyond them those of bombs and
+// flames (world/map.h).
 constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one's lock
 
 // Writes the held game to "save": checked first as load_game would check it,

@@ -8,6 +8,7 @@
 #include "frontend/session.h"
 #include "player/player.h"
 #include "world/events.h"
+#include "world/kinds.h"
 #include "world/objects.h"
 #include "world/world.h"
 
@@ -25,8 +26,8 @@ constexpr int BOX_PAD = 12;      // text to the sides of a box
 
 int since = 0;      // ms of play since overlay_begin, held at NAME_MS
 int tabheld = 0;    // Tab was down last frame
-int pickup = 0;     // ms left of the pick-up message
-int pickrange = 0;  // 1: that pick-up was a longer blast
+int pickup = 0;                 // ms left of the pick-up message
+const char *picksaid = nullptr;  // what it says
 int ring = 0;       // ms left of the hit ring
 
 // Colour 0 is never written, as in the menu: pictures not loaded draw nothing.
@@ -64,16 +65,12 @@ void icon(unsigned char *buf, int x, int y, int i)
             put(buf, x + c, y + r, hudicon[i][r * ICON_W + c]);
 }
 
-int alive(const World &w, int typ)
+int living(const World &w, int typ)  // enemies of the kind typ not yet caught
 {
     int n = 0;
     const Spritelist *head = w.head;
-    for (Spritelist *s = head != nullptr ? head->next : nullptr; s != nullptr && s != head; s = s->next) {
-        if (s->typ == TYP_TUTON && typ == TYP_TUTON)
-            n += ((const Tuton *)s->obj)->chcip == 0;
-        else if (s->typ == TYP_MUFLON && typ == TYP_MUFLON)
-            n += ((const Muflon *)s->obj)->chcip == 0;
-    }
+    for (Spritelist *s = head != nullptr ? head->next : nullptr; s != nullptr && s != head; s = s->next)
+        n += s->typ == typ && alive(s);
     return n;
 }
 
@@ -199,9 +196,10 @@ void overlay_tick(const World &w, int d)
     ring = ring > d ? ring - d : 0;
     for (int i = 0; i < w.nevents; i++) {
         const Event &e = w.events[i];
-        if (e.kind == EV_PICKUP_BOMB || e.kind == EV_PICKUP_RANGE) {
+        const Kind *k = kind_of_event(e.kind);
+        if (k != nullptr && k->taken == e.kind) {
             pickup = PICKUP_MS;
-            pickrange = e.kind == EV_PICKUP_RANGE;
+            picksaid = k->said;
         }
         // Told once: a player standing in the flames is hit every tick.
         if (e.kind == EV_PLAYER_DIE)
@@ -225,7 +223,12 @@ void overlay_draw(const World &w, unsigned char *buf)
         }
         // The blast reaches dosah - 1 cells past the bomb.
         panel(buf, 4, false, ICON_BOMB, pl.bomb, ICON_RANGE, pl.dosah - 1);
-        panel(buf, W - 4, true, ICON_TUTON, alive(w, TYP_TUTON), ICON_MUFLON, alive(w, TYP_MUFLON));
+        // The enemies left, by kind: the panel has room for two.
+        const Kind *foe[2] = {};
+        for (int i = 0, n = 0; i < NKINDS && n < 2; i++)
+            if (KINDS[i].enemy)
+                foe[n++] = &KINDS[i];
+        panel(buf, W - 4, true, foe[0]->icon, living(w, foe[0]->typ), foe[1]->icon, living(w, foe[1]->typ));
     }
     if (pl.vict != 0) {
         // Enter goes on to the next level, or after the last one and the custom map out of play.
@@ -236,8 +239,8 @@ void overlay_draw(const World &w, unsigned char *buf)
     } else if (pl.ponem != 0 && !toldnow(w, EV_PLAYER_DIE))
         // The frame of the hit shows the ring; the words come with the next.
         message(buf, 32, "You died \xE2\x80\x94 Escape: menu");
-    if (pickup > 0)
-        message(buf, H - 4 - BOX_H, pickrange ? "+1 range" : "+1 bomb");
+    if (pickup > 0 && picksaid != nullptr)
+        message(buf, H - 4 - BOX_H, picksaid);
 }
 
 }  // namespace bombmaze

@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "player/player.h"
 #include "world/events.h"
+#include "world/kinds.h"
 #include "world/world.h"
 #include "world/objects.h"
 
@@ -41,12 +42,13 @@ int sound_of(int kind)
     case EV_MUFLON_BOMB: return SND_MUFLON_BOMB;
     case EV_EXPLOSION: return SND_EXPLOSION;
     case EV_WALL_BREAK: return SND_WALL_BREAK;
-    case EV_PICKUP_BOMB: return SND_PICKUP_BOMB;
-    case EV_PICKUP_RANGE: return SND_PICKUP_RANGE;
-    case EV_TUTON_DIE: return SND_TUTON_DIE;
-    case EV_MUFLON_DIE: return SND_MUFLON_DIE;
     case EV_PLAYER_DIE: return SND_PLAYER_DIE;
-    default: return SND_LEVEL_CLEAR;
+    case EV_LEVEL_CLEAR: return SND_LEVEL_CLEAR;
+    default: {
+        // A pick-up taken, an enemy caught: its kind's sound.
+        const Kind *k = kind_of_event(kind);
+        return k != nullptr ? k->sound : SND_LEVEL_CLEAR;
+    }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "enemies/muflon.h"
 #include "enemies/tuton.h"
 #include "world/events.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -41,10 +42,10 @@ bool bombstep(World &w, Spritelist *n, Player *pl, int d)
         gone = true;
         tell(w, EV_EXPLOSION, s->xpos, s->ypos, bmb);
         // The blast takes the owner's range now, not the one it was laid with.
-        if (bmb->polobj == TYP_PLAYER) {
+        if (bmb->polobj == OWNER_PLAYER) {
             pl->bomb += 1;
             exploze(w, s->xpos, s->ypos, pl->dosah);
-        } else if (bmb->polobj == TYP_MUFLON) {
+        } else if (bmb->polobj == OWNER_MUFLON) {
             Muflon *m = (Muflon *)bmb->pol;
             m->bomb += 1;
             exploze(w, s->xpos, s->ypos, m->dosah);
@@ -191,7 +192,7 @@ int game(World &w, Player *pl, int lay, int d, int *clear)
     *clear = 1;
     int result = 0;
     if (lay == 1) {
-        Bomba *laid = addbomb(w, pl->xp, pl->yp, pl->dosah, TYP_PLAYER, pl);
+        Bomba *laid = addbomb(w, pl->xp, pl->yp, pl->dosah, OWNER_PLAYER, pl);
         tell(w, EV_BOMB_LAID, pl->xp, pl->yp, laid);
     }
     initmaps(w);
@@ -199,13 +200,13 @@ int game(World &w, Player *pl, int lay, int d, int *clear)
     markmap(w, w.nepritel, px, py, NEP_PLAYER);
     if (ongrid(w, px, py) && w.bonusy[px + py * w.mapxsize] != nullptr) {
         Spritelist *b = w.bonusy[px + py * w.mapxsize];
-        if (b->typ == TYP_BONUS_BOMB) {
+        const Kind *k = kind_of(b->typ);
+        if (k->gives == GIVES_BOMB)
             pl->bomb += 1;
-            tell(w, EV_PICKUP_BOMB, b->s->xpos, b->s->ypos, nullptr);
-        } else if (b->typ == TYP_BONUS_RANGE) {
+        else if (k->gives == GIVES_RANGE)
             pl->dosah += 1;
-            tell(w, EV_PICKUP_RANGE, b->s->xpos, b->s->ypos, nullptr);
-        }
+        if (k->taken >= 0)
+            tell(w, k->taken, b->s->xpos, b->s->ypos, nullptr);
         removeobj(b);
         dropbonus(w, px + py * w.mapxsize);
         result = 2;

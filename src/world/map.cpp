@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/myalloc.h"
 #include "base/units.h"
+#include "world/kinds.h"
 #include "world/objects.h"
 
 namespace bombmaze {
@@ -107,6 +108,15 @@ void addmuflon(World &w, int x, int y)
     addspr(w.head, s, TYP_MUFLON, m);
 }
 
+// An enemy of the kind typ, as a level starts it, in the middle of cell (x, y).
+void addenemy(World &w, int typ, int x, int y)
+{
+    if (typ == TYP_TUTON)
+        addtuton(w, x, y);
+    else if (typ == TYP_MUFLON)
+        addmuflon(w, x, y);
+}
+
 // Measures the file: every row as wide as the first. 1 when the shape is good.
 int measure(World &w, const MapReporter &rep, FILE *f)
 {
@@ -168,13 +178,13 @@ int load_map(World &w, const char *name, int flag, const MapReporter &rep)
     // A failed load takes back everything it appended after this node.
     Spritelist *last = flag != 0 ? w.head->prev : nullptr;
     int pline = 0, pcol = 0;
-    int muflons = 0, tutons = 0, pickups = 0;
+    int counts[TYP_COUNT] = {};  // by the type code each kind's count is kept under
     bool ok = true;
     // Counted in either kind of load: a level is the same level when resumed.
-    auto count = [&](int *n, int most, const char *what, int line, int col) {
-        if (++*n <= most)
+    auto count = [&](const Kind *k, int line, int col) {
+        if (++counts[k->share] <= k->most)
             return true;
-        report(rep, line, col, "the level has more %s than %d", what, most);
+        report(rep, line, col, "the level has more %s than %d", k->many, k->most);
         ok = false;
         return false;
     };
@@ -201,29 +211,23 @@ int load_map(World &w, const char *name, int flag, const MapReporter &rep)
                 pline = i + 1;
                 pcol = col;
                 break;
-            case 'T':
-                if (!count(&tutons, LEVEL_MAXTUTONS, "tutons", i + 1, col))
+            default: {
+                const Kind *k = kind_of_letter(letter);
+                if (k == nullptr)
+                    break;
+                if (!count(k, i + 1, col))
                     return;
                 if (flag != 0)
-                    addtuton(w, x, y);
+                    addenemy(w, k->typ, x, y);
                 break;
-            case 'M':
-                if (!count(&muflons, LEVEL_MAXMUFLONS, "muflons", i + 1, col))
-                    return;
-                if (flag != 0)
-                    addmuflon(w, x, y);
-                break;
-            default: break;
             }
-            if ((digit == '1' || digit == '2') && !count(&pickups, LEVEL_MAXPICKUPS, "pick-ups", i + 1, col + 1))
+            }
+            const Kind *pick = kind_of_digit(digit);
+            if (pick != nullptr && !count(pick, i + 1, col + 1))
                 return;
             w.map[x + y * w.mapxsize] = v;
-            if (flag != 0) {
-                if (digit == '1')
-                    addspr(w.head, cellsprite(x, y, &bonus1), TYP_BONUS_BOMB, nullptr);
-                else if (digit == '2')
-                    addspr(w.head, cellsprite(x, y, &bonus2), TYP_BONUS_RANGE, nullptr);
-            }
+            if (flag != 0 && pick != nullptr)
+                addspr(w.head, cellsprite(x, y, pick->pics), pick->typ, nullptr);
             x++;
         });
     }

@@ -19,6 +19,10 @@ constexpr int LEVEL_MAXSIDE = 128;  // cells in a row, and rows
 constexpr int LEVEL_MAXMUFLONS = 8;
 constexpr int LEVEL_MAXTUTONS = 256;
 constexpr int LEVEL_MAXPICKUPS = 1024;
+// What a world may hold beyond a level's own limits: the most bombs a game
+// can hand out, and far more flames than their blasts can leave burning at once.
+constexpr int SAVE_MAXBOMBS = 1 + LEVEL_MAXMUFLONS + LEVEL_MAXPICKUPS;
+constexpr int SAVE_MAXFLAMES = 16384;
 
 // Why a load failed, for level authors: line and column (from 1) of the byte
 // where the problem was found, 0 and 0 for the whole file.

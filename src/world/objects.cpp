@@ -6,6 +6,7 @@
 #include "base/myalloc.h"
 #include "base/units.h"
 #include "world/events.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -81,12 +82,16 @@ void delspr(Spritelist *n)
 
 int objsize(int typ)
 {
-    switch (typ) {
-    case TYP_BOMB: return sizeof(Bomba);
-    case TYP_EXPLOSION: return sizeof(Vybuch);
-    case TYP_TUTON: return sizeof(Tuton);
-    case TYP_MUFLON: return sizeof(Muflon);
-    default: return 0;
+    const Kind *k = kind_of(typ);
+    return k != nullptr ? k->recsize : 0;
+}
+
+bool alive(const Spritelist *n)
+{
+    switch (n->typ) {
+    case TYP_TUTON: return ((const Tuton *)n->obj)->chcip == 0;
+    case TYP_MUFLON: return ((const Muflon *)n->obj)->chcip == 0;
+    default: return false;
     }
 }
 

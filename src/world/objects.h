@@ -5,7 +5,7 @@
 
 namespace bombmaze {
 
-// Object type codes (Spritelist.typ; also the owner codes of Bomba.polobj).
+// Object type codes (Spritelist.typ); each kind's row is in world/kinds.h.
 enum {
     TYP_HEAD = 0,
     TYP_BOMB = 1,
@@ -14,7 +14,13 @@ enum {
     TYP_BONUS_RANGE = 4,
     TYP_TUTON = 5,
     TYP_MUFLON = 6,
-    TYP_PLAYER = 7,  // never a node: owner code of the player's bombs
+    TYP_COUNT,  // one more than the last
+};
+
+// Owner codes of Bomba.polobj, as the save file writes them.
+enum {
+    OWNER_MUFLON = 6,  // pol is the Muflon that laid it
+    OWNER_PLAYER = 7,  // pol is the Player
 };
 
 // Hazard bits of vybuchy (World).
@@ -68,7 +74,7 @@ struct SBomba {
     int ani;     // frame 0-3 of bomba
     int anit;    // ms left of the current frame
     int dosah;   // range when laid, for the danger marks
-    int polobj;  // owner code: TYP_PLAYER or TYP_MUFLON
+    int polobj;  // owner code OWNER_*
     void *pol;   // owner's record (Player or Muflon); not owned
     int idx;     // owner's node position, used only by the save file
 };
@@ -128,6 +134,7 @@ void delspr(Spritelist *n);                                        // unlinks an
 void freeobj(int typ, void *obj);                                  // frees the record of a type
 void removeobj(Spritelist *n);                                     // sprite, record, node, in this order
 int objsize(int typ);                                              // record size of a type, 0 for none
+bool alive(const Spritelist *n);  // an enemy not caught by flames; false for anything else
 Sprite *newsprite(int x, int y, int z, Gfx *g);                    // a sprite at a 16.16 position, foot height z
 void addbum(World &w, int x, int y);  // one explosion flame at a 16.16 position
 // A burning bomb at a 16.16 position, appended to the list; its record.

@@ -1,0 +1,65 @@
+#include "world/kinds.h"
+
+#include "assets/hudlayout.h"
+#include "assets/pictures.h"
+#include "assets/sounds.h"
+#include "base/units.h"
+#include "world/events.h"
+#include "world/map.h"
+#include "world/objects.h"
+
+namespace bombmaze {
+
+// Bombs and flames are laid where the player stands, so they may lie in a
+// wall where walls do not stop the player; pick-ups may lie inside any wall,
+// as the level file puts them there. A muflon's body is checked against the
+// walls, a tuton only by its cell.
+const Kind KINDS[] = {
+    {TYP_BOMB, "bomb", 0, 0, PIC_BOMB, bomba, 4, 0, (int)sizeof(Bomba), 0, true, false, GIVES_NOTHING, -1, -1, -1,
+     nullptr, -1, SAVE_MAXBOMBS, TYP_BOMB, "bombs"},
+    {TYP_EXPLOSION, "flame", 0, 0, PIC_EXPLOSION, bum, 4, 64, (int)sizeof(Vybuch), 0, true, false, GIVES_NOTHING, -1,
+     -1, -1, nullptr, -1, SAVE_MAXFLAMES, TYP_EXPLOSION, "flames"},
+    {TYP_BONUS_BOMB, "bomb pick-up", 0, '1', PIC_BONUS_BOMB, &bonus1, 1, 0, 0, -1, false, false, GIVES_BOMB,
+     EV_PICKUP_BOMB, -1, SND_PICKUP_BOMB, "+1 bomb", ICON_BOMB, LEVEL_MAXPICKUPS, TYP_BONUS_BOMB, "pick-ups"},
+    {TYP_BONUS_RANGE, "blast pick-up", 0, '2', PIC_BONUS_RANGE, &bonus2, 1, 0, 0, -1, false, false, GIVES_RANGE,
+     EV_PICKUP_RANGE, -1, SND_PICKUP_RANGE, "+1 range", ICON_RANGE, LEVEL_MAXPICKUPS, TYP_BONUS_BOMB, "pick-ups"},
+    {TYP_TUTON, "tuton", 'T', 0, PIC_TUTON, tut, 8, 0, (int)sizeof(Tuton), 0, false, true, GIVES_NOTHING, -1,
+     EV_TUTON_DIE, SND_TUTON_DIE, nullptr, ICON_TUTON, LEVEL_MAXTUTONS, TYP_TUTON, "tutons"},
+    {TYP_MUFLON, "muflon", 'M', 0, PIC_MUFLON, muf, 8, 0, (int)sizeof(Muflon), BODY_HALF, false, true, GIVES_NOTHING,
+     -1, EV_MUFLON_DIE, SND_MUFLON_DIE, nullptr, ICON_MUFLON, LEVEL_MAXMUFLONS, TYP_MUFLON, "muflons"},
+};
+const int NKINDS = (int)(sizeof KINDS / sizeof KINDS[0]);
+
+const Kind *kind_of(int typ)
+{
+    for (const Kind &k : KINDS)
+        if (k.typ == typ)
+            return &k;
+    return nullptr;
+}
+
+const Kind *kind_of_letter(int c)
+{
+    for (const Kind &k : KINDS)
+        if (k.letter != 0 && k.letter == c)
+            return &k;
+    return nullptr;
+}
+
+const Kind *kind_of_digit(int c)
+{
+    for (const Kind &k : KINDS)
+        if (k.digit != 0 && k.digit == c)
+            return &k;
+    return nullptr;
+}
+
+const Kind *kind_of_event(int ev)
+{
+    for (const Kind &k : KINDS)
+        if (ev >= 0 && (k.taken == ev || k.died == ev))
+            return &k;
+    return nullptr;
+}
+
+}  // namespace bombmaze
