@@ -1,5 +1,7 @@
 // What the page's tests read of the game while it runs: the player and the
 // flames, so that a test can steer by them and say what the screen should show.
+// They are those of the world on screen: the one in play (a game, a replay,
+// the attract mode's demo), else the one the menu holds.
 #include <emscripten.h>
 
 #include "base/settings.h"

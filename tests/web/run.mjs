@@ -8,9 +8,10 @@
 // Every wait has a bound and says what it waited for; the whole run is bounded.
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, resolve, sep } from "node:path";
+import { basename, dirname, extname, join, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const [webdir, out, browser = "chromium"] = process.argv.slice(2).map((a, i) => (i < 2 ? resolve(a) : a));
 if (!webdir || !out) {
@@ -20,9 +21,11 @@ if (!webdir || !out) {
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 const deadline = setTimeout(() => fail("the whole run passed its bound of 240 s"), 240000);
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 
 let passed = 0, failed = 0;
 const errors = [];  // what the page reported: uncaught exceptions and console errors
+const logs = [];    // what the game printed (console.log)
 const cleanups = [];
 function finish(code) {
   clearTimeout(deadline);
@@ -211,6 +214,8 @@ try {
     if (m.method === "Runtime.exceptionThrown") errors.push(m.params.exceptionDetails.exception?.description);
     if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error")
       errors.push(m.params.args.map((a) => a.value).join(" "));
+    if (m.method === "Runtime.consoleAPICalled" && m.params.type === "log")
+      logs.push(m.params.args.map((a) => a.value).join(" "));
   });
 
   await open(base);
@@ -237,6 +242,26 @@ try {
     return st === "running" && st;
   });
   ok(`the sound runs after the first key (${sound})`);
+
+  // Left alone, the menu plays a stored demo in a world of its own: the probe
+  // reads that world, holding a game where the menu holds none. A key ends it
+  // and brings the menu back as it was, the key not acting on it (Down would
+  // move the pointer off New game).
+  if ((await probe(5)) !== 0) fail("the menu holds a game before any was started");
+  const idle = Date.now();
+  await waitfor("the attract mode to play a demo (after 30 s with no key in the menu)", 45000,
+    async () => (await probe(5)) === 1);
+  const idled = Date.now() - idle;
+  const start = [await probe(0), await probe(1), await probe(2)].join();
+  await waitfor("the demo's player to move", 10000,
+    async () => [await probe(0), await probe(1), await probe(2)].join() !== start);
+  const shown = await frame("02-menu-attract");
+  if (shown.colours < 8 || shown.hash === menu.hash) fail(`the attract mode shows no 3D view (${shown.colours} colours)`);
+  ok(`the menu left alone plays level ${await probe(6)}'s demo (after ${(idled / 1000).toFixed(1)} s), its player moving`);
+  await tap("ArrowDown");
+  await waitfor("a key to end the attract mode, back to the menu as it was", 5000,
+    async () => (await probe(5)) === 0 && (await frame()).hash === menu.hash);
+  ok("a key ends the attract mode and brings back the menu, the key not acting on it");
 
   // New game (the pointer starts on it).
   await tap("Enter");
@@ -448,6 +473,26 @@ try {
   for (const k of Object.keys(want))
     if (kept_[k] !== want[k]) fail(`${k} ${want[k] ? "reaches the browser" : "is kept from the browser"}`);
   ok("F5, Ctrl+W, Ctrl+R and Alt+Left stay the browser's; the game's keys, F11 and F12 are the game's");
+
+  // Each committed demo replays headless in the page to the final line the
+  // native game printed for it (web-build writes those to demo-digests.txt).
+  const digests = readFileSync(join(webdir, "demo-digests.txt"), "utf8");
+  const native = new Map(digests.split("\n").filter((l) => l).map((l) => l.split("\t")));
+  const demos = readdirSync(join(repo, "tests", "demos")).filter((f) => f.endsWith(".dem")).sort();
+  if (demos.length === 0) fail("no demo in tests/demos");
+  for (const name of demos) {
+    const want = native.get(name);
+    if (!want) fail(`demo-digests.txt has no native digest for ${name}: make web writes it`);
+    logs.length = 0;
+    const before = errors.length;
+    await send("Page.navigate", { url: `${base}?replay=${basename(name, ".dem")}&headless=1` });
+    const got = await waitfor(`the page's headless replay of ${name} to print its final digest`, 30000, () => {
+      if (errors.length > before) fail(`the page could not replay ${name}: ${errors.slice(before).join("\n")}`);
+      return logs.find((l) => l.startsWith("final digest"));
+    });
+    if (got !== want) fail(`${name} replays in the page to "${got}", natively to "${want}"`);
+  }
+  ok(`every committed demo (${demos.join(", ")}) replays headless in the page to the native final digest`);
 
   if (errors.length) fail("the page reported errors:\n" + errors.join("\n"));
   ok("no errors on the page");
