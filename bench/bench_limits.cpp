@@ -131,8 +131,7 @@ void run(benchmark::State &state, Layout layout)
 {
     int w = (int)state.range(0), h = (int)state.range(1);
     int muflons = (int)state.range(2), tutons = (int)state.range(3), pickups = (int)state.range(4);
-    if (head == nullptr)
-        newhead(&head);
+    World world;
     std::string file = (std::filesystem::temp_directory_path() / "bombmaze-bench-limits").string();
     if (!kit::write_file(file, level(layout, w, h, muflons, tutons, pickups))) {
         state.SkipWithError("cannot write the level");
@@ -140,13 +139,13 @@ void run(benchmark::State &state, Layout layout)
     }
     Player pl{};
     auto start = [&] {
-        std::srand(1);
-        if (!load_map(file.c_str(), 1)) {
+        rng_seed(world.rng, 1);
+        if (!load_map(world, file.c_str(), 1)) {
             state.SkipWithError("the level does not load");
             return false;
         }
-        init_game();
-        pl = Player{(plx << 16) + 0x8000, (ply << 16) + 0x8000, 128 << 16, 0, 5, 1, 1, 0, 0, 128, 0};
+        init_game(world);
+        pl = Player{(world.plx << 16) + 0x8000, (world.ply << 16) + 0x8000, 128 << 16, 0, 5, 1, 1, 0, 0, 128, 0};
         inittimer();
         return true;
     };
@@ -163,7 +162,7 @@ void run(benchmark::State &state, Layout layout)
         if (lay)
             pl.bomb--;
         double t0 = cpums();
-        game(&pl, lay, deltatime(), &clear);
+        game(world, &pl, lay, deltatime(), &clear);
         double t = cpums() - t0;
         worst = t > worst ? t : worst;
         sum += t;
@@ -171,15 +170,13 @@ void run(benchmark::State &state, Layout layout)
         // A fresh start every 20 s of play, so that the enemies keep their number.
         if (++ticks == 1430) {
             state.PauseTiming();
-            close_game();
-            free_map();
+            close_game(world);
+            free_map(world);
             start();
             ticks = 0;
             state.ResumeTiming();
         }
     }
-    close_game();
-    free_map();
     std::remove(file.c_str());
     state.counters["worst_ms"] = worst;
     state.counters["mean_ms"] = count > 0 ? sum / (double)count : 0;

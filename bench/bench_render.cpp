@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -21,7 +22,6 @@ namespace {
 
 using namespace bombmaze;
 
-std::vector<int> cells;
 std::vector<unsigned char> frame(320 * 200);
 std::string pictures_label;
 
@@ -65,12 +65,10 @@ void load_pictures()
     fill(&bonus2, 64);
 }
 
-void clear_objects()
+void clear_objects(World &w)
 {
-    if (head == nullptr)
-        newhead(&head);
-    while (head->next != head)
-        removeobj(head->next);
+    while (w.head->next != w.head)
+        removeobj(w.head->next);
 }
 
 // One wall in eight knocked out so that some views run far: floor, but
@@ -80,13 +78,15 @@ int knock_out(int x, int r)
     return r != 0 ? CELL_WALL : x % 3 ? CELL_FLOOR : CELL_BREAKABLE;
 }
 
-// The game's grid: a maze of n x n cells from a fixed seed.
-void make_maze(int n)
+// w's grid: a maze of n x n cells from a fixed seed.
+void make_maze(World &w, int n)
 {
     kit::MazeRandom rnd{12345u, 16, 0x7fffu};
-    cells = kit::maze(n, n, rnd, 8, knock_out);
-    mapxsize = mapysize = n;
-    map = cells.data();
+    std::vector<int> cells = kit::maze(n, n, rnd, 8, knock_out);
+    free_map(w);
+    w.mapxsize = w.mapysize = n;
+    w.map = (int *)mymalloc(n * n * 4);
+    std::memcpy(w.map, cells.data(), cells.size() * sizeof(int));
 }
 
 struct View {
@@ -95,7 +95,7 @@ struct View {
 
 // Whether a point (renderer units) is on screen, not behind a wall, and at
 // least a cell ahead: objects stand in other cells than the eye's own.
-bool in_view(const View &v, float sx, float sy)
+bool in_view(const World &w, const View &v, float sx, float sy)
 {
     float px = v.x / 256.0f, py = v.y / 256.0f;
     double a = v.alfa / 65536.0 * 3.14159265358979 / 180;
@@ -105,7 +105,7 @@ bool in_view(const View &v, float sx, float sy)
     if (ahead < 256 || std::fabs(side) > ahead * 0.55)
         return false;
     float hx, hy;
-    raycast(px, py, sx, sy, &hx, &hy);
+    raycast(w, px, py, sx, sy, &hx, &hy);
     return (hx - px) * (hx - px) + (hy - py) * (hy - py) > (sx - px) * (sx - px) + (sy - py) * (sy - py);
 }
 
@@ -113,16 +113,16 @@ bool in_view(const View &v, float sx, float sy)
 // taken in turn from every sprite set; when the view holds fewer places than
 // objects, places take several. The number placed is returned (0 when nothing
 // of the floor is in sight).
-int place_objects(const View &v, int count)
+int place_objects(World &w, const View &v, int count)
 {
-    clear_objects();
+    clear_objects(w);
     std::vector<std::pair<int, int>> spots;
-    for (int y = 0; y < mapysize; y++)
-        for (int x = 0; x < mapxsize; x++)
-            for (int sub = 0; sub < 16 && getmap(x, y) == CELL_FLOOR; sub++) {
+    for (int y = 0; y < w.mapysize; y++)
+        for (int x = 0; x < w.mapxsize; x++)
+            for (int sub = 0; sub < 16 && getmap(w, x, y) == CELL_FLOOR; sub++) {
                 int sx = x * 0x10000 + (sub % 4) * 0x4000 + 0x2000;
                 int sy = y * 0x10000 + (sub / 4) * 0x4000 + 0x2000;
-                if (in_view(v, sx / 256.0f, sy / 256.0f))
+                if (in_view(w, v, sx / 256.0f, sy / 256.0f))
                     spots.push_back({sx, sy});
             }
     Gfx *pics[] = {&tut[0], &muf[0], &bomba[0], &bum[0], &bonus1, &bonus2};
@@ -133,25 +133,25 @@ int place_objects(const View &v, int count)
         s->ypos = spots[(size_t)placed % spots.size()].second;
         s->zpos = 0;
         s->g = pics[placed % 6];
-        addspr(head, s, TYP_BONUS_BOMB, nullptr);
+        addspr(w.head, s, TYP_BONUS_BOMB, nullptr);
     }
     return placed;
 }
 
 // How many cell centres a view has in sight.
-int sight(const View &v)
+int sight(const World &w, const View &v)
 {
     int n = 0;
-    for (int y = 0; y < mapysize; y++)
-        for (int x = 0; x < mapxsize; x++)
-            n += getmap(x, y) == CELL_FLOOR && in_view(v, x * 256 + 128.0f, y * 256 + 128.0f);
+    for (int y = 0; y < w.mapysize; y++)
+        for (int x = 0; x < w.mapxsize; x++)
+            n += getmap(w, x, y) == CELL_FLOOR && in_view(w, v, x * 256 + 128.0f, y * 256 + 128.0f);
     return n;
 }
 
-void render(benchmark::State &state, const View &v)
+void render(benchmark::State &state, const World &w, const View &v)
 {
     for (auto _ : state) {
-        drawscene(v.x, v.y, 0x800000, v.alfa, 320, 200, frame.data());
+        drawscene(w, v.x, v.y, 0x800000, v.alfa, 320, 200, frame.data());
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
     }
@@ -160,19 +160,19 @@ void render(benchmark::State &state, const View &v)
 // Views in a maze, from cell centres in the eight main directions: 0 the one
 // with the most floor in sight, 1 the one with the longest view straight
 // ahead, 2 the first cell facing along the row.
-View maze_view(int which)
+View maze_view(const World &w, int which)
 {
     View best = {0x18000, 0x18000, 0};
     if (which == 2)
         return best;
     float far = 0;
     int most = -1;
-    for (int y = 0; y < mapysize; y++)
-        for (int x = 0; x < mapxsize; x++)
-            for (int k = 0; k < 8 && getmap(x, y) == CELL_FLOOR; k++) {
+    for (int y = 0; y < w.mapysize; y++)
+        for (int x = 0; x < w.mapxsize; x++)
+            for (int k = 0; k < 8 && getmap(w, x, y) == CELL_FLOOR; k++) {
                 View v = {x * 0x10000 + 0x8000, y * 0x10000 + 0x8000, k * 45 * 65536};
                 if (which == 0) {
-                    int n = sight(v);
+                    int n = sight(w, v);
                     if (n > most) {
                         most = n;
                         best = v;
@@ -180,7 +180,7 @@ View maze_view(int which)
                 } else {
                     float px = x * 256 + 128.0f, py = y * 256 + 128.0f, hx, hy;
                     double a = k * 45 * 3.14159265358979 / 180;
-                    raycast(px, py, px + (float)std::cos(a) * 100, py + (float)std::sin(a) * 100, &hx, &hy);
+                    raycast(w, px, py, px + (float)std::cos(a) * 100, py + (float)std::sin(a) * 100, &hx, &hy);
                     float d = (hx - px) * (hx - px) + (hy - py) * (hy - py);
                     if (d > far) {
                         far = d;
@@ -194,14 +194,14 @@ View maze_view(int which)
 void BM_drawscene_maze(benchmark::State &state)
 {
     load_pictures();
+    World w;
     int n = (int)state.range(0);
-    make_maze(n);
-    View v = maze_view((int)state.range(1));
-    int placed = place_objects(v, (int)state.range(2));
+    make_maze(w, n);
+    View v = maze_view(w, (int)state.range(1));
+    int placed = place_objects(w, v, (int)state.range(2));
     state.counters["sprites"] = placed;
     state.SetLabel(pictures_label);
-    render(state, v);
-    clear_objects();
+    render(state, w, v);
 }
 BENCHMARK(BM_drawscene_maze)
     ->ArgNames({"side", "view", "sprites"})
@@ -213,19 +213,17 @@ BENCHMARK(BM_drawscene_maze)
 void BM_drawscene_shipped(benchmark::State &state)
 {
     load_pictures();
-    clear_objects();
+    World w;
     std::string level = std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/level1";
-    if (!load_map(level.c_str(), 0)) {
+    if (!load_map(w, level.c_str(), 0)) {
         state.SkipWithError(("no shipped level at " + level).c_str());
         return;
     }
-    View v = {plx * 0x10000 + 0x8000, ply * 0x10000 + 0x8000, 0};
-    int placed = place_objects(v, 20);
+    View v = {w.plx * 0x10000 + 0x8000, w.ply * 0x10000 + 0x8000, 0};
+    int placed = place_objects(w, v, 20);
     state.counters["sprites"] = placed;
     state.SetLabel(pictures_label);
-    render(state, v);
-    clear_objects();
-    free_map();
+    render(state, w, v);
 }
 BENCHMARK(BM_drawscene_shipped)->Unit(benchmark::kMicrosecond);
 

@@ -46,18 +46,17 @@ void BM_load_bombs(benchmark::State &state)
     kit::TempDir dir;
     kit::write_file("level1", "Z Z Z Z Z Z \nZ P       Z \nZ Z Z Z Z Z ");
     kit::write_file("save", crafted((int)state.range(0)));
-    if (head == nullptr)
-        newhead(&head);
+    World w;
     int want = state.range(0) <= SAVE_MAXBOMBS ? 1 : 0;
     for (auto _ : state) {
-        if (load_game() != want) {
+        if (load_game(w) != want) {
             state.SkipWithError("the save did not load as it should");
             break;
         }
         state.PauseTiming();
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));

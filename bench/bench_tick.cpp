@@ -72,41 +72,33 @@ std::string maze(int w, int h, int muflons, int tutons)
     return text;
 }
 
-struct World {
+// A level played by one player who stands still.
+struct Game {
+    World w;
     Player pl{};
     std::string text;
 
-    explicit World(const std::string &level) : text(level)
-    {
-        if (head == nullptr)
-            newhead(&head);
-        start();
-    }
-    ~World()
-    {
-        close_game();
-        free_map();
-    }
+    explicit Game(const std::string &level) : text(level) { start(); }
     void start()
     {
-        std::srand(1);
-        if (!kit::build_level(text))
+        rng_seed(w.rng, 1);
+        if (!kit::build_level(w, text))
             std::abort();
-        init_game();
-        pl = Player{kit::centre(plx), kit::centre(ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
+        init_game(w);
+        pl = Player{kit::centre(w.plx), kit::centre(w.ply), 128 << 16, 0, 5, 1, 1, 1, 0, 128, 0};
         inittimer();
     }
     void restart()
     {
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
         start();
     }
     void tick()
     {
         int clear;
         bombmaze::time = bombmaze::time + 14;
-        game(&pl, 0, deltatime(), &clear);
+        game(w, &pl, 0, deltatime(), &clear);
     }
 };
 
@@ -114,7 +106,7 @@ struct World {
 // so that the enemies keep their number, after one second to get going.
 void run(benchmark::State &state, const std::string &text)
 {
-    World world(text);
+    Game world(text);
     int ticks = 0;
     for (int i = 0; i < 70; i++)
         world.tick();
@@ -129,8 +121,8 @@ void run(benchmark::State &state, const std::string &text)
             state.ResumeTiming();
         }
     }
-    state.SetComplexityN(mapxsize * mapysize);
-    state.counters["cells"] = mapxsize * mapysize;
+    state.SetComplexityN(world.w.mapxsize * world.w.mapysize);
+    state.counters["cells"] = world.w.mapxsize * world.w.mapysize;
 }
 
 void run(benchmark::State &state, int w, int h, int muflons, int tutons)

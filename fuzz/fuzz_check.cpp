@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static std::string path = fuzz_temp_file("level");
     fuzz_assert(write_file(path, std::string((const char *)data, size)), "cannot write the scratch file");
 
-    int base = memcnt;
+    long long base = memcnt;
     char *buf = nullptr;
     size_t len = 0;
     FILE *out = open_memstream(&buf, &len);
@@ -76,22 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::free(buf);
 
     fuzz_assert(ok == 0 || ok == 1, "verdict is neither 0 nor 1");
-    // Run as the tool runs it: without a list of the game's.
-    fuzz_assert(map == nullptr, "the checker kept a grid");
-    fuzz_assert(head == nullptr, "the checker kept a list");
+    // The checker loads into a world of its own: a grid, an object or a list
+    // it kept would still be counted here.
     fuzz_assert(memcnt == base, "memcnt not back at its start");
-    fuzz_assert(map_report == nullptr, "the report hook was left set");
     check_report(path, report, line_lengths(data, size));
 
     // The checker's verdict is the game's: the same bytes load as a grid alike.
-    int game_ok = load_map(path.c_str(), 0);
-    free_map();
+    World w;
+    int game_ok = load_map(w, path.c_str(), 0);
     fuzz_assert(game_ok == ok, "checker and game disagree");
     // An accepted file gets its summary, with the start cell as line and column
     // of the file; a refused one none.
     char summary[128];
-    std::snprintf(summary, sizeof summary, "%s: %d x %d, start %d:%d, ", path.c_str(), mapxsize, mapysize,
-                  mapysize - ply, 2 * plx + 1);
+    std::snprintf(summary, sizeof summary, "%s: %d x %d, start %d:%d, ", path.c_str(), w.mapxsize, w.mapysize,
+                  w.mapysize - w.ply, 2 * w.plx + 1);
     bool has = report.compare(0, std::strlen(summary), summary) == 0;
     fuzz_assert(has == (ok == 1), ok ? "accepted without the summary line" : "refused with a summary line");
     return 0;

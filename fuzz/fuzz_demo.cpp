@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     for (int i = 0; i < 3; i++)
         fuzz_assert(write_file(levnam[i + 1], LEVELS_[i]), "cannot write a level");
     fuzz_assert(fchdir(home) == 0, "cannot go back to the start directory");
-    newhead(&head);
     return 0;
 }
 
@@ -69,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_assert(demo_bytes(e) == again, "a demo read back is not the one written");
 
     fuzz_assert(chdir(fuzz_temp_dir().c_str()) == 0, "cannot enter the scratch directory");
-    int before = memcnt;
+    World w;
+    long long before = memcnt;
     script::reset();
-    int st = demo_replay(d, REPLAY_HEADLESS, 1, &why);
+    int st = demo_replay(w, d, REPLAY_HEADLESS, 1, &why);
     fuzz_assert(st == 0 || !why.empty(), "a replay stopped without a reason");
-    release_game();
+    release_game(w);
     fuzz_assert(memcnt == before, "the replay left something held");
     fuzz_assert(fchdir(home) == 0, "cannot go back to the start directory");
     return 0;

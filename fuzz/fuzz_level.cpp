@@ -14,8 +14,6 @@ using namespace kit;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static std::string path = fuzz_temp_file("level");
-    if (head == nullptr)
-        newhead(&head);
     fuzz_assert(write_file(path, std::string((const char *)data, size)), "cannot write the scratch file");
     int loaded = 0;
     const char *fault = load_fault(path.c_str(), &loaded);

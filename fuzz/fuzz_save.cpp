@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     fuzz_assert(load_textures() == 1 && load_sprites() == 1 && load_txtz() == 1,
                 "the run directory's pictures do not load");
     leave();
-    newhead(&head);
     return 0;
 }
 

@@ -198,20 +198,20 @@ int find(World &w, int start, int mode, int stop, int avoid, int *dist)
         return bfs<View>(
             w, start, stop, avoid,
             [](const View &v, int c) {
-                if constexpr (marks)
-                    return (v.raw(c) & MARK_PICKUP) != 0;
-                else
-                    return v.bonusy[c] != nullptr;
+            if constexpr (marks)
+                return (v.raw(c) & MARK_PICKUP) != 0;
+            else
+                return v.bonusy[c] != nullptr;
             },
             dist);
     case SEARCH_TARGET:
         return bfs<View>(
             w, start, stop, avoid,
             [](const View &v, int c) {
-                if constexpr (marks)
-                    return (v.raw(c) & MARK_TARGET) != 0;
-                else
-                    return v.nepritel[c] != 0;
+            if constexpr (marks)
+                return (v.raw(c) & MARK_TARGET) != 0;
+            else
+                return v.nepritel[c] != 0;
             },
             dist);
     case SEARCH_TUTON:
@@ -357,7 +357,9 @@ bool bumps(const World &w, int x, int y)
 {
     if (!fastmaps(w))
         return bodyhit(w, x, y) != 0;
-    auto solid = [&w](int cx, int cy) { return !ongrid(w, cx, cy) || (w.cellmarks[cx + cy * w.mapxsize] & MARK_SOLID) != 0; };
+    auto solid = [&w](int cx, int cy) {
+        return !ongrid(w, cx, cy) || (w.cellmarks[cx + cy * w.mapxsize] & MARK_SOLID) != 0;
+    };
     return solid((x - BODY_HALF) >> 16, (y - BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y - BODY_HALF) >> 16) ||
            solid((x - BODY_HALF) >> 16, (y + BODY_HALF) >> 16) || solid((x + BODY_HALF) >> 16, (y + BODY_HALF) >> 16);
 }

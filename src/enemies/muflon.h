@@ -17,7 +17,7 @@ enum {
 // or -1; *len gets the path's cell count, 1000 when nothing was found.
 int mufsearch(World &w, Muflon *m, int x, int y, int mode, int *len);
 int muflon_play(World &w, Spritelist *node, int dt);  // one tick; 1 when the object is to be removed
-inline bool fastmaps(const World &w)  // the tick runs and the fast way is taken
+inline bool fastmaps(const World &w)                  // the tick runs and the fast way is taken
 {
     return w.knownmaps != 0 && w.plainmaps == 0;
 }

@@ -34,10 +34,6 @@ const int PLAYERFIELDS = 11;
 // tick is not sure to stay in its bounds, so a replay plays no longer pass.
 const int MAXPASS = 1000;
 
-// The keys the play loop reads for the game and its overlay; the volume keys
-// stay the viewer's.
-const int WATCHED[] = {KEY_ESC, KEY_ENTER, KEY_TAB, KEY_UP,       KEY_DOWN,       KEY_LEFT,       KEY_RIGHT,
-                       KEY_KP5, KEY_KP7,   KEY_KP9, KEY_LINUX_UP, KEY_LINUX_DOWN, KEY_LINUX_LEFT, KEY_LINUX_RIGHT};
 
 int *playerfield(Player *p, int i)
 {
@@ -142,17 +138,16 @@ void puthead(std::string &s, const DemoPlay &p)
     Player pl = p.player;
     for (int i = 0; i < PLAYERFIELDS; i++)
         putvar(s, zig(*playerfield(&pl, i)));
-    putvar(s, p.down.size());
-    for (unsigned char c : p.down)
-        put8(s, c);
 }
 
-// A pass: its ms, then the keys that went down or up in it, then the mouse's turn.
-void putpass(std::string &s, int elapsed, const unsigned char *codes, int n, int mouse)
+// A pass: its ms, then its controls when they differ from the last pass's (a
+// play starts with none held), then the mouse's turn.
+void putpass(std::string &s, int elapsed, int controls, int before, int mouse)
 {
-    putvar(s, 1 + (zig(elapsed) << 2 | (mouse != 0 ? 2 : 0) | (n > 0 ? 1 : 0)));
-    for (int i = 0; i < n; i++)
-        put8(s, codes[i] | (i + 1 < n ? 0x80 : 0));
+    bool changed = controls != before;
+    putvar(s, 1 + (zig(elapsed) << 2 | (mouse != 0 ? 2 : 0) | (changed ? 1 : 0)));
+    if (changed)
+        putvar(s, (uint64_t)controls);
     if (mouse != 0)
         putvar(s, zig(mouse));
 }
@@ -181,7 +176,8 @@ struct In {
     const unsigned char *p = nullptr, *end = nullptr;
     int play = -1;  // being read; -1 the file's head
     const DemoPlay *cur = nullptr;
-    int pass = 0;       // being read; 0 none
+    int pass = 0;  // being read; 0 none
+    int version = DEMO_VERSION;
     std::string fault;  // empty while all is well
     int status = 0;
 
@@ -255,7 +251,29 @@ struct In {
     }
 };
 
-bool parsehead(In &in, DemoPlay *p)
+// Version 1 wrote the keys held as a play began, and then each pass's key
+// changes; they are read into the key table they make.
+bool parsedown(In &in, unsigned char *keys)
+{
+    uint64_t v = 0;
+    std::memset(keys, 0, 128);
+    if (!in.var(&v, 8))
+        return false;
+    if (v > 127)
+        return in.bad(DEMO_CUT, "more keys held than there are");
+    for (uint64_t i = 0; i < v; i++) {
+        int c = 0;
+        if (!in.byte(&c))
+            return false;
+        if (c < 1 || c > 127)
+            return in.bad(DEMO_CUT, "a key code no recording writes");
+        keys[c] = 1;
+    }
+    return true;
+}
+
+// keys: version 1's key table, as the play begins.
+bool parsehead(In &in, DemoPlay *p, unsigned char *keys)
 {
     int tag = 0, how = 0;
     uint64_t v = 0;
@@ -290,25 +308,15 @@ bool parsehead(In &in, DemoPlay *p)
             return false;
         *playerfield(&p->player, i) = unzig(v);
     }
-    if (!in.var(&v, 8))
-        return false;
-    if (v > 127)
-        return in.bad(DEMO_CUT, "more keys held than there are");
-    for (uint64_t i = 0; i < v; i++) {
-        int c = 0;
-        if (!in.byte(&c))
-            return false;
-        if (c < 1 || c > 127)
-            return in.bad(DEMO_CUT, "a key code no recording writes");
-        p->down.push_back((unsigned char)c);
-    }
+    if (in.version == 1)
+        return parsedown(in, keys);
     return true;
 }
 
 // The passes up to the end mark; *pass counts them as they are read.
-bool parsepasses(In &in, DemoPlay *p)
+bool parsepasses(In &in, DemoPlay *p, unsigned char *keys)
 {
-    p->keyat.push_back(0);
+    int controls = 0;
     for (;;) {
         if (p->passes() == 0x7FFFFFFF)
             return in.bad(DEMO_CUT, "more passes than any recording writes");
@@ -324,19 +332,31 @@ bool parsepasses(In &in, DemoPlay *p)
             return in.bad(DEMO_CUT, "a pass of " + std::to_string(e) + " ms: a replay plays passes of 0 to " +
                                         std::to_string(MAXPASS) + " ms");
         p->elapsed.push_back(e);
-        if (v & 1) {
+        if ((v & 1) != 0 && in.version == 1) {
+            // The keys that went down or up in the pass, the last without the top bit.
             for (;;) {
                 int b = 0;
                 if (!in.byte(&b))
                     return false;
                 if ((b & 0x7F) == 0)
                     return in.bad(DEMO_CUT, "a key code no recording writes");
-                p->keys.push_back((unsigned char)(b & 0x7F));
+                keys[b & 0x7F] ^= 1;
                 if ((b & 0x80) == 0)
                     break;
             }
+            controls = controls_of(keys);
+        } else if ((v & 1) != 0) {
+            uint64_t c = 0;
+            if (!in.var(&c, 32))
+                return false;
+            if (c > (uint64_t)CTL_ALL || (int)c == controls)
+                return in.bad(DEMO_CUT, "controls no recording writes");
+            controls = (int)c;
+        } else if (in.version == 1 && p->passes() == 1) {
+            // Version 1's first pass holds the keys held as the play began.
+            controls = controls_of(keys);
         }
-        p->keyat.push_back((int)p->keys.size());
+        p->controls.push_back(controls);
         int turn = 0;
         if (v & 2) {
             uint64_t t = 0;
@@ -377,23 +397,23 @@ struct Recorder {
     bool noted = false;  // next holds a note from the flow
     bool inplay = false;
     int passes = 0;
-    int elapsed = 0;  // this pass's, written with its keys and the mouse's turn
-    unsigned char keys[128];
-    bool pending = false;  // this pass's keys are read; its mouse's turn is still to come
-    unsigned char changed[128];
-    int nchanged = 0;
-    bool digest = false;  // this pass ends with a digest
+    int elapsed = 0;       // this pass's, written with its controls and the mouse's turn
+    int controls = 0;      // this pass's
+    int before = 0;        // the last pass's; none held as a play begins
+    bool pending = false;  // this pass's controls are read; its mouse's turn is still to come
+    bool digest = false;   // this pass ends with a digest
     uint64_t sum = 0;
 };
 Recorder rec;
 
-// The pass whose keys were read, with the mouse's turn the loop took (0 when
-// it left before taking it).
+// The pass whose controls were read, with the mouse's turn the loop took (0
+// when it left before taking it).
 void putpending(int mouse)
 {
     if (!rec.pending)
         return;
-    putpass(rec.out, rec.elapsed, rec.changed, rec.nchanged, mouse);
+    putpass(rec.out, rec.elapsed, rec.controls, rec.before, mouse);
+    rec.before = rec.controls;
     if (rec.digest)
         put64(rec.out, rec.sum);
     rec.pending = false;
@@ -431,13 +451,10 @@ struct Replayer {
     int index = 0;  // of the play in the demo
     int mode = REPLAY_HEADLESS;
     double speed = 1;
-    int pass = 0;             // passes played of this play
-    unsigned char keys[128];  // the recorded key table
-    bool own[128];            // the keys the replay holds in the table; the others stay the viewer's
-    unsigned char put[128];   // what the replay last put in the table
-    double due = 0;           // ms since the play began, by the recording, over speed
-    unsigned t0 = 0;          // time as the play began
-    unsigned lastshown = 0;   // time of the last pass shown
+    int pass = 0;            // passes played of this play
+    double due = 0;          // ms since the play began, by the recording, over speed
+    unsigned t0 = 0;         // time as the play began
+    unsigned lastshown = 0;  // time of the last pass shown
     bool shown = false;
     bool viewer = false;  // the viewer ended it
     bool over = false;    // the play must stop: the viewer, the recording's end or a fault
@@ -565,9 +582,9 @@ int demo_parse(const unsigned char *buf, size_t n, Demo *d, std::string *why)
     } else {
         in.p += sizeof MAGIC;
         int lo = 0, hi = 0;
-        if (in.byte(&lo) && in.byte(&hi) && (lo | hi << 8) != DEMO_VERSION)
-            in.bad(DEMO_OTHER, "a demo of version " + std::to_string(lo | hi << 8) + "; this program plays version " +
-                                   std::to_string(DEMO_VERSION));
+        if (in.byte(&lo) && in.byte(&hi) && (in.version = lo | hi << 8) != DEMO_VERSION && in.version != 1)
+            in.bad(DEMO_OTHER, "a demo of version " + std::to_string(in.version) +
+                                   "; this program plays versions 1 to " + std::to_string(DEMO_VERSION));
         if (in.status == 0 && in.p == in.end)
             in.bad(DEMO_CUT, "no play in it");
         while (in.status == 0 && in.p < in.end) {
@@ -575,7 +592,8 @@ int demo_parse(const unsigned char *buf, size_t n, Demo *d, std::string *why)
             in.play = (int)d->plays.size() - 1;
             in.cur = &d->plays.back();
             in.pass = 0;
-            if (!parsehead(in, &d->plays.back()) || !parsepasses(in, &d->plays.back()))
+            unsigned char keys[128];
+            if (!parsehead(in, &d->plays.back(), keys) || !parsepasses(in, &d->plays.back(), keys))
                 break;
         }
     }
@@ -631,7 +649,7 @@ std::string demo_bytes(const Demo &d)
     for (const DemoPlay &p : d.plays) {
         puthead(s, p);
         for (int i = 0; i < p.passes(); i++) {
-            putpass(s, p.elapsed[i], p.keys.data() + p.keyat[i], p.keyat[i + 1] - p.keyat[i], p.mouse[i]);
+            putpass(s, p.elapsed[i], p.controls[i], i > 0 ? p.controls[i - 1] : 0, p.mouse[i]);
             if ((i + 1) % DEMO_DIGEST_EVERY == 0)
                 put64(s, p.digests[(size_t)(i + 1) / DEMO_DIGEST_EVERY - 1]);
         }
@@ -711,19 +729,6 @@ void demo_begin(const World &w)
     if (replaying) {
         rp.pass = 0;
         rp.over = false;
-        std::memset(rp.keys, 0, sizeof rp.keys);
-        std::memset(rp.own, 0, sizeof rp.own);
-        for (int c : WATCHED)
-            rp.own[c] = true;
-        for (unsigned char c : rp.p->keys)
-            rp.own[c] = true;
-        for (unsigned char c : rp.p->down)
-            rp.keys[c] = 1;
-        for (unsigned char c : rp.p->down)
-            rp.own[c] = true;
-        for (int c = 0; c < 128; c++)
-            if (rp.own[c])
-                keypressed[c] = rp.put[c] = rp.keys[c];
         rp.due = 0;
         rp.t0 = (unsigned)time;
         rp.lastshown = rp.t0;
@@ -743,13 +748,7 @@ void demo_begin(const World &w)
     rec.noted = false;
     rng_to_bytes(w.rng, p.randplay);
     p.player = p1(w);
-    p.down.clear();
-    std::memset(rec.keys, 0, sizeof rec.keys);
-    for (int c : WATCHED)
-        if (keypressed[c] != 0) {
-            p.down.push_back((unsigned char)c);
-            rec.keys[c] = 1;
-        }
+    rec.before = 0;
     puthead(rec.out, p);
     flush();
     rec.inplay = true;
@@ -804,22 +803,16 @@ int demo_keys(const World &w)
             while ((double)((unsigned)time - rp.t0) < rp.due)
                 poll_events();
         rp.pass++;
-        // The viewer's keys: Escape ends a replay in the window, any key the attract mode.
+        // The viewer's keys, which the replay leaves alone: Escape ends a
+        // replay in the window, any key the attract mode.
         if (rp.mode != REPLAY_HEADLESS)
-            for (int c = 0; c < 128; c++) {
-                bool pressed = rp.own[c] ? keypressed[c] != rp.put[c] : keypressed[c] != 0;
-                if (pressed && (rp.mode == REPLAY_ATTRACT || c == KEY_ESC)) {
+            for (int c = 0; c < 128; c++)
+                if (keypressed[c] != 0 && (rp.mode == REPLAY_ATTRACT || c == KEY_ESC)) {
                     rp.viewer = true;
                     rp.over = true;
                     return 1;
                 }
-            }
         const DemoPlay &p = *rp.p;
-        for (int i = p.keyat[(size_t)rp.pass - 1]; i < p.keyat[(size_t)rp.pass]; i++)
-            rp.keys[p.keys[(size_t)i]] ^= 1;
-        for (int c = 0; c < 128; c++)
-            if (rp.own[c])
-                keypressed[c] = rp.put[c] = rp.keys[c];
         if (rp.pass % DEMO_DIGEST_EVERY == 0) {
             uint64_t want = p.digests[(size_t)rp.pass / DEMO_DIGEST_EVERY - 1], got = world_digest(w);
             if (got != want) {
@@ -840,20 +833,22 @@ int demo_keys(const World &w)
     }
     if (rec.f == nullptr || !rec.inplay)
         return 0;
-    rec.nchanged = 0;
-    for (int c : WATCHED) {
-        unsigned char v = keypressed[c] != 0;
-        if (v != rec.keys[c]) {
-            rec.keys[c] = v;
-            rec.changed[rec.nchanged++] = (unsigned char)c;
-        }
-    }
+    rec.controls = 0;
     rec.passes++;
     rec.digest = rec.passes % DEMO_DIGEST_EVERY == 0;
     if (rec.digest)
         rec.sum = world_digest(w);
     rec.pending = true;
     return 0;
+}
+
+int demo_controls(int c)
+{
+    if (replaying)
+        return rp.over || rp.pass < 1 ? 0 : rp.p->controls[(size_t)rp.pass - 1];
+    if (rec.f != nullptr && rec.inplay)
+        rec.controls = c;
+    return c;
 }
 
 int demo_mouse(int turn)
@@ -878,14 +873,9 @@ void demo_end(const World &w, int result)
                                         std::string(result == DEMO_WON ? "was won" : "was left") +
                                         " here, in the recording after pass " + std::to_string(p.passes()));
             else if (world_digest(w) != p.final)
-                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " + hex(world_digest(w)) +
-                                        ", the recording's " + hex(p.final));
+                fail(DEMO_DIVERGED, "the game went another way: the digest as the play ends is " +
+                                        hex(world_digest(w)) + ", the recording's " + hex(p.final));
         }
-        // The replay's keys go up; a key the viewer holds stays, to be let go.
-        for (int c = 0; c < 128; c++)
-            if (rp.own[c] && keypressed[c] == rp.put[c])
-                keypressed[c] = 0;
-        std::memset(rp.put, 0, sizeof rp.put);
         return;
     }
     if (rec.f == nullptr || !rec.inplay)

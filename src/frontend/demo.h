@@ -1,5 +1,6 @@
 // Demo files: every pass of the play loop written down (the milliseconds given
-// to the tick and the keys the game reads), and played back exactly.
+// to the tick, the controls the loop read and the mouse's turn), and played
+// back exactly.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 namespace bombmaze {
 
-constexpr int DEMO_VERSION = 1;
+constexpr int DEMO_VERSION = 2;        // written; version 1's files, which hold key changes, are read too
 constexpr int DEMO_DIGEST_EVERY = 70;  // passes between two digests of the world
 
 // Exit statuses of a demo that cannot be written or played on.
@@ -50,10 +51,8 @@ struct DemoPlay {
     uint64_t held = 0;                    // digest of the game held as play began (DEMO_RESUME)
     unsigned char randplay[RNG_BYTES]{};  // rand() as play began
     Player player{};                      // p1 as play began
-    std::vector<unsigned char> down;      // keys held as play began
     std::vector<int> elapsed;             // per pass: the ms given to the tick
-    std::vector<int> keyat;               // per pass: where its key changes start in keys; one more at the end
-    std::vector<unsigned char> keys;      // key codes that went down or up, pass after pass
+    std::vector<int> controls;            // per pass: the controls the loop read (CTL_*, frontend/play.h)
     std::vector<int> mouse;               // per pass: the mouse's turn the loop took, degrees * 65536
     std::vector<uint64_t> digests;        // after passes 70, 140, ...
     int result = DEMO_ESCAPE;
@@ -88,11 +87,12 @@ void demo_loaded(const World &w, const std::string &save);  // w's game was just
 
 // The play loop's hooks. Outside a recording or a replay they do nothing, and
 // the loop runs as it always has.
-void demo_begin(const World &w);  // play begins: a recording writes how this play's game came to be
-int demo_elapsed(int elapsed);  // the ms for this pass's tick: written down, or as recorded
-int demo_shown(void);           // 1: this pass is drawn and waited for (0 headless or catching up)
-int demo_keys(const World &w);  // after the wait: the keys written down, or put as recorded; 1: stop the play now
-int demo_mouse(int turn);       // the mouse's turn for this pass: written down, or as recorded
+void demo_begin(const World &w);            // play begins: a recording writes how this play's game came to be
+int demo_elapsed(int elapsed);              // the ms for this pass's tick: written down, or as recorded
+int demo_shown(void);                       // 1: this pass is drawn and waited for (0 headless or catching up)
+int demo_keys(const World &w);              // after the wait: the viewer's keys looked at; 1: stop the play now
+int demo_controls(int c);                   // the pass's controls: written down, or as recorded
+int demo_mouse(int turn);                   // the mouse's turn for this pass: written down, or as recorded
 void demo_end(const World &w, int result);  // play returns result
 
 // Playing back.

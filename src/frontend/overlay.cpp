@@ -24,11 +24,11 @@ constexpr int PICKUP_MS = 1500;  // and a pick-up's message this long
 constexpr int RING_MS = 350;     // the hit ring
 constexpr int BOX_PAD = 12;      // text to the sides of a box
 
-int since = 0;      // ms of play since overlay_begin, held at NAME_MS
-int tabheld = 0;    // Tab was down last frame
-int pickup = 0;                 // ms left of the pick-up message
+int since = 0;                   // ms of play since overlay_begin, held at NAME_MS
+int tabheld = 0;                 // Tab was down last frame
+int pickup = 0;                  // ms left of the pick-up message
 const char *picksaid = nullptr;  // what it says
-int ring = 0;       // ms left of the hit ring
+int ring = 0;                    // ms left of the hit ring
 
 // Colour 0 is never written, as in the menu: pictures not loaded draw nothing.
 void put(unsigned char *buf, int x, int y, unsigned char c)

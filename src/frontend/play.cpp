@@ -26,26 +26,6 @@ unsigned char *vbuf = nullptr;
 
 namespace {
 
-int held(int a, int b)
-{
-    return keypressed[a] != 0 || keypressed[b] != 0;
-}
-
-// What the player asks of the next pass: the keys the game reads now, and the
-// mouse's turn the loop took.
-Input keyinput(int mouse)
-{
-    Input in{};
-    in.forward = held(KEY_UP, KEY_LINUX_UP);
-    in.back = held(KEY_DOWN, KEY_LINUX_DOWN) || keypressed[KEY_KP5] != 0;
-    in.turnleft = held(KEY_LEFT, KEY_LINUX_LEFT);
-    in.turnright = held(KEY_RIGHT, KEY_LINUX_RIGHT);
-    in.strafeleft = keypressed[KEY_KP7] != 0;
-    in.straferight = keypressed[KEY_KP9] != 0;
-    in.bomb = keypressed[KEY_ENTER] != 0;
-    in.mouse = mouse;
-    return in;
-}
 
 // The window is away: the frame just shown stays, under "Paused", and
 // nothing moves; the fuses fall silent until the next frame finds their bombs
@@ -64,6 +44,24 @@ void hold(World &w)
 }
 
 }  // namespace
+
+int controls_of(const volatile unsigned char *keys)
+{
+    auto held = [keys](int a, int b) { return keys[a] != 0 || keys[b] != 0; };
+    return (held(KEY_UP, KEY_LINUX_UP) ? CTL_FORWARD : 0) |
+           (held(KEY_DOWN, KEY_LINUX_DOWN) || keys[KEY_KP5] != 0 ? CTL_BACK : 0) |
+           (held(KEY_LEFT, KEY_LINUX_LEFT) ? CTL_TURNLEFT : 0) |
+           (held(KEY_RIGHT, KEY_LINUX_RIGHT) ? CTL_TURNRIGHT : 0) | (keys[KEY_KP7] != 0 ? CTL_STRAFELEFT : 0) |
+           (keys[KEY_KP9] != 0 ? CTL_STRAFERIGHT : 0) | (keys[KEY_ENTER] != 0 ? CTL_BOMB : 0) |
+           (keys[KEY_ESC] != 0 ? CTL_MENU : 0) | (keys[KEY_TAB] != 0 ? CTL_OVERLAY : 0);
+}
+
+Input input_of(int c, int mouse)
+{
+    auto on = [c](int bit) { return (c & bit) != 0 ? 1 : 0; };
+    return Input{on(CTL_FORWARD),    on(CTL_BACK),        on(CTL_TURNLEFT), on(CTL_TURNRIGHT),
+                 on(CTL_STRAFELEFT), on(CTL_STRAFERIGHT), on(CTL_BOMB),     mouse};
+}
 
 void inittimer(void)
 {
@@ -115,15 +113,16 @@ int play(World &w)
             hold(w);
         if (demo_keys(w))
             break;
-        if (keypressed[KEY_ESC])
+        int c = demo_controls(controls_of(keypressed));
+        if ((c & CTL_MENU) != 0)
             break;
-        if (keypressed[KEY_ENTER] && p1(w).vict != 0) {
+        if ((c & CTL_BOMB) != 0 && p1(w).vict != 0) {
             result = 1;
             break;
         }
-        overlay_input(keypressed[KEY_TAB]);
+        overlay_input(c & CTL_OVERLAY);
         // The mouse's turn, taken once a pass.
-        in = keyinput(demo_mouse(mouseturn()));
+        in = input_of(c, demo_mouse(mouseturn()));
     }
     demo_end(w, result);
     mousegrab(0);

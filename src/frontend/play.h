@@ -8,6 +8,23 @@ namespace bombmaze {
 extern int lt;               // time at the last elapsed-time reading
 extern unsigned char *vbuf;  // the off-screen frame while play runs
 
+// The controls the play loop reads in a pass, as bits of one number: the
+// player's Input, then the play's own keys. Demos record them.
+enum {
+    CTL_FORWARD = 1,
+    CTL_BACK = 2,
+    CTL_TURNLEFT = 4,
+    CTL_TURNRIGHT = 8,
+    CTL_STRAFELEFT = 16,
+    CTL_STRAFERIGHT = 32,
+    CTL_BOMB = 64,      // also: on from a clear level
+    CTL_MENU = 128,     // back to the menu
+    CTL_OVERLAY = 256,  // the status shown or hidden
+    CTL_ALL = 511,
+};
+int controls_of(const volatile unsigned char *keys);  // the controls held in a key table (keypressed's layout)
+Input input_of(int controls, int mouse);              // what they ask of the next pass, with the mouse's turn
+
 void inittimer(void);  // lt = time
 int deltatime(void);   // time - lt, then lt = time
 int play(World &w);    // runs w's level: 1 won and Enter, 0 Escape

@@ -10,8 +10,8 @@
 #include "player/player.h"
 #include "world/events.h"
 #include "world/kinds.h"
-#include "world/world.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 namespace bombmaze {
 

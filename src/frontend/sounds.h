@@ -18,8 +18,8 @@ void placement(const World &w, int x, int y, int *angle, int *dist);  // heard b
 void sounds_begin(World &w);  // play starts: the tune fades out, old events go, fuses for the bombs lying
 void sounds_frame(World &w);  // after each frame of play: the events heard, each fuse with its bomb
 void sounds_end(World &w);    // play ends: every fuse stops
-void ui_sound(int snd);   // a sound of the menu, in the middle, unless muted
-void tune_in(void);       // the menu shows: its tune fades in
+void ui_sound(int snd);       // a sound of the menu, in the middle, unless muted
+void tune_in(void);           // the menu shows: its tune fades in
 // On each pass of the play and menu loops: - and = step the volume down and
 // up, M mutes and unmutes.
 void volume_keys(void);

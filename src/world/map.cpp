@@ -141,7 +141,8 @@ int measure(World &w, const MapReporter &rep, FILE *f)
             return 0;
         } else if (n != w.mapxsize) {
             if (n == 0 && eof)
-                report(rep, w.mapysize, 1, "line feed after the last cell (level files end right after their last cell)");
+                report(rep, w.mapysize, 1,
+                       "line feed after the last cell (level files end right after their last cell)");
             else
                 report(rep, w.mapysize, endcol, "row %d has %d cells; the first row has %d", w.mapysize, n, w.mapxsize);
             return 0;

@@ -53,13 +53,13 @@ inline int getmap(const World &w, int x, int y)  // cell value; 1 (solid wall) o
     return ongrid(w, x, y) ? w.map[x + y * w.mapxsize] : CELL_WALL;
 }
 void ormap(const World &w, int *cells, int x, int y, int bits);  // cells[x + y * mapxsize] |= bits inside the grid
-void printmap(const World &w, const int *cells);  // a picture of a per-cell array on standard output
+void printmap(const World &w, const int *cells);                 // a picture of a per-cell array on standard output
 
 // 1 when a corner of the body square (half-width BODY_HALF) around the 16.16
 // position (x, y) is not floor.
 int bodyhit(const World &w, int x, int y);
 // Directions are those of DIR_DX and DIR_DY (base/units.h).
-int blizko(int dir, int x, int y);  // distance to the cell boundary ahead, 1/65536 cell
+int blizko(int dir, int x, int y);               // distance to the cell boundary ahead, 1/65536 cell
 int zed(const World &w, int dir, int x, int y);  // 1 when the neighbour cell in dir is not floor
 
 }  // namespace bombmaze

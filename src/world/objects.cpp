@@ -290,9 +290,10 @@ void initmaps(World &w)
             markblast(w, cx, cy, ((const Bomba *)node->obj)->dosah);
             break;
         case TYP_EXPLOSION: markmap(w, w.vybuchy, cx, cy, VYB_EXPLOSION); break;
-        case TYP_BONUS_BOMB:
-        case TYP_BONUS_RANGE: {
-            if (!ongrid(w, cx, cy))
+        case TYP_TUTON: marktuton(w, s, (const Tuton *)node->obj); break;
+        default: {
+            const Kind *k = kind_of(node->typ);
+            if (k == nullptr || k->gives == GIVES_NOTHING || !ongrid(w, cx, cy))
                 break;
             int c = cx + cy * w.mapxsize;
             list(w, c);
@@ -302,8 +303,6 @@ void initmaps(World &w)
             w.cellmarks[c] |= MARK_PICKUP;
             break;
         }
-        case TYP_TUTON: marktuton(w, s, (const Tuton *)node->obj); break;
-        default: break;
         }
     }
 }

@@ -134,9 +134,9 @@ void delspr(Spritelist *n);                                        // unlinks an
 void freeobj(int typ, void *obj);                                  // frees the record of a type
 void removeobj(Spritelist *n);                                     // sprite, record, node, in this order
 int objsize(int typ);                                              // record size of a type, 0 for none
-bool alive(const Spritelist *n);  // an enemy not caught by flames; false for anything else
-Sprite *newsprite(int x, int y, int z, Gfx *g);                    // a sprite at a 16.16 position, foot height z
-void addbum(World &w, int x, int y);  // one explosion flame at a 16.16 position
+bool alive(const Spritelist *n);                 // an enemy not caught by flames; false for anything else
+Sprite *newsprite(int x, int y, int z, Gfx *g);  // a sprite at a 16.16 position, foot height z
+void addbum(World &w, int x, int y);             // one explosion flame at a 16.16 position
 // A burning bomb at a 16.16 position, appended to the list; its record.
 Bomba *addbomb(World &w, int x, int y, int dosah, int polobj, void *pol);
 
@@ -147,8 +147,9 @@ Bomba *addbomb(World &w, int x, int y, int dosah, int polobj, void *pol);
 void initmaps(World &w);
 void takemaps(World &w);  // takes the maps, cleared, and cellmarks, with the grid's walls
 void freemaps(World &w);  // gives them back
-void markmap(World &w, int *cells, int x, int y, int bits);  // ormap on vybuchy or nepritel, cleared by the next initmaps
-void dropbonus(World &w, int c);                             // a pick-up taken from cell c: bonusy[c] to null
+void markmap(World &w, int *cells, int x, int y,
+             int bits);           // ormap on vybuchy or nepritel, cleared by the next initmaps
+void dropbonus(World &w, int c);  // a pick-up taken from cell c: bonusy[c] to null
 // A bomb going off at a 16.16 position with range dosah.
 void exploze(World &w, int x, int y, int dosah);
 

@@ -28,11 +28,11 @@ typedef SPlayer Player;
 // What one player asks of one pass, built by the play loop from the keys, the
 // pad and the mouse (or read back from a demo) and handed to the tick.
 struct Input {
-    int forward, back;             // 1 while held
-    int turnleft, turnright;       // 1 while held
-    int strafeleft, straferight;   // 1 while held
-    int bomb;                      // 1 while held
-    int mouse;                     // the mouse's turn since the last pass, degrees * 65536
+    int forward, back;            // 1 while held
+    int turnleft, turnright;      // 1 while held
+    int strafeleft, straferight;  // 1 while held
+    int bomb;                     // 1 while held
+    int mouse;                    // the mouse's turn since the last pass, degrees * 65536
 };
 
 // What a player's controls carry from pass to pass: the velocities ease in
@@ -81,12 +81,12 @@ struct SearchStore {
 
 struct World {
     // The grid.
-    int mapxsize = 0;      // columns of the loaded grid
-    int mapysize = 0;      // rows; row 0 is the last line of the level file
-    int *map = nullptr;    // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
-    int *map0 = nullptr;   // the same grid as its level file has it, no wall broken; null with map
-    int plx = -1;          // column of the player's start cell; -1 while none has been read
-    int ply = -1;          // row of the player's start cell
+    int mapxsize = 0;     // columns of the loaded grid
+    int mapysize = 0;     // rows; row 0 is the last line of the level file
+    int *map = nullptr;   // the grid: cell (x, y) is map[x + y * mapxsize]; null when none is loaded
+    int *map0 = nullptr;  // the same grid as its level file has it, no wall broken; null with map
+    int plx = -1;         // column of the player's start cell; -1 while none has been read
+    int ply = -1;         // row of the player's start cell
 
     // The objects: a circular list behind its head, which lives as long as the world.
     Spritelist *head = nullptr;
@@ -136,8 +136,8 @@ struct World {
     int actlevel = 0;  // the level played: its index in the sequence, 0 the custom map
     int actgame = 0;   // 1 while the world holds a game (a level, its maps, its objects)
 
-    World();   // an empty world: no grid, an empty list, rand()'s unseeded state
-    ~World();  // gives back everything it holds
+    World();                        // an empty world: no grid, an empty list, rand()'s unseeded state
+    ~World();                       // gives back everything it holds
     World(const World &) = delete;  // its lists and maps are its own
     World &operator=(const World &) = delete;
 };

@@ -27,7 +27,7 @@
 #include "kit/files.h"
 #include "kit/pictures.h"
 #include "world/map.h"
-#include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -195,9 +195,8 @@ TEST(SpecialFiles, SavesThatAreNotRegularFilesAreRefusedAtOnce)
         write_file("level1", "P ");
         c.make();
         int status = bounded([] {
-            if (head == nullptr)
-                newhead(&head);
-            return load_game() * 10 + check_game() + 20;
+            World w;
+            return load_game(w) * 10 + check_game() + 20;
         });
         EXPECT_EQ(status, 20) << c.what << ": " << outcome(status);
     }

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "base/randstate.h"
 #include "base/rng.h"
 #include "kit/files.h"
+#include "kit/randstate.h"
 
 using namespace bombmaze;
 

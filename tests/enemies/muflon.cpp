@@ -12,7 +12,7 @@ using kit::centre;
 
 namespace {
 
-class Muflons : public kit::World {
+class Muflons : public kit::WorldTest {
 protected:
     // The level's first muflon, its record, and one step of it on fresh maps.
     void setup(const std::vector<std::string> &rows)
@@ -31,7 +31,7 @@ protected:
         m->alfa = alfa;
         m->stav = STAV_HUNT;
     }
-    int step(int ms) { return muflon_play(node, ms); }
+    int step(int ms) { return muflon_play(w, node, ms); }
     Spritelist *node = nullptr;
     Muflon *m = nullptr;
 };
@@ -69,11 +69,11 @@ TEST_F(Muflons, LaysABombOnlyWhenItCanRunFromItInTime)
         m->bomb = c.bomb;
         m->maxbomb = 1;
         m->refresh = 10;
-        initmaps();
-        std::vector<int> before(vybuchy, vybuchy + mapxsize * mapysize);
+        initmaps(w);
+        std::vector<int> before(w.vybuchy, w.vybuchy + w.mapxsize * w.mapysize);
         EXPECT_EQ(step(14), 0);
         // The estimate's marks are gone again.
-        EXPECT_EQ(std::vector<int>(vybuchy, vybuchy + mapxsize * mapysize), before);
+        EXPECT_EQ(std::vector<int>(w.vybuchy, w.vybuchy + w.mapxsize * w.mapysize), before);
         EXPECT_EQ(m->refresh, 200);
         Spritelist *b = first(TYP_BOMB);
         ASSERT_EQ(b != nullptr, c.lays);
@@ -86,15 +86,15 @@ TEST_F(Muflons, LaysABombOnlyWhenItCanRunFromItInTime)
             EXPECT_EQ(r->timer, 3000);
             EXPECT_EQ(r->anit, 70);
             EXPECT_EQ(r->dosah, c.dosah);
-            EXPECT_EQ(r->polobj, TYP_MUFLON);
+            EXPECT_EQ(r->polobj, OWNER_MUFLON);
             EXPECT_EQ(r->pol, m);
             EXPECT_EQ(r->idx, 0);
             // From the next tick on its own cell is marked: it runs.
             tick(14);
             EXPECT_EQ(m->stav, STAV_FLEE);
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -107,11 +107,11 @@ TEST_F(Muflons, WeighsABombOnlyOnceItsTimeHasRunOut)
     m->dosah = 2;
     m->bomb = m->maxbomb = 1;
     m->refresh = 14;
-    initmaps();
+    initmaps(w);
     step(14);
     EXPECT_EQ(m->refresh, 0);
     EXPECT_EQ(first(TYP_BOMB), nullptr);
-    initmaps();
+    initmaps(w);
     step(1);
     EXPECT_EQ(m->refresh, 200);
     EXPECT_NE(first(TYP_BOMB), nullptr);
@@ -142,8 +142,8 @@ TEST_F(Muflons, StandsWhenNoSafeCellIsInReach)
 {
     setup({"Z Z Z Z Z ", "Z M Z P Z ", "Z Z Z Z Z "});
     walkto(centre(1), centre(1), 0);
-    addbum(centre(1), centre(1));  // the tick is not run, so the flame does not kill it
-    initmaps();
+    addbum(w, centre(1), centre(1));  // the tick is not run, so the flame does not kill it
+    initmaps(w);
     step(14);
     EXPECT_EQ(m->stav, STAV_IDLE);
 }
@@ -173,14 +173,14 @@ TEST_F(Muflons, WhatABombWouldCatch)
             addbonus(1, 2, TYP_BONUS_BOMB);
         m->dosah = 3;
         m->refresh = 0;
-        initmaps();
+        initmaps(w);
         if (c.target >= 0)
-            nepritel[cell(5 + c.target, 2)] = NEP_PLAYER;
+            w.nepritel[cell(5 + c.target, 2)] = NEP_PLAYER;
         step(14);
         EXPECT_EQ(m->stav, c.pickup ? STAV_BONUS : c.target >= 0 ? STAV_HUNT : STAV_IDLE);
         EXPECT_EQ(first(TYP_BOMB) != nullptr, c.lays);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -193,12 +193,12 @@ TEST_F(Muflons, HuntsATutonsTrackOnlyFromFourPathCellsOn)
     for (Case c : {Case{2, STAV_IDLE}, Case{3, STAV_HUNT}}) {
         SCOPED_TRACE(c.distance);
         setup({"Z Z Z Z Z Z Z Z Z Z ", "Z M             Z Z ", "Z Z Z Z Z Z Z Z P Z ", "Z Z Z Z Z Z Z Z Z Z "});
-        initmaps();
-        vybuchy[cell(1 + c.distance, 2)] = VYB_TUTON_PATH;
+        initmaps(w);
+        w.vybuchy[cell(1 + c.distance, 2)] = VYB_TUTON_PATH;
         step(14);
         EXPECT_EQ(m->stav, c.stav);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -247,12 +247,12 @@ TEST_F(Muflons, SlidesAlongAWallOneDegreeATick)
                "Z P         Z ", "Z Z Z Z Z Z Z "});
         walkto(c.x, c.y, c.alfa);
         m->rychlost = c.speed;
-        initmaps();
+        initmaps(w);
         step(c.ms);
         EXPECT_EQ(m->alfa, c.after);
         EXPECT_EQ(m->stav, STAV_HUNT);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Muflons, StuckInACornerStopsAndPlansAtOnce)
     walkto(x, y, 45 * DEG);
     m->ani = 2;
     node->s->g = &muf[2];
-    initmaps();
+    initmaps(w);
     step(14);
     EXPECT_EQ(node->s->xpos, x);
     EXPECT_EQ(node->s->ypos, y);
@@ -284,7 +284,7 @@ TEST_F(Muflons, ALongTickDoesNotCarryItThroughAWall)
     setup({"Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ", "Z M     z                             Z ",
            "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z P ", "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z "});
     walkto(centre(1), centre(2), 0);
-    initmaps();
+    initmaps(w);
     step(10000);
     EXPECT_LT(node->s->xpos, 4 * 0x10000 - 0x3200);
     EXPECT_GT(node->s->xpos, centre(2));
@@ -296,7 +296,7 @@ TEST_F(Muflons, ATickShorterThanACellIsOneStep)
 {
     setup({"Z Z Z Z Z Z ", "Z         Z ", "Z         Z ", "Z         Z ", "Z M     P Z ", "Z Z Z Z Z Z "});
     walkto(centre(1), centre(1), 35 * DEG);
-    initmaps();
+    initmaps(w);
     step(900);
     EXPECT_EQ(node->s->xpos, centre(1) + 73723);
     EXPECT_EQ(node->s->ypos, centre(1) + 51621);
@@ -314,8 +314,8 @@ TEST_F(Muflons, DyingWhileIdleInAClosedCellRunsItsWholeSequence)
         // One of its bombs still burns far away: once dead, it waits hidden.
         m->bomb = 0;
         m->maxbomb = 1;
-        bombat(3, 1, 1, TYP_MUFLON, m, 1500);
-        addbum(centre(1), centre(1));
+        bombat(3, 1, 1, OWNER_MUFLON, m, 1500);
+        addbum(w, centre(1), centre(1));
         std::vector<Gfx *> shown;
         int hiddenat = -1, goneat = -1;
         for (int t = c.ms; t <= 3000; t += c.ms) {
@@ -336,7 +336,7 @@ TEST_F(Muflons, DyingWhileIdleInAClosedCellRunsItsWholeSequence)
         EXPECT_EQ(hiddenat, c.hiddenat);
         // Removed in the tick after its bomb went off.
         EXPECT_EQ(goneat, c.goneat);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }

@@ -13,21 +13,21 @@ using kit::centre;
 
 namespace {
 
-class Search : public kit::World {
+class Search : public kit::WorldTest {
 protected:
     // The level, with every per-cell map cleared.
     void grid(const std::vector<std::string> &rows)
     {
         level(rows);
-        initmaps();
+        initmaps(w);
     }
-    int search(int x, int y, int mode) { return mufsearch(&m, x, y, mode, &len); }
+    int search(int x, int y, int mode) { return mufsearch(w, &m, x, y, mode, &len); }
     Muflon m{};
     int len = 0;
 };
 
 // The search exactly as the algorithm states it, with fresh storage on every call.
-int reference(const Muflon *m, int x, int y, int mode, int *len)
+int reference(World &w, const Muflon *m, int x, int y, int mode, int *len)
 {
     *len = 1000;
     int stop = -1, avoid = -1;
@@ -41,36 +41,36 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
     }
     if (mode == 4)
         stop = avoid = 3;
-    int w = mapxsize, h = mapysize, n = w * h;
+    int xs = w.mapxsize, ys = w.mapysize, n = xs * ys;
     std::vector<int> visit(n * 3, 0), queue(n * 2, 0), path(n * 2, 0);
     int sx = x >> 16, sy = y >> 16;
     queue[0] = sx;
     queue[1] = sy;
-    visit[(sx + sy * w) * 3] = 1;
-    visit[(sx + sy * w) * 3 + 1] = sx;
-    visit[(sx + sy * w) * 3 + 2] = sy;
+    visit[(sx + sy * xs) * 3] = 1;
+    visit[(sx + sy * xs) * 3 + 1] = sx;
+    visit[(sx + sy * xs) * 3 + 2] = sy;
     int free = 1, step = 2, from = 0, gx = -1, gy = -1;
     while (gx < 0) {
         int to = free;
         for (int q = from; q < to && gx < 0; q++) {
-            int cx = queue[q * 2], cy = queue[q * 2 + 1], c = cx + cy * w;
-            if (!(vybuchy[c] & avoid)) {
-                bool goal = (mode == 1 && vybuchy[c] == 0) || (mode == 2 && bonusy[c]) || (mode == 3 && nepritel[c]) ||
-                            (mode == 4 && (vybuchy[c] & 0xC));
+            int cx = queue[q * 2], cy = queue[q * 2 + 1], c = cx + cy * xs;
+            if (!(w.vybuchy[c] & avoid)) {
+                bool goal = (mode == 1 && w.vybuchy[c] == 0) || (mode == 2 && w.bonusy[c]) ||
+                            (mode == 3 && w.nepritel[c]) || (mode == 4 && (w.vybuchy[c] & 0xC));
                 if (goal) {
                     gx = cx;
                     gy = cy;
                     break;
                 }
             }
-            if (vybuchy[c] & stop)
+            if (w.vybuchy[c] & stop)
                 continue;
             int nb[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
             for (auto &p : nb) {
-                if (p[0] < 0 || p[1] < 0 || p[0] >= w || p[1] >= h)
+                if (p[0] < 0 || p[1] < 0 || p[0] >= xs || p[1] >= ys)
                     continue;
-                int e = p[0] + p[1] * w;
-                if (visit[e * 3] || getmap(p[0], p[1]) || (vybuchy[e] & avoid))
+                int e = p[0] + p[1] * xs;
+                if (visit[e * 3] || getmap(w, p[0], p[1]) || (w.vybuchy[e] & avoid))
                     continue;
                 queue[free * 2] = p[0];
                 queue[free * 2 + 1] = p[1];
@@ -87,27 +87,27 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
         from = to;
         step++;
     }
-    int L = visit[(gx + gy * w) * 3] - 1;
+    int L = visit[(gx + gy * xs) * 3] - 1;
     *len = L + 1;
     path[L * 2] = gx;
     path[L * 2 + 1] = gy;
     for (int k = L; k > 0; k--) {
-        int c = path[k * 2] + path[k * 2 + 1] * w;
+        int c = path[k * 2] + path[k * 2 + 1] * xs;
         path[k * 2 - 2] = visit[c * 3 + 1];
         path[k * 2 - 1] = visit[c * 3 + 2];
     }
     if (L == 0)
         return m->alfa;
-    std::vector<int> saved(map, map + n);
+    std::vector<int> saved(w.map, w.map + n);
     for (int c = 0; c < n; c++)
-        map[c] = (map[c] != 0 || (vybuchy[c] & stop)) ? 1 : 0;
+        w.map[c] = (w.map[c] != 0 || (w.vybuchy[c] & stop)) ? 1 : 0;
     float mx = (float)(x / 256), my = (float)(y / 256);
     bool aim = false;
     float ax = 0, ay = 0;
     for (int k = 1; k <= L; k++) {
         float tx = (float)(path[k * 2] * 256 + 128), ty = (float)(path[k * 2 + 1] * 256 + 128);
         float hx, hy;
-        raycast(mx, my, tx, ty, &hx, &hy);
+        raycast(w, mx, my, tx, ty, &hx, &hy);
         float x1 = mx < tx ? mx : tx, x2 = mx < tx ? tx : mx;
         float y1 = my < ty ? my : ty, y2 = my < ty ? ty : my;
         if (hx >= x1 && hx <= x2 && hy >= y1 && hy <= y2)
@@ -123,7 +123,7 @@ int reference(const Muflon *m, int x, int y, int mode, int *len)
         int dx = path[2] - path[0], dy = path[3] - path[1];
         r = dx > 0 ? 0 : dx < 0 ? 0xB40000 : dy > 0 ? 0x5A0000 : 0x10E0000;
     }
-    std::memcpy(map, saved.data(), n * sizeof(int));
+    std::memcpy(w.map, saved.data(), n * sizeof(int));
     return r;
 }
 
@@ -164,8 +164,8 @@ TEST_F(Search, AGoalOneCellAwayInLine)
     grid({"Z Z Z Z Z ", "Z       Z ", "Z   P   Z ", "Z       Z ", "Z Z Z Z Z "});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
-        std::memset(bonusy, 0, sizeof(Spritelist *) * mapxsize * mapysize);
-        bonusy[cell(2 + c.dx, 2 + c.dy)] = head;
+        std::memset(w.bonusy, 0, sizeof(Spritelist *) * w.mapxsize * w.mapysize);
+        w.bonusy[cell(2 + c.dx, 2 + c.dy)] = w.head;
         EXPECT_EQ(search(centre(2), centre(2), SEARCH_BONUS), c.heading);
         EXPECT_EQ(len, 2);
     }
@@ -190,8 +190,8 @@ TEST_F(Search, AimsAtTheLastPathCellInSight)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.gy * 10 + c.gx);
-        std::memset(bonusy, 0, sizeof(Spritelist *) * mapxsize * mapysize);
-        bonusy[cell(c.gx, c.gy)] = head;
+        std::memset(w.bonusy, 0, sizeof(Spritelist *) * w.mapxsize * w.mapysize);
+        w.bonusy[cell(c.gx, c.gy)] = w.head;
         EXPECT_EQ(search(x, y, SEARCH_BONUS), getalfa(mx, my, c.aimx * 256 + 128, c.aimy * 256 + 128));
         EXPECT_EQ(len, c.len);
     }
@@ -211,10 +211,10 @@ TEST_F(Search, HiddenFirstStepGivesTheAxisHeading)
     int x = centre(2) + 0x2000, y = centre(2) - 0x3000;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
-        std::memset(nepritel, 0, sizeof(int) * mapxsize * mapysize);
-        std::memset(vybuchy, 0, sizeof(int) * mapxsize * mapysize);
-        nepritel[cell(2 + c.dx, 2 + c.dy)] = NEP_TUTON;
-        vybuchy[cell(2 + c.dx, 2 + c.dy)] = VYB_TUTON_PATH;
+        std::memset(w.nepritel, 0, sizeof(int) * w.mapxsize * w.mapysize);
+        std::memset(w.vybuchy, 0, sizeof(int) * w.mapxsize * w.mapysize);
+        w.nepritel[cell(2 + c.dx, 2 + c.dy)] = NEP_TUTON;
+        w.vybuchy[cell(2 + c.dx, 2 + c.dy)] = VYB_TUTON_PATH;
         EXPECT_EQ(search(x, y, SEARCH_TARGET), c.heading);
         EXPECT_EQ(len, 2);
     }
@@ -254,10 +254,10 @@ TEST_F(Search, ModesAvoidAndStopAtTheirOwnMarks)
     grid({wall, "Z P " + std::string(14, ' ') + "Z ", wall});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        int n = mapxsize * mapysize;
-        std::memset(vybuchy, 0, sizeof(int) * n);
-        std::memset(nepritel, 0, sizeof(int) * n);
-        std::memset(bonusy, 0, sizeof(Spritelist *) * n);
+        int n = w.mapxsize * w.mapysize;
+        std::memset(w.vybuchy, 0, sizeof(int) * n);
+        std::memset(w.nepritel, 0, sizeof(int) * n);
+        std::memset(w.bonusy, 0, sizeof(Spritelist *) * n);
         for (int i = 0; i < 8; i++) {
             int bits = 0;
             switch (c.hazards[i]) {
@@ -268,11 +268,11 @@ TEST_F(Search, ModesAvoidAndStopAtTheirOwnMarks)
             case 't': bits = VYB_TUTON; break;
             case 'p': bits = VYB_TUTON_PATH; break;
             }
-            vybuchy[cell(1 + i, 1)] = bits;
+            w.vybuchy[cell(1 + i, 1)] = bits;
             if (c.goals[i] == '1')
-                bonusy[cell(1 + i, 1)] = head;
+                w.bonusy[cell(1 + i, 1)] = w.head;
             if (c.goals[i] == 'n')
-                nepritel[cell(1 + i, 1)] = NEP_PLAYER;
+                w.nepritel[cell(1 + i, 1)] = NEP_PLAYER;
         }
         int r = search(centre(1), centre(1), c.mode);
         EXPECT_EQ(len, c.len);
@@ -285,10 +285,10 @@ TEST_F(Search, AnOpenGridIsSearchedToItsFarthestCell)
     std::vector<std::string> rows(40, std::string(80, ' '));
     rows[39][0] = 'P';
     grid(rows);
-    bonusy[cell(39, 39)] = head;
+    w.bonusy[cell(39, 39)] = w.head;
     EXPECT_NE(search(centre(0), centre(0), SEARCH_BONUS), -1);
     EXPECT_EQ(len, 79);
-    bonusy[cell(39, 39)] = nullptr;
+    w.bonusy[cell(39, 39)] = nullptr;
     EXPECT_EQ(search(centre(0), centre(0), SEARCH_BONUS), -1);
     EXPECT_EQ(search(centre(39), centre(39), SEARCH_TARGET), -1);
 }
@@ -298,18 +298,18 @@ TEST_F(Search, WorksInStorageTakenWithTheGame)
     int before = memcnt;
     grid({"Z Z Z Z Z ", "Z P     Z ", "Z Z Z Z Z "});
     int held = memcnt;
-    bonusy[cell(3, 1)] = head;
+    w.bonusy[cell(3, 1)] = w.head;
     for (int mode = 0; mode < 6; mode++)
         search(centre(1), centre(1), mode);
     EXPECT_EQ(memcnt, held);  // searches take nothing of their own
-    mufsearch_free();
+    mufsearch_free(w);
     int storage = held - memcnt;
     EXPECT_GT(storage, 0);
     // Without it, a search takes it again for itself.
     search(centre(1), centre(1), SEARCH_BONUS);
     EXPECT_EQ(memcnt, held);
-    close_game();
-    free_map();
+    close_game(w);
+    free_map(w);
     EXPECT_EQ(memcnt, before);
 }
 
@@ -326,34 +326,34 @@ TEST_F(Search, StorageOfAnotherGridIsTakenAgain)
         std::vector<std::string> b(rows, "Z         Z ");
         b.front() = b.back() = "Z Z Z Z Z Z ";
         b[1] = "Z P     1 Z ";
-        freemaps();
-        free_map();
+        freemaps(w);
+        free_map(w);
         kit::write_file("b", [&] {
             std::string t;
             for (size_t i = 0; i < b.size(); i++)
                 t += (i ? "\n" : "") + b[i];
             return t;
         }());
-        ASSERT_EQ(load_map("b", 0), 1);
-        takemaps();
-        initmaps();
-        bonusy[cell(4, rows - 2)] = head;
+        ASSERT_EQ(load_map(w, "b", 0), 1);
+        takemaps(w);
+        initmaps(w);
+        w.bonusy[cell(4, rows - 2)] = w.head;
         for (int mode = 1; mode <= 4; mode++)
             for (int x = 1; x <= 4; x++)
                 for (int y = 1; y <= rows - 2; y++) {
                     int rlen = 0;
-                    int want = reference(&m, centre(x), centre(y), mode, &rlen);
+                    int want = reference(w, &m, centre(x), centre(y), mode, &rlen);
                     ASSERT_EQ(search(centre(x), centre(y), mode), want) << mode << " " << x << " " << y;
                     ASSERT_EQ(len, rlen);
                 }
         // What is held is what this grid takes from nothing.
         int held = memcnt;
-        mufsearch_free();
+        mufsearch_free(w);
         int kept = held - memcnt;
-        mufsearch_init();
-        EXPECT_EQ(memcnt - (held - kept), kept) << "storage for " << mapxsize << " x " << mapysize;
-        close_game();
-        free_map();
+        mufsearch_init(w);
+        EXPECT_EQ(memcnt - (held - kept), kept) << "storage for " << w.mapxsize << " x " << w.mapysize;
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -366,38 +366,38 @@ TEST_F(Search, SmallGridsToo)
 {
     std::srand(7);
     for (int round = 0; round < 1500; round++) {
-        int w = 1 + std::rand() % 7, h = 1 + std::rand() % 7;
-        std::vector<std::string> rows(h);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
+        int xs = 1 + std::rand() % 7, ys = 1 + std::rand() % 7;
+        std::vector<std::string> rows(ys);
+        for (int y = 0; y < ys; y++)
+            for (int x = 0; x < xs; x++) {
                 int r = std::rand() % 20;
                 rows[y] += r < 1 ? "Z " : r < 3 ? "z " : "  ";
             }
         rows[0][0] = 'P';
         grid(rows);
         const int bits[] = {0, 0, VYB_TUTON_PATH, VYB_TUTON_PATH, VYB_BLAST, VYB_BOMB, VYB_EXPLOSION, VYB_TUTON};
-        for (int c = 0; c < w * h; c++) {
-            vybuchy[c] = bits[std::rand() % 8];
-            nepritel[c] = std::rand() % 8 == 0;
-            bonusy[c] = std::rand() % 8 == 0 ? head : nullptr;
+        for (int c = 0; c < xs * ys; c++) {
+            w.vybuchy[c] = bits[std::rand() % 8];
+            w.nepritel[c] = std::rand() % 8 == 0;
+            w.bonusy[c] = std::rand() % 8 == 0 ? w.head : nullptr;
         }
-        std::vector<int> before(map, map + w * h);
+        std::vector<int> before(w.map, w.map + xs * ys);
         for (int k = 0; k < 10; k++) {
-            int x = std::rand() % (w << 16), y = std::rand() % (h << 16);
+            int x = std::rand() % (xs << 16), y = std::rand() % (ys << 16);
             if (k % 3 == 1)
                 x &= 0xFFFF;  // in column 0
             if (k % 3 == 2)
-                y = (h - 1) << 16 | (y & 0xFFFF);  // in the top row
+                y = (ys - 1) << 16 | (y & 0xFFFF);  // in the top row
             int mode = 1 + std::rand() % 4;
             m.alfa = std::rand() % 0x1680000;
             int rlen = 0;
-            int want = reference(&m, x, y, mode, &rlen);
+            int want = reference(w, &m, x, y, mode, &rlen);
             ASSERT_EQ(search(x, y, mode), want) << round << " " << k;
             ASSERT_EQ(len, rlen);
-            ASSERT_EQ(std::vector<int>(map, map + w * h), before) << round << " " << k;
+            ASSERT_EQ(std::vector<int>(w.map, w.map + xs * ys), before) << round << " " << k;
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -407,11 +407,11 @@ TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
     // and sparse walls, positions anywhere, on cell edges and on centres.
     std::srand(1);
     for (int round = 0; round < 120; round++) {
-        int w = 6 + std::rand() % 30, h = 5 + std::rand() % 24;
+        int xs = 6 + std::rand() % 30, ys = 5 + std::rand() % 24;
         int walls = round % 2 == 0 ? 3 : 1;
-        std::vector<std::string> rows(h);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
+        std::vector<std::string> rows(ys);
+        for (int y = 0; y < ys; y++)
+            for (int x = 0; x < xs; x++) {
                 int r = std::rand() % 10;
                 rows[y] += r < walls ? "Z " : r < walls + 1 ? "z " : "  ";
             }
@@ -430,14 +430,14 @@ TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
                             VYB_BOMB,
                             VYB_BLAST | VYB_BOMB,
                             VYB_TUTON_PATH | VYB_BLAST};
-        for (int c = 0; c < w * h; c++) {
-            vybuchy[c] = bits[std::rand() % 13];
-            nepritel[c] = std::rand() % 40 == 0;
-            bonusy[c] = std::rand() % 40 == 0 ? head : nullptr;
+        for (int c = 0; c < xs * ys; c++) {
+            w.vybuchy[c] = bits[std::rand() % 13];
+            w.nepritel[c] = std::rand() % 40 == 0;
+            w.bonusy[c] = std::rand() % 40 == 0 ? w.head : nullptr;
         }
-        std::vector<int> before(map, map + w * h);
+        std::vector<int> before(w.map, w.map + xs * ys);
         for (int k = 0; k < 40; k++) {
-            int x = std::rand() % (w << 16), y = std::rand() % (h << 16);
+            int x = std::rand() % (xs << 16), y = std::rand() % (ys << 16);
             if (k % 4 == 1)
                 x &= ~0xFF;  // on a renderer unit
             if (k % 4 == 2)
@@ -447,12 +447,12 @@ TEST_F(Search, AnswersAreThoseOfTheAlgorithmAndTheGridIsPutBack)
             int mode = 1 + std::rand() % 4;
             m.alfa = std::rand() % 0x1680000;
             int rlen = 0;
-            int want = reference(&m, x, y, mode, &rlen);
+            int want = reference(w, &m, x, y, mode, &rlen);
             ASSERT_EQ(search(x, y, mode), want) << round << " " << k;
             ASSERT_EQ(len, rlen);
-            ASSERT_EQ(std::vector<int>(map, map + w * h), before);
+            ASSERT_EQ(std::vector<int>(w.map, w.map + xs * ys), before);
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }

@@ -12,7 +12,7 @@ using kit::centre;
 
 namespace {
 
-class Tutons : public kit::World {
+class Tutons : public kit::WorldTest {
 protected:
     // The level's only tuton, given a direction and a free-turn chance.
     Spritelist *tuton(int smer, int nahoda = 0)
@@ -26,13 +26,14 @@ protected:
     static Tuton *rec(Spritelist *n) { return (Tuton *)n->obj; }
 };
 
-// How many rand() values were drawn since srand(1), up to limit.
-int drawnsince1(int limit)
+// How many values were drawn from g since it was seeded with 1, up to limit.
+int drawnsince1(Rng g, int limit)
 {
-    int next = std::rand();
-    std::srand(1);
+    int next = rng_rand(g);
+    Rng fresh;
+    rng_seed(fresh, 1);
     for (int k = 0; k < limit; k++)
-        if (std::rand() == next)
+        if (rng_rand(fresh) == next)
             return k;
     return -1;
 }
@@ -63,8 +64,8 @@ TEST_F(Tutons, TurnsAtAWallAheadOnlyPastTheCentre)
         Spritelist *n = tuton(c.smer);
         n->s->xpos = centre(2);
         n->s->ypos = centre(2);
-        std::srand(1);
-        EXPECT_EQ(tuton_play(n, 14), 0);
+        rng_seed(w.rng, 1);
+        EXPECT_EQ(tuton_play(w, n, 14), 0);
         if (c.turnsatonce) {
             // On the centre, +x counts as past it: it turns to a side and moves.
             EXPECT_TRUE(rec(n)->smer == 0 || rec(n)->smer == 2);
@@ -74,7 +75,7 @@ TEST_F(Tutons, TurnsAtAWallAheadOnlyPastTheCentre)
             // On the centre, -x does not count as past it: it steps towards the wall first.
             EXPECT_EQ(rec(n)->smer, 3);
             EXPECT_EQ(n->s->xpos, centre(2) - 700);
-            tuton_play(n, 14);
+            tuton_play(w, n, 14);
             EXPECT_TRUE(rec(n)->smer == 0 || rec(n)->smer == 2);
             EXPECT_EQ(n->s->xpos, centre(2));
             EXPECT_EQ(std::abs(n->s->ypos - centre(2)), 700);
@@ -89,7 +90,7 @@ TEST_F(Tutons, ReversesAtTheCentreOfADeadEnd)
     // Walk east into the dead end (2, 2); it comes back west from its centre.
     int x = n->s->xpos;
     for (int i = 0; i < 200; i++) {
-        tuton_play(n, 14);
+        tuton_play(w, n, 14);
         if (rec(n)->smer != 1)
             break;
         EXPECT_GT(n->s->xpos, x);
@@ -120,7 +121,7 @@ TEST_F(Tutons, StaysByTheCentreOfAClosedCell)
             n->s->xpos = centre(2);
             n->s->ypos = centre(1);
             for (size_t k = 0; k < c.ms.size(); k++) {
-                tuton_play(n, c.ms[k]);
+                tuton_play(w, n, c.ms[k]);
                 EXPECT_EQ(rec(n)->smer, smer);
                 // Pulled back to the centre, then less than half a cell along smer.
                 int dx = n->s->xpos - centre(2), dy = n->s->ypos - centre(1);
@@ -156,24 +157,24 @@ TEST_F(Tutons, FreeTurnIsDrawnOncePerNewCell)
         n->s->ypos = centre(2);
         rec(n)->oxp = 1;
         rec(n)->oyp = 2;
-        std::srand(1);
+        rng_seed(w.rng, 1);
         int cells = 0, walls = 0;
         bool turned = false;
         // 1 ms ticks: many ticks in every cell.
         for (int i = 0; i < 20000; i++) {
             int smer = rec(n)->smer, ox = rec(n)->oxp;
-            bool atwall = zed(smer, n->s->xpos, n->s->ypos) && blizko(smer, n->s->xpos, n->s->ypos) < 0x8000;
-            tuton_play(n, 1);
+            bool atwall = zed(w, smer, n->s->xpos, n->s->ypos) && blizko(smer, n->s->xpos, n->s->ypos) < 0x8000;
+            tuton_play(w, n, 1);
             cells += rec(n)->oxp != ox;
             walls += atwall;
             if (rec(n)->smer != smer && !atwall)
                 turned = true;
             EXPECT_EQ(n->s->ypos, centre(2));
-            ASSERT_EQ(getmap(n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
+            ASSERT_EQ(getmap(w, n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
         }
         EXPECT_GT(cells, 10);
         // Each new cell draws the chance (and the choice when it passes); each wall turn one more.
-        EXPECT_EQ(drawnsince1(200), cells * c.drawspercell + (c.turns ? 0 : walls));
+        EXPECT_EQ(drawnsince1(w.rng, 200), cells * c.drawspercell + (c.turns ? 0 : walls));
         EXPECT_EQ(turned, c.turns);
     }
 }
@@ -201,18 +202,19 @@ TEST_F(Tutons, FreeTurnChoosesAmongTheOpenWaysInTheirOrder)
             n->s->ypos = centre(3) + 1;
             rec(n)->oxp = 3;
             rec(n)->oyp = 2;
-            std::srand(seed);
-            std::rand();  // the chance, always passed at 99
-            int way = c.ways[(size_t)(std::rand() % (int)c.ways.size())];
-            std::srand(seed);
+            Rng drawn;
+            rng_seed(drawn, seed);
+            rng_rand(drawn);  // the chance, always passed at 99
+            int way = c.ways[(size_t)(rng_rand(drawn) % (int)c.ways.size())];
+            rng_seed(w.rng, seed);
             n->s->xpos = centre(3) - 1;  // odd units across: the turn puts it on the centre line
-            tuton_play(n, 1);
+            tuton_play(w, n, 1);
             EXPECT_EQ(rec(n)->smer, way);
             // Recentred, then one ms at 50 units along the new way.
             EXPECT_EQ(n->s->xpos, centre(3) + 50 * DIR_DX[way]);
             EXPECT_EQ(n->s->ypos, centre(3) + 50 * DIR_DY[way]);
-            close_game();
-            free_map();
+            close_game(w);
+            free_map(w);
         }
 }
 
@@ -221,12 +223,12 @@ TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
     std::string wall = "Z Z Z Z Z Z Z Z ", room = "Z " + std::string(12, ' ') + "Z ";
     level({wall, room, room, "Z     T       Z ", room, "Z P           Z ", wall});
     Spritelist *n = tuton(0, 99);
-    std::srand(1);
+    rng_seed(w.rng, 1);
     std::set<int> dirs;
     int turns = 0;
     for (int i = 0; i < 30000; i++) {
         int ox = rec(n)->oxp, oy = rec(n)->oyp;
-        tuton_play(n, 2);
+        tuton_play(w, n, 2);
         dirs.insert(rec(n)->smer);
         if (rec(n)->oxp != ox || rec(n)->oyp != oy) {
             turns++;
@@ -234,7 +236,7 @@ TEST_F(Tutons, NahodaNinetyNineTurnsInEveryNewCellOfAnOpenRoom)
             int across = rec(n)->smer % 2 == 0 ? n->s->xpos : n->s->ypos;
             EXPECT_EQ(across & 0xFFFF, 0x8000);
         }
-        ASSERT_EQ(getmap(n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
+        ASSERT_EQ(getmap(w, n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR);
     }
     EXPECT_GT(turns, 20);
     EXPECT_EQ(dirs.size(), 4u);
@@ -247,7 +249,7 @@ TEST_F(Tutons, WalksThroughItsPicturesEveryHundredMilliseconds)
     Spritelist *n = tuton(1);
     rec(n)->rychlost = 0;
     for (int t = 1; t <= 400; t++) {
-        tuton_play(n, 1);
+        tuton_play(w, n, 1);
         EXPECT_EQ(n->s->g, &tut[t / 100 % 4]) << t;
     }
     EXPECT_EQ(rec(n)->anit, 100);
@@ -262,13 +264,13 @@ TEST_F(Tutons, DyingShowsItsLastPicturesThenAsksToBeRemoved)
     t->ani = 4;
     t->anit = 50;
     int x = n->s->xpos;
-    EXPECT_EQ(tuton_play(n, 40), 0);
+    EXPECT_EQ(tuton_play(w, n, 40), 0);
     EXPECT_EQ(n->s->g, &tut[0]);
     for (int k = 5; k <= 7; k++) {
-        EXPECT_EQ(tuton_play(n, 100), 0);
+        EXPECT_EQ(tuton_play(w, n, 100), 0);
         EXPECT_EQ(n->s->g, &tut[k]);
     }
-    EXPECT_EQ(tuton_play(n, 99), 0);
-    EXPECT_EQ(tuton_play(n, 1), 1);
+    EXPECT_EQ(tuton_play(w, n, 99), 0);
+    EXPECT_EQ(tuton_play(w, n, 1), 1);
     EXPECT_EQ(n->s->xpos, x);  // a dying tuton does not move
 }

@@ -187,17 +187,15 @@ class SaveSafety : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        srand(1);
+        rng_seed(w.rng, 1);
         kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
         base = memcnt;
-        newhead(&head);
         write_file("level1", LEVEL);
-        ASSERT_EQ(load_map("level1", 1), 1);
-        init_game();
-        init_player();
-        p1.vict = 0;  // as the first tick writes it; an earlier test may have left anything
-        actlevel = 1;
+        ASSERT_EQ(load_map(w, "level1", 1), 1);
+        init_game(w);
+        init_player(w);
+        w.actlevel = 1;
         bombmaze::time = 0;
         inittimer();
         faults = Faults{};
@@ -206,10 +204,8 @@ protected:
     void TearDown() override
     {
         real_io();
-        close_game();
-        free_map();
-        freehead(head);
-        head = nullptr;
+        close_game(w);
+        free_map(w);
         EXPECT_EQ(memcnt, base);
         free_sprites();
     }
@@ -218,16 +214,17 @@ protected:
     {
         for (int i = 0; i < frames; i++) {
             int lay = 0;
-            if (i == 0 && p1.bomb > 0) {
-                p1.bomb--;
+            if (i == 0 && p1(w).bomb > 0) {
+                p1(w).bomb--;
                 lay = 1;
             }
             bombmaze::time = bombmaze::time + 14;
-            game(&p1, lay, deltatime(), &p1.vict);
+            game(w, &p1(w), lay, deltatime(), &p1(w).vict);
         }
     }
 
     TempDir dir;
+    World w;  // the game in play
     int base = 0;
 };
 
@@ -236,12 +233,12 @@ protected:
 TEST_F(SaveSafety, WriteFailingAtEveryByteKeepsTheOldSave)
 {
     play(150);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string old = read_file("save");
     ASSERT_EQ(faults.saved, old);
-    const Player oldp1 = p1;
+    const Player oldp1 = p1(w);
     play(150);  // a bomb has gone off since: the game to save differs
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string now = read_file("save");
     ASSERT_NE(now, old);
     write_file("save", old);
@@ -274,14 +271,14 @@ TEST_F(SaveSafety, WriteFailingAtEveryByteKeepsTheOldSave)
     f.rename = true;
     ways.push_back({"the rename fails", f});
 
-    for (const Way &w : ways) {
-        SCOPED_TRACE(std::string(w.what) + ", budget " + std::to_string(w.f.budget) + ", chunk " +
-                     std::to_string(w.f.chunk));
-        faults = w.f;
-        int r = save_game();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(std::string(way.what) + ", budget " + std::to_string(way.f.budget) + ", chunk " +
+                     std::to_string(way.f.chunk));
+        faults = way.f;
+        int r = save_game(w);
         ASSERT_EQ(leftovers(), "");
         ASSERT_EQ(memcnt, mem);
-        if (w.f.budget == (long)now.size()) {
+        if (way.f.budget == (long)now.size()) {
             // Room for the whole file and not a byte more: the save goes through.
             ASSERT_EQ(r, 1);
             ASSERT_EQ(read_file("save"), now);
@@ -294,22 +291,22 @@ TEST_F(SaveSafety, WriteFailingAtEveryByteKeepsTheOldSave)
 
     // What is left loads as the game that was saved.
     faults = Faults{};
-    close_game();
-    free_map();
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(std::memcmp(&p1, &oldp1, sizeof p1), 0);
-    EXPECT_EQ(actlevel, 1);
-    init_game();
+    close_game(w);
+    free_map(w);
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(std::memcmp(&p1(w), &oldp1, sizeof oldp1), 0);
+    EXPECT_EQ(w.actlevel, 1);
+    init_game(w);
 }
 
 // A save made of many short writes is whole.
 TEST_F(SaveSafety, ShortWritesStillSaveTheWholeGame)
 {
     play(150);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string whole = read_file("save");
     faults.chunk = 3;
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     EXPECT_EQ(read_file("save"), whole);
 }
 
@@ -318,11 +315,11 @@ TEST_F(SaveSafety, ShortWritesStillSaveTheWholeGame)
 TEST_F(SaveSafety, InterruptedWritesAreTriedAgain)
 {
     play(150);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string whole = read_file("save");
     faults.interrupted = 5;
     faults.chunk = 100;  // interruptions between short writes as well as before the first
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     EXPECT_EQ(faults.interrupted, 0);
     EXPECT_EQ(read_file("save"), whole);
 }
@@ -333,13 +330,13 @@ TEST_F(SaveSafety, InterruptedWritesAreTriedAgain)
 TEST_F(SaveSafety, DirectoryFlushFailingLeavesOneWholeSave)
 {
     play(150);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string old = read_file("save");
     play(150);
     for (int way = 0; way < 2; way++) {
         faults = Faults{};
         (way == 0 ? faults.diropen : faults.dirfsync) = true;
-        EXPECT_EQ(save_game(), 0);
+        EXPECT_EQ(save_game(w), 0);
         std::string now = read_file("save");
         EXPECT_NE(now, old);
         EXPECT_EQ(now, faults.written);
@@ -389,10 +386,10 @@ TEST_P(FailedSaveSession, NoBoxAndTheOldSaveLoads)
     ASSERT_GE(good.size(), 48u);
     EXPECT_EQ(read_file("save"), good);
     EXPECT_EQ(leftovers(), "");
-    ASSERT_EQ(actgame, 1) << "Load brought a game back";
-    EXPECT_EQ(p1.xp, field(good, 4));
-    EXPECT_EQ(p1.yp, field(good, 8));
-    EXPECT_EQ(p1.alfa, field(good, 16));
+    ASSERT_EQ(w.actgame, 1) << "Load brought a game back";
+    EXPECT_EQ(p1(w).xp, field(good, 4));
+    EXPECT_EQ(p1(w).yp, field(good, 8));
+    EXPECT_EQ(p1(w).alfa, field(good, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveSession, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &i) {
@@ -504,10 +501,10 @@ bool loads(const std::string &s)
             if (!in(at(s, r), 1, 3000) || !in(at(s, r + 4), 0, 3) || !in(at(s, r + 8), 1, 70) ||
                 !in(at(s, r + 12), 1, MAXRANGE))
                 return false;
-            if (owner == TYP_PLAYER) {
+            if (owner == OWNER_PLAYER) {
                 if (idx != -1)
                     return false;
-            } else if (owner == TYP_MUFLON) {
+            } else if (owner == OWNER_MUFLON) {
                 if (!in(idx, 1, (long long)entry.size()) || typ[(size_t)idx - 1] != TYP_MUFLON)
                     return false;
                 owned[(size_t)idx]++;
@@ -560,23 +557,22 @@ protected:
     std::string base_save()
     {
         play(216);  // the first bomb has just gone off
-        p1.bomb = p1.bomb > 0 ? p1.bomb : 1;
+        p1(w).bomb = p1(w).bomb > 0 ? p1(w).bomb : 1;
         play(3);  // and a second one burns beside its flames
         // and one of the muflon's, which names it by its place in the list.
-        Spritelist *n = head->next;
-        while (n != head && n->typ != TYP_MUFLON)
+        Spritelist *n = w.head->next;
+        while (n != w.head && n->typ != TYP_MUFLON)
             n = n->next;
-        EXPECT_NE(n, head) << "the level's muflon";
-        if (n != head) {
+        EXPECT_NE(n, w.head) << "the level's muflon";
+        if (n != w.head) {
             Muflon *m = (Muflon *)n->obj;
             m->maxbomb += 1;  // it lacks one more in hand
-            addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
-            bmb->timer = 2000;
+            addbomb(w, n->s->xpos, n->s->ypos, m->dosah, OWNER_MUFLON, m)->timer = 2000;
         }
-        EXPECT_EQ(save_game(), 1);
+        EXPECT_EQ(save_game(w), 1);
         std::string s = read_file("save");
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
         EXPECT_TRUE(format::loads(s)) << "the rules take the game's own save";
         return s;
     }
@@ -664,33 +660,32 @@ TEST_F(BadSaves, EveryHeadFieldOutOfRange)
 // leave first, and the bomb would then give itself back to a freed record.
 TEST_F(BadSaves, DeadMuflonOwningABombCountedHomeIsRefused)
 {
-    Spritelist *n = head->next;
-    while (n != head && n->typ != TYP_MUFLON)
+    Spritelist *n = w.head->next;
+    while (n != w.head && n->typ != TYP_MUFLON)
         n = n->next;
-    ASSERT_NE(n, head);
+    ASSERT_NE(n, w.head);
     Muflon *m = (Muflon *)n->obj;
     m->chcip = 2;
     n->draw = 0;
     m->bomb = 0;
     m->maxbomb = 1;
-    addbomb(n->s->xpos, n->s->ypos, m->dosah, TYP_MUFLON, m);
-    bmb->timer = 100;
-    ASSERT_EQ(save_game(), 1);
+    addbomb(w, n->s->xpos, n->s->ypos, m->dosah, OWNER_MUFLON, m)->timer = 100;
+    ASSERT_EQ(save_game(w), 1);
     const std::string good = read_file("save");
     // The muflon's own count with the bomb home already: Save writes no such file.
     m->bomb = 1;
-    EXPECT_EQ(save_game(), 0);
+    EXPECT_EQ(save_game(w), 0);
     EXPECT_EQ(read_file("save"), good);
     int at = 48;
-    for (Spritelist *e = head->next; e != n; e = e->next)
+    for (Spritelist *e = w.head->next; e != n; e = e->next)
         at += e->typ == TYP_BOMB        ? 76
               : e->typ == TYP_EXPLOSION ? 56
               : e->typ == TYP_TUTON     ? 80
               : e->typ == TYP_MUFLON    ? 104
                                         : 48;
     std::string bad = with(good, (size_t)at + 48 + 9 * 4, 1);
-    close_game();
-    free_map();
+    close_game(w);
+    free_map(w);
     kit::SaveRun o = kit::run_save(LEVEL, bad, 200, false);
     EXPECT_EQ(o.fault, "");
     EXPECT_EQ(o.loaded, 0);
@@ -768,7 +763,7 @@ TEST_F(BadSaves, EveryByteFlippedAndEntriesReordered)
         cases.push_back({"entry " + n + " doubled at the end", good + entry});
         // The same move with the muflons' bombs naming their owners' new places: a sound game.
         for (size_t b : entries(front))
-            if (kit::field(front, b + 12) == TYP_BOMB && kit::field(front, b + 64) == TYP_MUFLON) {
+            if (kit::field(front, b + 12) == TYP_BOMB && kit::field(front, b + 64) == OWNER_MUFLON) {
                 size_t owner = (size_t)kit::field(front, b + 72);
                 owner = owner == e + 1 ? 1 : owner <= e ? owner + 1 : owner;
                 front = with(front, b + 72, (int)owner);
@@ -789,8 +784,8 @@ TEST_F(SaveSafety, FuzzFindsAreRefused)
     } finds[] = {
         {"tuton-frame-time-overflow", "a tuton's frame time near INT_MIN overflowed in its first tick"},
     };
-    close_game();
-    free_map();
+    close_game(w);
+    free_map(w);
     for (const Find &f : finds) {
         std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
         std::string level, save;
@@ -812,8 +807,8 @@ TEST_F(SaveSafety, FuzzFindsThatLoadSaveAndLoadAgain)
          "a player that walls do not stop laid a bomb inside a solid wall, and the "
          "save of that game did not load"},
     };
-    close_game();
-    free_map();
+    close_game(w);
+    free_map(w);
     for (const Find &f : finds) {
         std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/tests/fixtures/fuzz_save/" + f.file);
         std::string level, save;

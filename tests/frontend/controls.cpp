@@ -61,12 +61,12 @@ const char *HUNTED =
     "Z Z Z Z Z Z Z Z Z Z ";
 
 int result;
+bombmaze::World *playing;  // the world run() plays, for the script's function, which captures nothing
 
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        srand(1);
         was = classic;
         dir = std::make_unique<TempDir>();
         write_game_pictures();
@@ -76,13 +76,11 @@ protected:
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_sprites(), 1);
         ASSERT_EQ(load_hud(), 1);
-        newhead(&head);
     }
     void TearDown() override
     {
         release();
-        freehead(head);
-        head = nullptr;  // the next test in this process must not find it
+        playing = nullptr;
         free_sprites();
         classic = was;
         controls_reset();
@@ -91,21 +89,21 @@ protected:
     void level(const char *text)
     {
         release();
-        srand(1);
+        rng_seed(w.rng, 1);
         write_file("level", text);
-        ASSERT_EQ(load_map("level", 1), 1);
-        init_game();
-        init_player();
+        ASSERT_EQ(load_map(w, "level", 1), 1);
+        init_game(w);
+        init_player(w);
     }
     void release()
     {
-        if (map != nullptr) {
-            close_game();
-            free_map();
+        if (w.map != nullptr) {
+            close_game(w);
+            free_map(w);
         }
     }
-    // Runs play() under the script, with the config file's settings when
-    // given; the world is as play() left it.
+    // Runs play() on w under the script, with the config file's settings when
+    // given; w is as play() left it.
     void run(const std::vector<script::Keyev> &keys, const std::string &config = "", long long bound = 90000)
     {
         script::reset();
@@ -120,25 +118,27 @@ protected:
         kbd_init(1);
         timer_init(1);
         settimer(1000);
-        ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
+        playing = &w;
+        ASSERT_EQ(script::run([] { result = play(*playing); }), script::RETURNED) << script::why();
         EXPECT_FALSE(script::grabbing()) << "the mouse is let go when play ends";
     }
     // The whole world as a save file holds it: the player and every object.
     std::string world()
     {
-        EXPECT_EQ(save_game(), 1);
+        EXPECT_EQ(save_game(w), 1);
         return read_file("save");
     }
     int count(int typ)
     {
         int n = 0;
-        for (Spritelist *s = head->next; s != head; s = s->next)
+        for (Spritelist *s = w.head->next; s != w.head; s = s->next)
             n += s->typ == typ;
         return n;
     }
 
     std::unique_ptr<TempDir> dir;
     int was = 0;  // classic as the test found it
+    bombmaze::World w;
 };
 
 using Ev = std::vector<script::Keyev>;
@@ -181,18 +181,18 @@ TEST_F(Controls, BoundKeysMoveThePlayerAsTheKeysTheyStandFor)
         level(ROOM);
         run(held(c.as, 100, 900, 1500));
         const std::string want = world();
-        const int x = p1.xp, y = p1.yp, a = p1.alfa;
+        const int x = p1(w).xp, y = p1(w).yp, a = p1(w).alfa;
         level(ROOM);
         run(held(c.key, 100, 900, 1500), c.config);
         EXPECT_EQ(world(), want);
-        EXPECT_EQ(p1.xp, x);
-        EXPECT_EQ(p1.yp, y);
-        EXPECT_EQ(p1.alfa, a);
+        EXPECT_EQ(p1(w).xp, x);
+        EXPECT_EQ(p1(w).yp, y);
+        EXPECT_EQ(p1(w).alfa, a);
     }
     // And they do move: W walked the player along its heading (growing column).
     level(ROOM);
     run(held(scan(SDL_SCANCODE_W), 100, 900, 1500), "[keys]\nforward = W\n");
-    EXPECT_GT(p1.xp, centre(4) + CELL);
+    EXPECT_GT(p1(w).xp, centre(4) + CELL);
 }
 
 // Two keys bound to one action: the action holds until both are let go.
@@ -243,7 +243,7 @@ TEST_F(Controls, MouseMotionTurnsBySensitivityTimesCounts)
         for (auto [t, dx] : c.motion)
             ev.push_back({t, script::MOTION, dx});
         run(ev, c.config);
-        EXPECT_EQ(p1.alfa, c.alfa);
+        EXPECT_EQ(p1(w).alfa, c.alfa);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Controls, MouseMotionTurnsBySensitivityTimesCounts)
 TEST_F(Controls, MouseButtonLaysABombAndAwayTheMouseIsLetGo)
 {
     level(ROOM);
-    p1.mortal = 0;
+    p1(w).mortal = 0;
     run({{300, script::BUTTON, 1},
          {400, script::BUTTON, 0},
          {700, script::FOCUS, 0},
@@ -264,8 +264,8 @@ TEST_F(Controls, MouseButtonLaysABombAndAwayTheMouseIsLetGo)
          {1550, KEY_ESC, 0}},
         "[mouse]\nsensitivity = 1\n");
     EXPECT_EQ(count(TYP_BOMB), 1);
-    EXPECT_EQ(p1.bomb, 0);
-    EXPECT_EQ(p1.alfa, 3 * DEG);
+    EXPECT_EQ(p1(w).bomb, 0);
+    EXPECT_EQ(p1(w).alfa, 3 * DEG);
 
     // No bomb from the button with mouse turning off.
     level(ROOM);
@@ -294,7 +294,7 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
              {1000 + AWAY, script::FOCUS, 1},
              {3000 + AWAY, KEY_ESC, 1},
              {3050 + AWAY, KEY_ESC, 0}});
-        EXPECT_EQ(p1.ponem, 0) << "the player lives";
+        EXPECT_EQ(p1(w).ponem, 0) << "the player lives";
         EXPECT_EQ(world(), without) << "every object where it would have been with no time away";
         EXPECT_TRUE(std::string((const char *)script::frames().back().pix, 64000) == lastview)
             << "the last view differs";
@@ -311,15 +311,15 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
             const script::Frame &sign = all[during[0]], &before = all[during[0] - 1];
             EXPECT_GT(sign.shown, 4000);
             script::savepng(BOMBMAZE_OUT_DIR "/controls-paused.png", sign);
-            const int w = hud_boxwidth("Paused"), x0 = 160 - w / 2, y0 = 100 - BOX_H / 2;
+            const int bw = hud_boxwidth("Paused"), x0 = 160 - bw / 2, y0 = 100 - BOX_H / 2;
             int changed = 0, outside = 0;
             for (int i = 0; i < 64000; i++)
                 if (sign.pix[i] != before.pix[i]) {
                     changed++;
                     int x = i % 320, y = i / 320;
-                    outside += x < x0 || x >= x0 + w || y < y0 || y >= y0 + BOX_H;
+                    outside += x < x0 || x >= x0 + bw || y < y0 || y >= y0 + BOX_H;
                 }
-            EXPECT_GT(changed, w * BOX_H / 2);
+            EXPECT_GT(changed, bw * BOX_H / 2);
             EXPECT_EQ(outside, 0);
         } else {
             EXPECT_EQ(during.size(), 0u) << "no new picture";
@@ -328,7 +328,7 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
         // Without the pause the tuton comes: the same minute played is the player's end.
         level(HUNTED);
         run({{3000 + AWAY, KEY_ESC, 1}, {3050 + AWAY, KEY_ESC, 0}});
-        EXPECT_EQ(p1.ponem, 1);
+        EXPECT_EQ(p1(w).ponem, 1);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(Controls, AMinuteAwayLeavesEveryObjectWhereItWas)
 TEST_F(Controls, FuseFallsSilentWhileAway)
 {
     level(ROOM);
-    p1.mortal = 0;
+    p1(w).mortal = 0;
     script::reset();
     sound_init();
     std::vector<script::Keyev> ev = {{200, KEY_ENTER, 1},      {250, KEY_ENTER, 0}, {1000, script::FOCUS, 0},
@@ -347,7 +347,8 @@ TEST_F(Controls, FuseFallsSilentWhileAway)
     kbd_init(1);
     timer_init(1);
     settimer(1000);
-    ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
+    playing = &w;
+    ASSERT_EQ(script::run([] { result = play(*playing); }), script::RETURNED) << script::why();
     std::vector<std::string> fuse;  // what the fuse did, and when
     for (const script::Played &p : script::played())
         if (p.name == sound_files[SND_FUSE] && p.ask != script::PLACE)

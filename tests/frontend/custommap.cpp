@@ -66,9 +66,9 @@ TEST_F(Session, CustomMapPlaysTheUsersOwnBeforeTheShippedOne)
         k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(1500);  // Custom map
         k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER);                            // back, Quit
         menu(k);
-        EXPECT_EQ(actgame, 1);
-        EXPECT_EQ(actlevel, 0);
-        EXPECT_EQ(mapxsize, c.width);
-        release_game();
+        EXPECT_EQ(w.actgame, 1);
+        EXPECT_EQ(w.actlevel, 0);
+        EXPECT_EQ(w.mapxsize, c.width);
+        release_game(w);
     }
 }

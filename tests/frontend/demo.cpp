@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "base/randstate.h"
+#include "base/rng.h"
 #include "base/settings.h"
 #include "bot.h"
 #include "frontend/demo.h"
 #include "frontend/overlay.h"
 #include "frontend/play.h"
 #include "kit/files.h"
+#include "kit/randstate.h"
 #include "kit/session.h"
 #include "tick/tick.h"
 
@@ -31,11 +32,18 @@ std::vector<int> draws(int n)
         v.push_back(std::rand());
     return v;
 }
+// The next n draws of a world's generator.
+std::vector<int> draws(Rng &g, int n)
+{
+    std::vector<int> v;
+    for (int i = 0; i < n; i++)
+        v.push_back(rng_rand(g));
+    return v;
+}
 
 // Taking the state the first time hands rand() a table of ours: the draws go
-// on as they would have, and asking whether rand() can be put back costs
-// none; put back, a state gives the same draws again, and a state that cannot
-// be one is refused with rand() left as it was.
+// on as they would have; put back, a state gives the same draws again, and a
+// state that cannot be one is refused with rand() left as it was.
 TEST(RandState, TakenAndPutBackTheDrawsRepeat)
 {
     std::srand(7);
@@ -44,8 +52,7 @@ TEST(RandState, TakenAndPutBackTheDrawsRepeat)
     draws(40);
     unsigned char st[RANDSTATE];
     rand_take(st);
-    EXPECT_TRUE(rand_replayable());
-    EXPECT_EQ(draws(60), std::vector<int>(unseen.begin() + 40, unseen.end())) << "asking cost no draw";
+    EXPECT_EQ(draws(60), std::vector<int>(unseen.begin() + 40, unseen.end())) << "taking cost no draw";
 
     std::srand(1);
     draws(1000);
@@ -111,10 +118,10 @@ protected:
         script::limit(script::now() + 900000);
         leftat = level2at = -1;
         sawbomb = false;
-        EXPECT_EQ(script::run(session), script::RETURNED) << script::why();
+        EXPECT_EQ(in_world(session), script::RETURNED) << script::why();
         demo_finish();
         script::player(nullptr);
-        return world_digest();
+        return world_digest(w);
     }
     Demo read(const char *name)
     {
@@ -123,45 +130,46 @@ protected:
         EXPECT_EQ(demo_read(name, &d, &why), 0) << why;
         return d;
     }
-    // Plays d back under the script in the given mode; its status.
+    // Plays d back into the session's world under the script in the given mode; its status.
     int replay(const Demo &d, int mode, double speed, std::string *why)
     {
         static const Demo *demo;
         static int m, st;
         static double sp;
-        static std::string w;
+        static std::string said;
         demo = &d;
         m = mode;
         sp = speed;
         script::limit(script::now() + 900000);
-        EXPECT_EQ(script::run([] { st = demo_replay(*demo, m, sp, &w); }), script::RETURNED) << script::why();
-        *why = w;
+        EXPECT_EQ(script::run([] { st = demo_replay(*world, *demo, m, sp, &said); }), script::RETURNED)
+            << script::why();
+        *why = said;
         return st;
     }
 
     // New game: the bot clears level 1 and leaves level 2 after 2.5 s; Save;
     // Load: level 2 again, cleared, and level 3, where the player dies; the
     // dead player's game resumed and left.
-    static void session()
+    static void session(World &held)
     {
-        new_game();
-        save_game();
-        load();
-        resume();
+        new_game(held);
+        save_game(held);
+        load(held);
+        resume(held);
     }
     static void look()
     {
-        if (vbuf != nullptr && actlevel == 2 && level2at < 0)
+        if (vbuf != nullptr && world->actlevel == 2 && level2at < 0)
             level2at = script::now();
-        if (vbuf != nullptr && actlevel == 2 && leftat < 0 && script::now() > level2at + 2500) {
+        if (vbuf != nullptr && world->actlevel == 2 && leftat < 0 && script::now() > level2at + 2500) {
             bot_leave();
             leftat = script::now();
             return;
         }
-        for (Spritelist *n = head->next; n != head; n = n->next)
-            if (n->typ == TYP_BOMB && ((Bomba *)n->obj)->polobj == TYP_PLAYER)
+        for (Spritelist *n = world->head->next; n != world->head; n = n->next)
+            if (n->typ == TYP_BOMB && ((Bomba *)n->obj)->polobj == OWNER_PLAYER)
                 sawbomb = true;
-        bot_look();
+        bot_look(*world);
     }
     static long long leftat, level2at;
     static bool sawbomb;
@@ -196,19 +204,19 @@ TEST_F(Demos, RecordedSessionReplaysDigestByDigest)
     EXPECT_EQ(d.plays[0].digests.size(), (size_t)d.plays[0].passes() / DEMO_DIGEST_EVERY);
     EXPECT_EQ(demo_bytes(d), read_file("session.dem"));
 
-    release_game();
-    std::srand(12345);
+    release_game(w);
+    rng_seed(w.rng, 12345);
     std::string why;
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
-    EXPECT_EQ(world_digest(), end);
+    EXPECT_EQ(world_digest(w), end);
 
     // From the load on alone: the rand() state each play began with is put back.
     Demo fromload = d;
     fromload.plays.erase(fromload.plays.begin(), fromload.plays.begin() + 2);
-    release_game();
-    std::srand(777);
+    release_game(w);
+    rng_seed(w.rng, 777);
     EXPECT_EQ(replay(fromload, REPLAY_HEADLESS, 1, &why), 0) << why;
-    EXPECT_EQ(world_digest(), end);
+    EXPECT_EQ(world_digest(w), end);
 }
 
 // In the window the replay keeps the recorded pace, or a multiple of it.
@@ -244,13 +252,13 @@ TEST_F(Demos, LongerTicksReplayExactly)
         if (vbuf != nullptr && script::now() > 20000)
             bot_leave();
         else
-            bot_look();
+            bot_look(*world);
     });
     script::limit(script::now() + 60000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     demo_finish();
     script::player(nullptr);
-    uint64_t end = world_digest();
+    uint64_t end = world_digest(w);
     Demo d = read("slow.dem");
     ASSERT_GE(d.plays.size(), 1u);
     int longer = 0;
@@ -258,9 +266,9 @@ TEST_F(Demos, LongerTicksReplayExactly)
         for (int e : p.elapsed)
             longer += e >= 39;
     EXPECT_GT(longer, d.plays[0].passes() - 2);
-    release_game();
+    release_game(w);
     EXPECT_EQ(replay(d, REPLAY_WINDOW, 1, &why), 0) << why;
-    EXPECT_EQ(world_digest(), end);
+    EXPECT_EQ(world_digest(w), end);
 }
 
 // The mouse's turn is an input of its own: each pass's is written down and
@@ -277,21 +285,21 @@ TEST_F(Demos, MouseTurnsAreRecordedAndPlayedBack)
     k.wait(2000).up(KEY_UP).wait(200).tap(KEY_ESC);
     script::keys(k.ev);
     script::limit(k.t + 3000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     demo_finish();
     ASSERT_TRUE(script::grabbing() == false);
-    uint64_t end = world_digest();
-    int heading = p1.alfa;
+    uint64_t end = world_digest(w);
+    int heading = p1(w).alfa;
     Demo d = read("mouse.dem");
     ASSERT_EQ(d.plays.size(), 1u);
     int turned = 0;
     for (int m : d.plays[0].mouse)
         turned += m != 0;
     EXPECT_GT(turned, 5);
-    release_game();
+    release_game(w);
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
-    EXPECT_EQ(world_digest(), end);
-    EXPECT_EQ(p1.alfa, heading);
+    EXPECT_EQ(world_digest(w), end);
+    EXPECT_EQ(p1(w).alfa, heading);
 }
 
 // Tab in a recording hides and shows the status in its replay as it did; the
@@ -306,14 +314,14 @@ TEST_F(Demos, TabPlaysBackAndTheViewersStatusComesBack)
     k.at(1500).tap(KEY_TAB).wait(500).tap(KEY_ESC);
     script::keys(k.ev);
     script::limit(k.t + 3000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     demo_finish();
     EXPECT_EQ(overlay_shown, 0) << "Tab hid the status";
     Demo d = read("tab.dem");
     for (int shown : {1, 0}) {
         SCOPED_TRACE(shown);
         overlay_shown = shown;
-        release_game();
+        release_game(w);
         EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
         EXPECT_EQ(overlay_shown, shown);
     }
@@ -333,7 +341,7 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     k.ev.push_back({k.t + 300, script::CLOSE, 0});
     script::keys(k.ev);
     script::limit(10000);
-    ASSERT_EQ(script::run(new_game), script::CLOSED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::CLOSED) << script::why();
     // The program would end here; the frame the play loop held goes with it.
     myfree(vbuf, 64000);
     vbuf = nullptr;
@@ -354,8 +362,8 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
     // Closed before its first pass was written.
     d.plays[0].elapsed.clear();
-    d.plays[0].keyat.assign(1, 0);
-    d.plays[0].keys.clear();
+    d.plays[0].controls.clear();
+    d.plays[0].mouse.clear();
     d.plays[0].digests.clear();
     write_file("none.dem", demo_bytes(d));
     Demo e = read("none.dem");
@@ -393,8 +401,8 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     } cases[] = {
         {"magic", "XMZDEMO\n" + good.substr(8), DEMO_NOTDEMO, "not a demo file"},
         {"empty", "", DEMO_NOTDEMO, "not a demo file"},
-        {"version", good.substr(0, 8) + std::string("\2\0", 2) + good.substr(10), DEMO_OTHER,
-         "a demo of version 2; this program plays version 1"},
+        {"version", good.substr(0, 8) + std::string("\3\0", 2) + good.substr(10), DEMO_OTHER,
+         "a demo of version 3; this program plays versions 1 to 2"},
         {"no play", good.substr(0, 10), DEMO_CUT, "no play in it"},
         {"cut in a header", good.substr(0, 40), DEMO_CUT, "play 1 (level1): the file is cut short"},
         {"cut in a pass", good.substr(0, play1.size() - 40), DEMO_CUT, "play 1 (level1), pass "},
@@ -419,19 +427,18 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     }
     std::string why;
     Demo b;
-    // Keys held as a play begins: every code from 1 to 127 reads back, 0 and
-    // one above are refused.
+    // A pass's controls: every set of them reads back, changed or not from
+    // the pass before; a bit no control has is refused.
     Demo held = one;
-    held.plays[0].down = {1, 2, 126, 127};
+    for (int i = 0; i < held.plays[0].passes(); i++)
+        held.plays[0].controls[(size_t)i] = (i * 37) % (CTL_ALL + 1) & (i % 3 == 0 ? 0 : CTL_ALL);
     write_file("held.dem", demo_bytes(held));
     ASSERT_EQ(demo_read("held.dem", &b, &why), 0) << why;
-    EXPECT_EQ(b.plays[0].down, held.plays[0].down);
-    for (unsigned char c : {0, 128}) {
-        held.plays[0].down = {c};
-        write_file("held.dem", demo_bytes(held));
-        EXPECT_EQ(demo_read("held.dem", &b, &why), DEMO_CUT) << (int)c;
-        EXPECT_NE(why.find("play 1 (level1): a key code no recording writes"), std::string::npos) << why;
-    }
+    EXPECT_EQ(b.plays[0].controls, held.plays[0].controls);
+    held.plays[0].controls[0] = CTL_ALL + 1;
+    write_file("held.dem", demo_bytes(held));
+    EXPECT_EQ(demo_read("held.dem", &b, &why), DEMO_CUT);
+    EXPECT_NE(why.find("play 1 (level1), pass 1: controls no recording writes"), std::string::npos) << why;
     EXPECT_EQ(demo_read("missing.dem", &b, &why), DEMO_FILE);
     EXPECT_NE(why.find("missing.dem: No such file"), std::string::npos) << why;
     ASSERT_EQ(mkfifo("pipe.dem", 0600), 0);
@@ -465,7 +472,6 @@ TEST(CommittedDemos, EachLevelsDemoReplays)
     TempDir dir;
     for (const auto &e : std::filesystem::directory_iterator(std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels"))
         std::filesystem::copy_file(e.path(), e.path().filename());
-    newhead(&head);
     for (const char *name : {"level1", "level2", "level3", "level4", "mapa"}) {
         SCOPED_TRACE(name);
         std::string path = std::string(BOMBMAZE_SOURCE_DIR) + "/tests/demos/" + name + ".dem";
@@ -476,11 +482,44 @@ TEST(CommittedDemos, EachLevelsDemoReplays)
         EXPECT_EQ(d.plays[0].name, name);
         EXPECT_EQ(d.plays[0].result, DEMO_WON);
         script::reset();
-        EXPECT_EQ(demo_replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
-        release_game();
+        World w;
+        EXPECT_EQ(demo_replay(w, d, REPLAY_HEADLESS, 1, &why), 0) << why;
     }
-    freehead(head);
-    head = nullptr;
+}
+
+// Version 1 wrote each pass's key changes where version 2 writes the
+// controls: the same recordings in version 1 (tests/fixtures/demo1) read as
+// the passes of today's files and replay with every digest; written again
+// they are version 2 and read back the same.
+TEST(CommittedDemos, VersionOneFilesReadAsTheirControls)
+{
+    TempDir dir;
+    for (const auto &e : std::filesystem::directory_iterator(std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels"))
+        std::filesystem::copy_file(e.path(), e.path().filename());
+    for (const char *name : {"level1", "level2", "level3", "level4", "mapa"}) {
+        SCOPED_TRACE(name);
+        const std::string src = BOMBMAZE_SOURCE_DIR;
+        std::string old = src + "/tests/fixtures/demo1/" + name + ".dem", now = src + "/tests/demos/" + name + ".dem";
+        ASSERT_EQ(read_file(old).substr(8, 2), std::string("\1\0", 2));
+        Demo v1, v2, again;
+        std::string why;
+        ASSERT_EQ(demo_read(old.c_str(), &v1, &why), 0) << why;
+        ASSERT_EQ(demo_read(now.c_str(), &v2, &why), 0) << why;
+        ASSERT_EQ(v1.plays.size(), 1u);
+        ASSERT_EQ(v2.plays.size(), 1u);
+        EXPECT_EQ(v1.plays[0].elapsed, v2.plays[0].elapsed);
+        EXPECT_EQ(v1.plays[0].controls, v2.plays[0].controls);
+        EXPECT_EQ(v1.plays[0].mouse, v2.plays[0].mouse);
+        EXPECT_EQ(v1.plays[0].digests, v2.plays[0].digests);
+        EXPECT_EQ(v1.plays[0].final, v2.plays[0].final);
+        write_file("again.dem", demo_bytes(v1));
+        ASSERT_EQ(read_file("again.dem").substr(8, 2), std::string("\2\0", 2));
+        ASSERT_EQ(demo_read("again.dem", &again, &why), 0) << why;
+        EXPECT_EQ(again.plays[0].controls, v1.plays[0].controls);
+        script::reset();
+        World w;
+        EXPECT_EQ(demo_replay(w, v1, REPLAY_HEADLESS, 1, &why), 0) << why;
+    }
 }
 
 // The program: --replay FILE --headless prints the final digest; a bad file
@@ -509,11 +548,11 @@ TEST(DemoCommandLine, HeadlessReplayAndItsStatuses)
     EXPECT_EQ(run("--record a.dem --replay " + demo), 64);
     // Scripts read these statuses: each kind of bad file has a number of its own.
     write_file("text.dem", "not a demo at all\n");
-    write_file("v2.dem", whole.substr(0, 8) + std::string("\2\0", 2) + whole.substr(10));
+    write_file("v9.dem", whole.substr(0, 8) + std::string("\11\0", 2) + whole.substr(10));
     const struct {
         const char *file;
         int status;
-    } statuses[] = {{"missing.dem", 10}, {"text.dem", 11}, {"v2.dem", 12}, {"cut.dem", 13}};
+    } statuses[] = {{"missing.dem", 10}, {"text.dem", 11}, {"v9.dem", 12}, {"cut.dem", 13}};
     for (const auto &c : statuses)
         EXPECT_EQ(run(std::string("--replay ") + c.file + " --headless"), c.status) << c.file;
     write_file("level1", read_file("level1") + "  ");
@@ -525,13 +564,17 @@ namespace {
 uint64_t lastdigest;
 std::vector<int> lastdraws;
 
-// main's whole program, with a look at the world held and rand() as the menu ends.
+// main's whole program, with a look at the world the menu held and its
+// generator as the menu ends.
 void run_main()
 {
     ASSERT_EQ(bombmaze::startup(), 0);
-    menu_init();
-    lastdigest = world_digest();
-    lastdraws = draws(20);
+    {
+        World held;
+        menu_init(held);
+        lastdigest = world_digest(held);
+        lastdraws = draws(held.rng, 20);
+    }
     bombmaze::shutdown();
 }
 
@@ -548,13 +591,10 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
         ~Look() { classic = 1; }
     } look;
     // A stored demo of level 1, made by the bot.
-    newhead(&head);
     ASSERT_TRUE(load_textures() && load_sprites());
     BotRun made = bot_play(1, 3, 60000, "level1.dem");
     ASSERT_TRUE(made.cleared);
     free_sprites();
-    freehead(head);
-    head = nullptr;
     std::rename("level1.dem", "stored.dem");
 
     // New game, left after 2 s; 40 s in the menu, a key at 35 s; the game
@@ -578,7 +618,6 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
         script::reset();
         script::keep(0);
         actpos = 0;
-        std::srand(1);
         script::keys(k.ev);
         script::limit(k.t + 10000);
         ASSERT_EQ(script::run(run_main), script::RETURNED) << script::why();
@@ -605,7 +644,7 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
         }
     }
     EXPECT_EQ(digest[0], digest[1]) << "the held game goes on as if no demo had played";
-    EXPECT_EQ(next[0], next[1]) << "and so does rand()";
+    EXPECT_EQ(next[0], next[1]) << "and so does its generator";
     EXPECT_GT(save[0].size(), 48u);
     EXPECT_EQ(save[0], save[1]) << "and saves the same, broken walls and all";
 }
@@ -619,12 +658,9 @@ TEST_F(Demos, AttractModeBeginsThirtySecondsAfterTheLastKey)
         Look() { classic = 0; }
         ~Look() { classic = 1; }
     } look;
-    newhead(&head);
     ASSERT_TRUE(load_textures() && load_sprites());
     ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
     free_sprites();
-    freehead(head);
-    head = nullptr;
     for (int late : {30000, 30001}) {
         SCOPED_TRACE(late);
         Keys k(INTRO + 1000);
@@ -670,12 +706,9 @@ TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
             GTEST_FLAG_SET(death_test_style, style);
         }
     } look;
-    newhead(&head);
     ASSERT_TRUE(load_textures() && load_sprites());
     ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
     free_sprites();
-    freehead(head);
-    head = nullptr;
     // Level 3's demo is stored too, and its replay stops at once: its level
     // file is not the one it names.
     Demo other = read("level1.dem");

@@ -216,7 +216,7 @@ TEST_F(Feedback, DeathShowsTheRingAndTheWayOut)
         if (hit == nullptr && ringed(*f))
             hit = f;
     ASSERT_NE(hit, nullptr) << "the ring";
-    EXPECT_EQ(p1.ponem, 1);
+    EXPECT_EQ(p1(w).ponem, 1);
     EXPECT_EQ(read(*hit, MESSAGE, text), "") << "the ring comes in the frame of the hit, the message after it";
     // Fresh, the ring is four bands deep, two of each colour (seen at the top,
     // which the status leaves alone).
@@ -344,7 +344,7 @@ TEST_F(Feedback, FailuresSayWhatHappened)
                 write_file("save", plain_save());
             if (c.tmpdir)
                 std::filesystem::create_directory("save.lock");  // the lock cannot be taken
-            release_game();
+            release_game(w);
             actpos = 0;
             Keys k(script::now() + INTRO + 200);
             long long from = k.t;
@@ -468,21 +468,26 @@ TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
     for (const char *name : {"hud.cel", "ending.cel"})
         std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, name);
     ASSERT_EQ(load_hud(), 1);
-    Player saved = p1;
-    actlevel = 0;
-    p1.bomb = 99;
-    p1.dosah = 100;
-    p1.mortal = 1;
-    p1.ponem = 0;
-    p1.vict = 1;
+    World w;
+    w.actlevel = 0;
+    Player &pl = p1(w);
+    pl.bomb = 99;
+    pl.dosah = 100;
+    pl.mortal = 1;
+    pl.ponem = 0;
+    pl.vict = 1;
     overlay_shown = 1;
     overlay_begin();
-    overlay_tick(2, 99, 10);
-    overlay_tick(1, 100, 10);
+    // A pass that took a range pick-up, then one that hit the player.
+    tell(w, EV_PICKUP_RANGE, pl.xp, pl.yp, nullptr);
+    overlay_tick(w, 10);
+    clear_events(w);
+    tell(w, EV_PLAYER_DIE, pl.xp, pl.yp, &pl);
+    overlay_tick(w, 10);
     for (int mode = 0; mode < 2; mode++) {
         classic = mode;
         std::vector<unsigned char> f(64000, 0);
-        overlay_draw(f.data());
+        overlay_draw(w, f.data());
         int drawn = 0;
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 320; x++) {
@@ -499,7 +504,6 @@ TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
         }
     }
     classic = 1;
-    p1 = saved;
 }
 
 // The whole program from its command line: --classic or BOMBMAZE_CLASSIC=1

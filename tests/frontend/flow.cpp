@@ -26,7 +26,7 @@ TEST_F(Session, WinningEveryLevelEndsTheGame)
 {
     write_levels();
     startup();
-    actlevel = 3;  // New game starts at level 1 whatever was played before
+    w.actlevel = 3;  // New game starts at level 1 whatever was played before
     int before = memcnt;
     Keys k(1500);
     k.tap(KEY_ENTER, 50, 450).tap(KEY_ENTER, 50, 450).tap(KEY_ENTER, 50, 450).wait(500);
@@ -34,17 +34,17 @@ TEST_F(Session, WinningEveryLevelEndsTheGame)
     k.tap(KEY_ENTER);
     script::keys(k.ev);
     script::limit(k.t + 2000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     EXPECT_GE(script::now(), last + 50) << "the game ended on the fourth Enter";
-    EXPECT_EQ(actlevel, 4);
-    EXPECT_EQ(actgame, 0);
-    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(w.actlevel, 4);
+    EXPECT_EQ(w.actgame, 0);
+    EXPECT_EQ(w.map, nullptr);
     EXPECT_EQ(listlength(), 0);
     EXPECT_EQ(memcnt, before);
-    EXPECT_EQ(p1.bomb, 1) << "level 2's pick-up did not carry over";
-    EXPECT_NEAR(p1.xp, centre(3), 0x2000) << "level 4's own start cell";
-    EXPECT_NEAR(p1.yp, centre(1), 0x2000);
-    EXPECT_EQ(p1.pada, 170) << "the win camera rose";
+    EXPECT_EQ(p1(w).bomb, 1) << "level 2's pick-up did not carry over";
+    EXPECT_NEAR(p1(w).xp, centre(3), 0x2000) << "level 4's own start cell";
+    EXPECT_NEAR(p1(w).yp, centre(1), 0x2000);
+    EXPECT_EQ(p1(w).pada, 170) << "the win camera rose";
 
     Keys m(script::now() + INTRO + 200);
     m.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(400).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER);
@@ -52,7 +52,7 @@ TEST_F(Session, WinningEveryLevelEndsTheGame)
     EXPECT_FALSE(std::filesystem::exists("save"));
     for (const script::Frame *f : frames_from(INTRO))
         EXPECT_FALSE(is_game(*f));
-    EXPECT_EQ(actlevel, 4);
+    EXPECT_EQ(w.actlevel, 4);
 }
 
 // The whole program through the menu: New game, four wins, Quit.
@@ -66,8 +66,8 @@ TEST_F(Session, AScriptedRunWinsTheSequence)
         k.tap(KEY_ENTER, 50, 450);
     k.tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
-    EXPECT_EQ(actgame, 0);
-    EXPECT_EQ(actlevel, 4);
+    EXPECT_EQ(w.actgame, 0);
+    EXPECT_EQ(w.actlevel, 4);
     // Four levels, four different views, then the menu again.
     int views = 0;
     const script::Frame *prev = nullptr;
@@ -92,10 +92,10 @@ TEST_F(Session, AMissingNextLevelEndsTheGame)
     k.tap(KEY_ENTER, 50, 450).tap(KEY_ENTER);
     script::keys(k.ev);
     script::limit(k.t + 2000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
-    EXPECT_EQ(actlevel, 3);
-    EXPECT_EQ(actgame, 0);
-    EXPECT_EQ(map, nullptr);
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
+    EXPECT_EQ(w.actlevel, 3);
+    EXPECT_EQ(w.actgame, 0);
+    EXPECT_EQ(w.map, nullptr);
     EXPECT_EQ(listlength(), 0);
     EXPECT_EQ(memcnt, before);
 }
@@ -109,15 +109,15 @@ TEST_F(Session, NewGameReleasesTheHeldGame)
     k.tap(KEY_ESC);
     script::keys(k.ev);
     script::limit(k.t + 2000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
-    ASSERT_EQ(actgame, 1);
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(w.actgame, 1);
     int held = memcnt;
     Keys again(script::now() + 1500);
     again.tap(KEY_ESC);
     script::keys(again.ev);
     script::limit(again.t + 2000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
-    EXPECT_EQ(actgame, 1);
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
+    EXPECT_EQ(w.actgame, 1);
     EXPECT_EQ(memcnt, held);
 }
 
@@ -130,16 +130,16 @@ TEST_F(Session, FailedStartsLeaveTheListEmpty)
     startup();
     int before = memcnt;
     script::limit(script::now() + 10000);
-    ASSERT_EQ(script::run(new_game), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     EXPECT_EQ(listlength(), 0);
-    EXPECT_EQ(actgame, 0);
+    EXPECT_EQ(w.actgame, 0);
     EXPECT_EQ(memcnt, before);
     Keys k(script::now() + 100);
     k.tap(KEY_SPACE);
     script::keys(k.ev);
     script::limit(k.t + 4000);
-    ASSERT_EQ(script::run(custom), script::RETURNED) << script::why();
+    ASSERT_EQ(in_world(custom), script::RETURNED) << script::why();
     EXPECT_EQ(listlength(), 0);
-    EXPECT_EQ(actgame, 0);
+    EXPECT_EQ(w.actgame, 0);
     EXPECT_EQ(memcnt, before);
 }

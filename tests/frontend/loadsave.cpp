@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -42,17 +43,12 @@ protected:
         dir = std::make_unique<TempDir>();
         write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
-        newhead(&head);
         write_file("level1", LEVEL);
         start = memcnt;
     }
     void TearDown() override
     {
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
-        freehead(head);
-        head = nullptr;  // the next test in this process must not find it
+        clear_list();
         free_sprites();
         dir.reset();
     }
@@ -64,7 +60,7 @@ protected:
         s->ypos = y;
         s->zpos = typ == TYP_EXPLOSION ? 64 : 0;
         s->g = g;
-        return addspr(head, s, typ, obj);
+        return addspr(w.head, s, typ, obj);
     }
     Bomba *bomb(int x, int y, int owner, void *pol)
     {
@@ -92,28 +88,29 @@ protected:
     // the muflon's node, then a player's bomb, a flame, a pick-up, a tuton and the muflon.
     void sample_game()
     {
-        ASSERT_EQ(load_map("level1", 0), 1);
-        actlevel = 1;
-        p1 = Player{centre(1) + 100, centre(3) - 200, 130 << 16, 0x123456, 6, 2, 1, 1, 0, 130, 0};
-        Bomba *theirs = bomb(centre(3), centre(2), TYP_MUFLON, nullptr);
-        bomb(centre(1), centre(3), TYP_PLAYER, &p1);
+        ASSERT_EQ(load_map(w, "level1", 0), 1);
+        w.actlevel = 1;
+        p1(w) = Player{centre(1) + 100, centre(3) - 200, 130 << 16, 0x123456, 6, 2, 1, 1, 0, 130, 0};
+        Bomba *theirs = bomb(centre(3), centre(2), OWNER_MUFLON, nullptr);
+        bomb(centre(1), centre(3), OWNER_PLAYER, &p1(w));
         Vybuch *v = (Vybuch *)mymalloc(sizeof(Vybuch));
         *v = Vybuch{20, 1};
         add(TYP_EXPLOSION, centre(3), centre(3), &bum[1], v);
         add(TYP_BONUS_RANGE, centre(5), centre(2), &bonus2, nullptr)->draw = 1;
         tuton(centre(1), centre(1) + 0x1000);
         theirs->pol = muflon(centre(3), centre(1));
-        head->prev->draw = 1;
+        w.head->prev->draw = 1;
     }
 
     void clear_list()
     {
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
     }
 
     std::unique_ptr<TempDir> dir;
+    World w;  // the game saved and loaded
     int start = 0;
 };
 
@@ -129,8 +126,8 @@ int entry_size(int typ)
 TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
 {
     sample_game();
-    Player saved = p1;
-    ASSERT_EQ(save_game(), 1);
+    Player saved = p1(w);
+    ASSERT_EQ(save_game(w), 1);
     std::string bytes = read_file("save");
     ASSERT_EQ(bytes.size(), 48u + 76 + 76 + 56 + 48 + 80 + 104);
     EXPECT_EQ(field(bytes, 0), 1);
@@ -138,7 +135,7 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
     EXPECT_EQ(field(bytes, 16), 0x123456);
     EXPECT_EQ(field(bytes, 40), 130);
     int at = 48;
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         for (int addr : {0, 8, 16, 20, 36})
             EXPECT_EQ(field(bytes, at + addr), 0) << "entry at " << at << " field " << addr;
         at += entry_size(n->typ);
@@ -148,22 +145,22 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
     EXPECT_EQ(field(bytes, 48 + 76 + 72), -1);
 
     clear_list();
-    p1 = Player{};
-    actlevel = 3;
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(actlevel, 1);
-    EXPECT_EQ(std::memcmp(&p1, &saved, sizeof p1), 0);
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(mapxsize, 7);
+    p1(w) = Player{};
+    w.actlevel = 3;
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(w.actlevel, 1);
+    EXPECT_EQ(std::memcmp(&p1(w), &saved, sizeof saved), 0);
+    ASSERT_NE(w.map, nullptr);
+    EXPECT_EQ(w.mapxsize, 7);
 
-    Spritelist *n = head->next;
+    Spritelist *n = w.head->next;
     ASSERT_EQ(n->typ, TYP_BOMB);
     Bomba *theirs = (Bomba *)n->obj;
     EXPECT_EQ(theirs->timer, 2345);
-    EXPECT_EQ(theirs->polobj, TYP_MUFLON);
+    EXPECT_EQ(theirs->polobj, OWNER_MUFLON);
     EXPECT_EQ(n->s->g, &bomba[2]);
     n = n->next;
-    EXPECT_EQ(((Bomba *)n->obj)->pol, &p1);
+    EXPECT_EQ(((Bomba *)n->obj)->pol, &p1(w));
     n = n->next;
     ASSERT_EQ(n->typ, TYP_EXPLOSION);
     EXPECT_EQ(n->s->zpos, 64);
@@ -187,10 +184,10 @@ TEST_F(SaveTest, SavedGameComesBackFieldByFieldWithOwnersAndZeroAddresses)
     EXPECT_EQ(m->refresh, 150);
     EXPECT_EQ(m->maxbomb, 1);
     EXPECT_EQ(n->draw, 1);
-    EXPECT_EQ(n->next, head);
+    EXPECT_EQ(n->next, w.head);
 
     // Saving what was loaded gives the same bytes.
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     EXPECT_EQ(read_file("save"), bytes);
 }
 
@@ -198,10 +195,10 @@ TEST_F(SaveTest, HeadAloneLoadsAnEmptyGame)
 {
     write_file("save", le(1) + le(centre(1)) + le(centre(3)) + le(128 << 16) + le(0) + le(5) + le(1) + le(1) + le(1) +
                            le(0) + le(128) + le(0));
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(head->next, head);
-    EXPECT_EQ(p1.bomb, 1);
-    EXPECT_NE(map, nullptr);
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(w.head->next, w.head);
+    EXPECT_EQ(p1(w).bomb, 1);
+    EXPECT_NE(w.map, nullptr);
 }
 
 // A save that cannot be finished leaves the old one whole and reports failure.
@@ -210,13 +207,13 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile)
     sample_game();
     write_file("save", "old game");
     mkdir("save.lock", 0755);  // the lock cannot be taken
-    EXPECT_EQ(save_game(), 0);
+    EXPECT_EQ(save_game(w), 0);
     EXPECT_EQ(read_file("save"), "old game");
     rmdir("save.lock");
 
     std::remove("save");
     mkdir("save", 0755);  // the rename cannot replace it
-    EXPECT_EQ(save_game(), 0);
+    EXPECT_EQ(save_game(w), 0);
     struct stat st;
     for (const auto &e : std::filesystem::directory_iterator("."))
         EXPECT_TRUE(e.path().filename() == "save" || e.path().filename() == "save.lock" ||
@@ -230,7 +227,7 @@ TEST_F(SaveTest, FailedSaveKeepsTheOldFile)
 TEST_F(SaveTest, DamagedFilesAreRefusedAndLoadNothing)
 {
     sample_game();
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string good = read_file("save");
     clear_list();
     const int base = memcnt;
@@ -302,35 +299,35 @@ TEST_F(SaveTest, DamagedFilesAreRefusedAndLoadNothing)
         else
             bad.replace((size_t)c.offset, 4, le(c.value));
         write_file("save", bad);
-        actlevel = 3;
-        p1.bomb = 77;
-        EXPECT_EQ(load_game(), 0) << c.what;
-        EXPECT_EQ(head->next, head) << c.what;
-        EXPECT_EQ(map, nullptr) << c.what;
-        EXPECT_EQ(actlevel, 3) << c.what;
-        EXPECT_EQ(p1.bomb, 77) << c.what;
+        w.actlevel = 3;
+        p1(w).bomb = 77;
+        EXPECT_EQ(load_game(w), 0) << c.what;
+        EXPECT_EQ(w.head->next, w.head) << c.what;
+        EXPECT_EQ(w.map, nullptr) << c.what;
+        EXPECT_EQ(w.actlevel, 3) << c.what;
+        EXPECT_EQ(p1(w).bomb, 77) << c.what;
         EXPECT_EQ(memcnt, base) << c.what;
         EXPECT_EQ(read_file("save"), bad) << c.what;
     }
     // The good file still loads: the cases above break only what they name.
     write_file("save", good);
-    EXPECT_EQ(load_game(), 1);
+    EXPECT_EQ(load_game(w), 1);
 }
 
 TEST_F(SaveTest, MissingFilesLoadNothing)
 {
     int base = memcnt;
-    EXPECT_EQ(load_game(), 0) << "no save";
+    EXPECT_EQ(load_game(w), 0) << "no save";
     sample_game();
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     clear_list();
     base = memcnt;
     std::remove("level1");
-    actlevel = 2;
-    EXPECT_EQ(load_game(), -1) << "the level file is gone";
-    EXPECT_EQ(head->next, head);
-    EXPECT_EQ(map, nullptr);
-    EXPECT_EQ(actlevel, 2);
+    w.actlevel = 2;
+    EXPECT_EQ(load_game(w), -1) << "the level file is gone";
+    EXPECT_EQ(w.head->next, w.head);
+    EXPECT_EQ(w.map, nullptr);
+    EXPECT_EQ(w.actlevel, 2);
     EXPECT_EQ(memcnt, base);
 }
 
@@ -346,10 +343,10 @@ TEST_F(SaveTest, SavesPastTheSizeLimitStayOffTheHeap)
         ASSERT_EQ(truncate("save", size), 0);
         int before = memcnt;
         maxmem = memcnt;
-        EXPECT_EQ(load_game(), 0);
+        EXPECT_EQ(load_game(w), 0);
         EXPECT_EQ(maxmem - before >= limit, size == limit) << "read onto the heap";
         EXPECT_EQ(memcnt, before);
-        EXPECT_EQ(map, nullptr);
+        EXPECT_EQ(w.map, nullptr);
     }
 }
 
@@ -362,29 +359,29 @@ TEST_F(SaveTest, LoadingClearsBreakableWallsUnderBodies)
                "Z P z z z z1z Z \n"
                "Z z z z z z z Z \n"
                "Z Z Z Z Z Z Z Z ");
-    ASSERT_EQ(load_map("level1", 0), 1);
-    actlevel = 1;
+    ASSERT_EQ(load_map(w, "level1", 0), 1);
+    w.actlevel = 1;
     // The player straddles (2,2) and (3,2), a muflon (4,1) and (5,1); a tuton
     // stands in (2,1), a flame in (6,2), a bomb in (6,1), a pick-up in (5,2).
-    init_player();
-    p1.xp = centre(2) + 0x6000;
-    p1.yp = centre(2);
+    init_player(w);
+    p1(w).xp = centre(2) + 0x6000;
+    p1(w).yp = centre(2);
     Muflon *m = muflon(centre(5) - 0x6000, centre(1));
     m->bomb = m->maxbomb;  // none of its bombs burns
     tuton(centre(2), centre(1));
     Vybuch *v = (Vybuch *)mymalloc(sizeof(Vybuch));
     *v = Vybuch{50, 0};
     add(TYP_EXPLOSION, centre(6), centre(2), &bum[0], v);
-    bomb(centre(6), centre(1), TYP_PLAYER, &p1);
+    bomb(centre(6), centre(1), OWNER_PLAYER, &p1(w));
     add(TYP_BONUS_BOMB, centre(5), centre(2), &bonus1, nullptr);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     clear_list();
 
-    ASSERT_EQ(load_game(), 1);
+    ASSERT_EQ(load_game(w), 1);
     const char *want[4] = {"11111111", "10002201", "12020001", "11111111"};
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 8; x++)
-            EXPECT_EQ(getmap(x, y), want[3 - y][x] - '0') << "cell " << x << "," << y;
+            EXPECT_EQ(getmap(w, x, y), want[3 - y][x] - '0') << "cell " << x << "," << y;
 }
 
 // Break a wall, walk into the gap, save, load, and walk on: the wall stands
@@ -395,24 +392,24 @@ TEST_F(SaveTest, AfterLoadingThePlayerWalksOnThroughTheGap)
                "Z Z Z Z Z Z Z Z \n"
                "Z P   z       Z \n"
                "Z Z Z Z Z Z Z Z ");
-    ASSERT_EQ(load_map("level1", 1), 1);
-    actlevel = 1;
-    init_player();
-    exploze(centre(1), centre(1), 3);
-    ASSERT_EQ(getmap(3, 1), CELL_FLOOR) << "the blast broke the wall";
-    while (head->next != head)
-        removeobj(head->next);  // the flames have died out
-    auto walk_to = [](int cell) {
-        for (int i = 0; i < 200 && p1.xp < centre(cell); i++)
-            walk(16, 0, 10);
+    ASSERT_EQ(load_map(w, "level1", 1), 1);
+    w.actlevel = 1;
+    init_player(w);
+    exploze(w, centre(1), centre(1), 3);
+    ASSERT_EQ(getmap(w, 3, 1), CELL_FLOOR) << "the blast broke the wall";
+    while (w.head->next != w.head)
+        removeobj(w.head->next);  // the flames have died out
+    auto walk_to = [this](int cell) {
+        for (int i = 0; i < 200 && p1(w).xp < centre(cell); i++)
+            walk(w, p1(w), 16, 0, 10);
     };
     walk_to(3);
-    ASSERT_EQ(p1.xp >> 16, 3) << "in the gap";
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(p1(w).xp >> 16, 3) << "in the gap";
+    ASSERT_EQ(save_game(w), 1);
     clear_list();
 
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(getmap(w, 3, 1), CELL_FLOOR);
     walk_to(5);
-    EXPECT_EQ(p1.xp >> 16, 5) << "walked on";
+    EXPECT_EQ(p1(w).xp >> 16, 5) << "walked on";
 }

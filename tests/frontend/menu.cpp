@@ -97,7 +97,7 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
     long long saved = k.t;
     k.tap(KEY_ENTER).wait(400).tap(KEY_SPACE).tap(KEY_UP).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
-    ASSERT_EQ(actgame, 1);
+    ASSERT_EQ(w.actgame, 1);
     EXPECT_EQ(actpos, 4);
 
     // The fade: the menu picture under 63 darkening palettes, then level 1.
@@ -137,10 +137,10 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
     std::string bytes = read_file("save");
     ASSERT_GE(bytes.size(), 48u);
     EXPECT_EQ(field(bytes, 0), 1);
-    EXPECT_EQ(getmap(10, 2), CELL_FLOOR) << "the muflon has broken its wall";
+    EXPECT_EQ(getmap(w, 10, 2), CELL_FLOOR) << "the muflon has broken its wall";
     int bombs = objects(TYP_BOMB);
     std::rename("save", "first");
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     EXPECT_EQ(read_file("save"), bytes);
 
     // Load, leaving at once: the saved world, the wall the muflon broke still open.
@@ -148,16 +148,16 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
     l.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).down(KEY_ESC).wait(1500).up(KEY_ESC).wait(200);
     l.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(l);
-    ASSERT_EQ(actgame, 1);
-    EXPECT_EQ(actlevel, 1);
-    EXPECT_EQ(getmap(10, 2), CELL_FLOOR);
-    EXPECT_EQ(p1.xp, field(bytes, 4));
-    EXPECT_EQ(p1.yp, field(bytes, 8));
+    ASSERT_EQ(w.actgame, 1);
+    EXPECT_EQ(w.actlevel, 1);
+    EXPECT_EQ(getmap(w, 10, 2), CELL_FLOOR);
+    EXPECT_EQ(p1(w).xp, field(bytes, 4));
+    EXPECT_EQ(p1(w).yp, field(bytes, 8));
     EXPECT_EQ(objects(TYP_BOMB), bombs);
     size_t at = 48;
     int k2 = 1;
     static const int esize[7] = {0, 76, 56, 48, 48, 80, 104};
-    for (Spritelist *n = head->next; n != head; n = n->next, k2++) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next, k2++) {
         ASSERT_LT(at, bytes.size());
         EXPECT_EQ(n->typ, field(bytes, at + 12)) << "entry " << k2;
         if (n->typ != TYP_TUTON) {
@@ -167,7 +167,7 @@ TEST_F(Session, NewGameEscapeResumeSaveAndLoad)
         if (n->typ == TYP_BOMB) {
             Bomba *b = (Bomba *)n->obj;
             EXPECT_EQ(b->timer, field(bytes, at + 48)) << "no time passed in the first tick";
-            EXPECT_EQ(b->pol, getobj(field(bytes, at + 72)));
+            EXPECT_EQ(b->pol, getobj(w, field(bytes, at + 72)));
         }
         at += esize[n->typ];
     }
@@ -185,7 +185,7 @@ TEST_F(Session, SaveAndEscapeWithoutAGameDoNothing)
     Keys k(INTRO + 200);
     k.tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(500).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER);
     menu(k);
-    EXPECT_EQ(actgame, 0);
+    EXPECT_EQ(w.actgame, 0);
     EXPECT_FALSE(std::filesystem::exists("save"));
     for (const script::Frame *f : frames_from(INTRO)) {
         EXPECT_FALSE(is_game(*f));
@@ -224,7 +224,7 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
     for (const Case &c : cases) {
         // No game held, as at the start: a failed Load keeps a held one
         // (Session.AFailedStartKeepsTheGameInProgress).
-        release_game();
+        release_game(w);
         std::remove("save");
         if (c.present)
             write_file("save", c.bytes);
@@ -252,7 +252,7 @@ TEST_F(Session, BadSavesShowBoxTwoAndHoldNothing)
             EXPECT_EQ(read_file("save"), c.bytes) << c.what;
         }
         // The New game after it holds level 1 and nothing else.
-        EXPECT_EQ(actgame, 1) << c.what;
+        EXPECT_EQ(w.actgame, 1) << c.what;
         EXPECT_EQ(objects(TYP_TUTON), 1) << c.what;
         EXPECT_EQ(objects(TYP_BONUS_BOMB) + objects(TYP_BONUS_RANGE), 2) << c.what;
     }
@@ -269,7 +269,7 @@ TEST_F(Session, SaveOfAMissingLevelLoadsQuietly)
     Keys k(INTRO + 200);
     k.tap(KEY_DOWN).tap(KEY_ENTER).wait(300).tap(KEY_ESC).tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);
     menu(k);
-    EXPECT_EQ(actgame, 0);
+    EXPECT_EQ(w.actgame, 0);
     EXPECT_EQ(listlength(), 0);
     for (const script::Frame *f : frames_from(INTRO)) {
         EXPECT_FALSE(shows_box(*f, 2));
@@ -296,9 +296,9 @@ TEST_F(Session, CustomMap)
         for (const script::Frame *f : frames_from(tried - 150))
             box = box || shows_box(*f, 1);
         EXPECT_TRUE(box) << (bad ? bad : "missing");
-        EXPECT_EQ(actgame, 0);
+        EXPECT_EQ(w.actgame, 0);
         EXPECT_EQ(listlength(), 0);
-        EXPECT_EQ(map, nullptr);
+        EXPECT_EQ(w.map, nullptr);
     }
     write_file("mapa", "Z Z Z Z \nZ P 1 Z \nZ Z Z Z ");
     actpos = 3;
@@ -309,8 +309,8 @@ TEST_F(Session, CustomMap)
     long long again = k.t;
     k.wait(500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_ENTER);
     menu(k);
-    EXPECT_EQ(actgame, 1);
-    EXPECT_EQ(actlevel, 0);
+    EXPECT_EQ(w.actgame, 1);
+    EXPECT_EQ(w.actlevel, 0);
     bool menu_after_win = false, game_again = false;
     for (const script::Frame *f : frames_from(won - 150)) {
         if (f->t < again - 150)
@@ -339,8 +339,8 @@ TEST_F(Session, CustomMapAfterANewGame)
     k.wait(500).tap(KEY_ENTER);                // won again
     k.wait(300).tap(KEY_DOWN).tap(KEY_ENTER);  // from the custom map's item to Quit
     menu(k);
-    EXPECT_EQ(actlevel, 0);
-    EXPECT_EQ(actgame, 1);
+    EXPECT_EQ(w.actlevel, 0);
+    EXPECT_EQ(w.actgame, 1);
     bool menu_after_win = false, game_again = false;
     for (const script::Frame *f : frames_from(won - 150)) {
         if (f->t < again - 150)
@@ -372,7 +372,7 @@ TEST_F(Session, EscapeHeldInTheMenuResumesWhenLetGo)
         }
     EXPECT_GE(back, released) << "no game frame while Escape is held";
     EXPECT_LE(back, released + 100);
-    EXPECT_EQ(actgame, 1);
+    EXPECT_EQ(w.actgame, 1);
 }
 
 // A short or missing intro picture is a start-up failure of its own (status
@@ -430,7 +430,7 @@ TEST_F(Session, AFailedStartKeepsTheGameInProgress)
     };
     startup();
     for (const Case &c : cases) {
-        release_game();
+        release_game(w);
         actpos = 0;
         for (const char *name : {"level1", "mapa", "save"})
             std::remove(name);
@@ -469,8 +469,8 @@ TEST_F(Session, AFailedStartKeepsTheGameInProgress)
         EXPECT_EQ(box, c.box >= 0) << c.what;
         EXPECT_FALSE(before) << c.what << ": the failed start showed a game";
         EXPECT_TRUE(game) << c.what << ": Escape did not resume the game in progress";
-        EXPECT_EQ(actgame, 1) << c.what;
-        EXPECT_EQ(actlevel, c.custom ? 0 : 1) << c.what;
+        EXPECT_EQ(w.actgame, 1) << c.what;
+        EXPECT_EQ(w.actlevel, c.custom ? 0 : 1) << c.what;
         EXPECT_EQ(objects(TYP_TUTON), c.custom ? 0 : 1) << c.what << ": the held level's own objects";
     }
 }

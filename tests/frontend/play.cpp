@@ -46,24 +46,23 @@ const char *EMPTY =
     "Z Z Z Z ";
 
 int result;
+bombmaze::World *playing;  // the world run() plays, for the script's function, which captures nothing
 
-// One level on the scripted platform, built as the game flow builds it.
+// One level on the scripted platform, built as the game flow builds it, in a
+// world of the test's own (fresh, its generator as srand(1) leaves rand()).
 class PlayLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        srand(1);
         dir = std::make_unique<TempDir>();
         write_game_pictures();
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_sprites(), 1);
-        newhead(&head);
     }
     void TearDown() override
     {
         release();
-        freehead(head);
-        head = nullptr;  // the next test in this process must not find it
+        playing = nullptr;
         free_sprites();
         dir.reset();
     }
@@ -71,18 +70,18 @@ protected:
     {
         release();
         write_file("level", text);
-        ASSERT_EQ(load_map("level", 1), 1);
-        init_game();
-        init_player();
+        ASSERT_EQ(load_map(w, "level", 1), 1);
+        init_game(w);
+        init_player(w);
     }
     void release()
     {
-        if (map != nullptr) {
-            close_game();
-            free_map();
+        if (w.map != nullptr) {
+            close_game(w);
+            free_map(w);
         }
     }
-    // Runs play() under the key script; the world is as play() left it.
+    // Runs play() on w under the key script; w is as play() left it.
     void run(const std::vector<script::Keyev> &keys, long long bound = 20000)
     {
         script::reset();
@@ -93,19 +92,21 @@ protected:
         timer_init(1);
         settimer(1000);
         before = memcnt;
-        ASSERT_EQ(script::run([] { result = play(); }), script::RETURNED) << script::why();
+        playing = &w;
+        ASSERT_EQ(script::run([] { result = play(*playing); }), script::RETURNED) << script::why();
         EXPECT_EQ(vbuf, nullptr);
     }
     int count(int typ)
     {
         int n = 0;
-        for (Spritelist *s = head->next; s != head; s = s->next)
+        for (Spritelist *s = w.head->next; s != w.head; s = s->next)
             n += s->typ == typ;
         return n;
     }
 
     std::unique_ptr<TempDir> dir;
     int before = 0;
+    bombmaze::World w;
 };
 
 }  // namespace
@@ -117,13 +118,13 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
     level(CORRIDOR);
     run({{100, KEY_UP, 1}, {1100, KEY_UP, 0}, {2000, KEY_ESC, 1}, {2050, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(p1.yp, centre(3)) << "straight along the corridor";
-    double cells = (double)(p1.xp - centre(1)) / CELL;
+    EXPECT_EQ(p1(w).yp, centre(3)) << "straight along the corridor";
+    double cells = (double)(p1(w).xp - centre(1)) / CELL;
     EXPECT_GT(cells, 4.4);
     EXPECT_LT(cells, 5.2);
 
-    EXPECT_EQ(p1.pada, 128) << "the camera stays at eye height while the level is not clear";
-    EXPECT_EQ(p1.zp, 128 << 16);
+    EXPECT_EQ(p1(w).pada, 128) << "the camera stays at eye height while the level is not clear";
+    EXPECT_EQ(p1(w).zp, 128 << 16);
 
     // Refreshes fall at 85, 100, 114, 128, 142, 157 ms. Right, seen at the
     // refresh of 100 ms, sets the rate to 2 for the turns of the next three
@@ -131,7 +132,7 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
     // ms, it lets the rate fall to 1 for one more frame of 14 ms, then to 0.
     level(CORRIDOR);
     run({{100, KEY_RIGHT, 1}, {140, KEY_RIGHT, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
-    EXPECT_EQ(p1.alfa, 0x1680000 - 8192 * (2 * (15 + 14 + 14) + 1 * 14));
+    EXPECT_EQ(p1(w).alfa, 0x1680000 - 8192 * (2 * (15 + 14 + 14) + 1 * 14));
 
     // Opposite keys held together cancel, pressed at once or one after the other.
     const int pairs[][2] = {{KEY_LEFT, KEY_RIGHT}, {KEY_UP, KEY_DOWN}, {KEY_KP7, KEY_KP9}};
@@ -139,24 +140,24 @@ TEST_F(PlayLoop, WalkingAndTurningFollowTheHeldKeys)
         for (int late : {0, 200}) {
             SCOPED_TRACE(testing::Message() << keys[0] << " and " << keys[1] << ", " << late << " ms later");
             level(CORRIDOR);
-            p1.xp = centre(6);
+            p1(w).xp = centre(6);
             run({{100, keys[0], 1},
                  {100 + late, keys[1], 1},
                  {1000, keys[0], 0},
                  {1000, keys[1], 0},
                  {1500, KEY_ESC, 1},
                  {1550, KEY_ESC, 0}});
-            int alfa = p1.alfa, xp = p1.xp, yp = p1.yp;
+            int alfa = p1(w).alfa, xp = p1(w).xp, yp = p1(w).yp;
             // As far as the first key alone took the player before the other came.
             level(CORRIDOR);
-            p1.xp = centre(6);
+            p1(w).xp = centre(6);
             if (late == 0)
                 run({{1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
             else
                 run({{100, keys[0], 1}, {100 + late, keys[0], 0}, {1500, KEY_ESC, 1}, {1550, KEY_ESC, 0}});
-            EXPECT_EQ(alfa, p1.alfa);
-            EXPECT_EQ(xp, p1.xp);
-            EXPECT_EQ(yp, p1.yp);
+            EXPECT_EQ(alfa, p1(w).alfa);
+            EXPECT_EQ(xp, p1(w).xp);
+            EXPECT_EQ(yp, p1(w).yp);
         }
 }
 
@@ -176,20 +177,20 @@ TEST_F(PlayLoop, EveryMoveKeyActs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         level(CORRIDOR);
-        p1.xp = centre(6);  // room to go back along the corridor
-        p1.alfa = c.heading;
+        p1(w).xp = centre(6);  // room to go back along the corridor
+        p1(w).alfa = c.heading;
         run({{100, c.code, 1}, {300, c.code, 0}, {500, KEY_ESC, 1}, {550, KEY_ESC, 0}});
         switch (c.what) {
-        case FORWARD: EXPECT_GT(p1.xp, centre(6)) << "east along the corridor"; break;
-        case BACK: EXPECT_LT(p1.xp, centre(6)) << "west along the corridor"; break;
-        case LEFT: EXPECT_TRUE(p1.alfa > 0 && p1.alfa < 90 * DEG) << p1.alfa; break;
-        case RIGHT: EXPECT_TRUE(p1.alfa > 270 * DEG && p1.alfa < 360 * DEG) << p1.alfa; break;
+        case FORWARD: EXPECT_GT(p1(w).xp, centre(6)) << "east along the corridor"; break;
+        case BACK: EXPECT_LT(p1(w).xp, centre(6)) << "west along the corridor"; break;
+        case LEFT: EXPECT_TRUE(p1(w).alfa > 0 && p1(w).alfa < 90 * DEG) << p1(w).alfa; break;
+        case RIGHT: EXPECT_TRUE(p1(w).alfa > 270 * DEG && p1(w).alfa < 360 * DEG) << p1(w).alfa; break;
         }
         if (c.what == FORWARD || c.what == BACK)
-            EXPECT_EQ(p1.alfa, c.heading) << "no turn";
+            EXPECT_EQ(p1(w).alfa, c.heading) << "no turn";
         else
-            EXPECT_EQ(p1.xp, centre(6)) << "no step";
-        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, scene.data());
+            EXPECT_EQ(p1(w).xp, centre(6)) << "no step";
+        drawscene(w, p1(w).xp, p1(w).yp, p1(w).zp, p1(w).alfa, 320, 200, scene.data());
         EXPECT_EQ(std::memcmp(vmem, scene.data(), 64000), 0) << "the last frame is the scene at the player";
     }
 }
@@ -199,19 +200,19 @@ TEST_F(PlayLoop, RunningIntoAWallStopsAtIt)
     level(CORRIDOR);
     run({{100, KEY_UP, 1}, {5000, KEY_UP, 0}, {5100, KEY_ESC, 1}, {5150, KEY_ESC, 0}});
     // The body's half-width keeps the centre 0x3200 short of the east wall (column 13).
-    EXPECT_LE(p1.xp + 0x3200, 13 * CELL - 1);
-    EXPECT_GT(p1.xp + 0x3200, 13 * CELL - 400);
-    EXPECT_EQ(p1.yp, centre(3));
+    EXPECT_LE(p1(w).xp + 0x3200, 13 * CELL - 1);
+    EXPECT_GT(p1(w).xp + 0x3200, 13 * CELL - 400);
+    EXPECT_EQ(p1(w).yp, centre(3));
 }
 
 // One press lays one bomb however long Enter is held.
 TEST_F(PlayLoop, OnePressLaysOneBomb)
 {
     level(CORRIDOR);
-    p1.bomb = 3;
-    p1.mortal = 0;
+    p1(w).bomb = 3;
+    p1(w).mortal = 0;
     run({{100, KEY_ENTER, 1}, {2000, KEY_ENTER, 0}, {2100, KEY_ESC, 1}, {2150, KEY_ESC, 0}});
-    EXPECT_EQ(p1.bomb, 2);
+    EXPECT_EQ(p1(w).bomb, 2);
     EXPECT_EQ(count(TYP_BOMB), 1);
 }
 
@@ -220,17 +221,17 @@ TEST_F(PlayLoop, OnePressLaysOneBomb)
 TEST_F(PlayLoop, HeldEnterLaysABombAsSoonAsOneComesBack)
 {
     level(CORRIDOR);
-    p1.mortal = 0;
+    p1(w).mortal = 0;
     run({{100, KEY_ENTER, 1},
          {150, KEY_ENTER, 0},
          {500, KEY_ENTER, 1},
          {4500, KEY_ENTER, 0},
          {4600, KEY_ESC, 1},
          {4650, KEY_ESC, 0}});
-    EXPECT_EQ(p1.bomb, 0);
+    EXPECT_EQ(p1(w).bomb, 0);
     ASSERT_EQ(count(TYP_BOMB), 1);
     Bomba *b = nullptr;
-    for (Spritelist *s = head->next; s != head; s = s->next)
+    for (Spritelist *s = w.head->next; s != w.head; s = s->next)
         if (s->typ == TYP_BOMB)
             b = (Bomba *)s->obj;
     // The first went off about 3000 ms after 100 ms; the second has burnt since.
@@ -241,7 +242,7 @@ TEST_F(PlayLoop, HeldEnterLaysABombAsSoonAsOneComesBack)
 TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
 {
     level(CORRIDOR);
-    p1.dosah = 1;  // the flame stays in the player's own cell
+    p1(w).dosah = 1;  // the flame stays in the player's own cell
     run({{100, KEY_ENTER, 1},
          {150, KEY_ENTER, 0},
          {4000, KEY_UP, 1},
@@ -251,12 +252,12 @@ TEST_F(PlayLoop, DeathCameraSinksAndOnlyTurningActs)
          {5500, KEY_ESC, 1},
          {5550, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(p1.ponem, 1);
-    EXPECT_EQ(p1.pada, 64);
-    EXPECT_EQ(p1.zp, 64 << 16);
-    EXPECT_LT(p1.xp, centre(1) + CELL / 4) << "Up did nothing while dying";
-    EXPECT_GT(p1.alfa, 20 * DEG) << "Left still turned";
-    EXPECT_EQ(p1.bomb, 1);
+    EXPECT_EQ(p1(w).ponem, 1);
+    EXPECT_EQ(p1(w).pada, 64);
+    EXPECT_EQ(p1(w).zp, 64 << 16);
+    EXPECT_LT(p1(w).xp, centre(1) + CELL / 4) << "Up did nothing while dying";
+    EXPECT_GT(p1(w).alfa, 20 * DEG) << "Left still turned";
+    EXPECT_EQ(p1(w).bomb, 1);
 }
 
 // Clear: the camera rises to 170. Enter then ends the level, even while dying.
@@ -265,15 +266,15 @@ TEST_F(PlayLoop, WinCameraRisesAndEnterEndsAClearLevel)
     level(EMPTY);
     run({{2000, KEY_ESC, 1}, {2050, KEY_ESC, 0}});
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(p1.vict, 1);
-    EXPECT_EQ(p1.pada, 170);
-    EXPECT_EQ(p1.zp, 170 << 16);
+    EXPECT_EQ(p1(w).vict, 1);
+    EXPECT_EQ(p1(w).pada, 170);
+    EXPECT_EQ(p1(w).zp, 170 << 16);
 
     level(EMPTY);
-    p1.ponem = 1;
+    p1(w).ponem = 1;
     run({{500, KEY_ENTER, 1}, {550, KEY_ENTER, 0}});
     EXPECT_EQ(result, 1);
-    EXPECT_LT(p1.pada, 128) << "a dying player's camera only sinks";
+    EXPECT_LT(p1(w).pada, 128) << "a dying player's camera only sinks";
 }
 
 // The key that ended the level is let go before play() returns.

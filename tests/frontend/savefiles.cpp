@@ -61,55 +61,54 @@ protected:
         dir = std::make_unique<kit::TempDir>();
         kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
-        newhead(&head);
         write_file("level1", ROOM);
-        ASSERT_EQ(load_map("level1", 0), 1);
-        actlevel = 1;
-        init_player();
+        ASSERT_EQ(load_map(w, "level1", 0), 1);
+        w.actlevel = 1;
+        init_player(w);
         base = memcnt;
     }
     void TearDown() override
     {
         saveio = real;
         clear();
-        freehead(head);
-        head = nullptr;
         free_sprites();
         dir.reset();
     }
     void clear()
     {
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
     }
 
 public:
+    World w;  // the game held
+
     // Back to the held room after a load or a clear.
     void again()
     {
         clear();
-        ASSERT_EQ(load_map("level1", 0), 1);
+        ASSERT_EQ(load_map(w, "level1", 0), 1);
     }
     void tuton(int cx, int cy)
     {
         Tuton *t = (Tuton *)mymalloc(sizeof(Tuton));
         *t = Tuton{50, 0, 0, 100, 1, cx, cy, 0};
-        addspr(head, newsprite(centre(cx), centre(cy), 0, &tut[0]), TYP_TUTON, t);
+        addspr(w.head, newsprite(centre(cx), centre(cy), 0, &tut[0]), TYP_TUTON, t);
     }
     Muflon *muflon(int cx, int cy)
     {
         Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
         *m = Muflon{100, 0, 100, 0, centre(cx), centre(cy), cx, cy, 0, 1, 1, 2, STAV_IDLE, 200};
-        addspr(head, newsprite(centre(cx), centre(cy), 0, &muf[0]), TYP_MUFLON, m);
+        addspr(w.head, newsprite(centre(cx), centre(cy), 0, &muf[0]), TYP_MUFLON, m);
         return m;
     }
     void pickup(int cx, int cy)
     {
-        addspr(head, newsprite(centre(cx), centre(cy), 0, &bonus1), TYP_BONUS_BOMB, nullptr);
+        addspr(w.head, newsprite(centre(cx), centre(cy), 0, &bonus1), TYP_BONUS_BOMB, nullptr);
     }
-    void bomb(int cx, int cy, int polobj, void *pol) { addbomb(centre(cx), centre(cy), 2, polobj, pol); }
-    void flame(int cx, int cy) { addbum(centre(cx), centre(cy)); }
+    void bomb(int cx, int cy, int polobj, void *pol) { addbomb(w, centre(cx), centre(cy), 2, polobj, pol); }
+    void flame(int cx, int cy) { addbum(w, centre(cx), centre(cy)); }
 
 protected:
     std::unique_ptr<kit::TempDir> dir;
@@ -151,7 +150,7 @@ TEST_F(SaveFiles, LinksAroundTheSaveAreNeverFollowed)
         write_file("victim", "precious");
         write_file("save", "old save");
         ASSERT_EQ(symlink(c.target, c.link), 0);
-        EXPECT_EQ(save_game(), c.saves ? 1 : 0);
+        EXPECT_EQ(save_game(w), c.saves ? 1 : 0);
         EXPECT_EQ(read_file("victim"), "precious");
         EXPECT_FALSE(std::filesystem::exists("elsewhere")) << "a file was made where the link points";
         EXPECT_TRUE(islink(c.link)) << "the link itself stays";
@@ -161,7 +160,7 @@ TEST_F(SaveFiles, LinksAroundTheSaveAreNeverFollowed)
             continue;
         }
         clear();
-        EXPECT_EQ(load_game(), 1);
+        EXPECT_EQ(load_game(w), 1);
         again();
     }
 }
@@ -196,40 +195,40 @@ TEST_F(SaveFiles, TwoGamesSavingAtOnceLeaveOneWholeSave)
     pickup(4, 3);
     // The two games differ at the start of the file and at its end.
     auto game = [&](int alfa, int draw) {
-        p1.alfa = alfa;
-        head->prev->draw = draw;
+        p1(w).alfa = alfa;
+        w.head->prev->draw = draw;
     };
     game(0x100000, 1);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string first = read_file("save");
     game(0x200000, 0);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string other = read_file("save");
     game(0x300000, 1);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string old = read_file("save");
 
     realio = saveio;
     saveio.write = interleaved;
     second = [&] {
         game(0x200000, 0);
-        int r = save_game();
+        int r = save_game(w);
         EXPECT_EQ(read_file("save"), old) << "the second game wrote while the first held the lock";
         game(0x100000, 1);
         return r;
     };
     game(0x100000, 1);
-    int r1 = save_game();
+    int r1 = save_game(w);
     saveio = realio;
     EXPECT_EQ(r1, 1) << "the first game's save";
     EXPECT_EQ(result2, 0) << "the second game's save while the first held the lock";
     EXPECT_EQ(read_file("save"), first);
     game(0x200000, 0);
-    EXPECT_EQ(save_game(), 1) << "the second game's save once the lock is free";
+    EXPECT_EQ(save_game(w), 1) << "the second game's save once the lock is free";
     EXPECT_EQ(read_file("save"), other);
     clear();
-    EXPECT_EQ(load_game(), 1);
-    EXPECT_EQ(p1.alfa, 0x200000);
+    EXPECT_EQ(load_game(w), 1);
+    EXPECT_EQ(p1(w).alfa, 0x200000);
     for (const auto &e : std::filesystem::directory_iterator("."))
         EXPECT_TRUE(e.path().filename() == "save" || e.path().filename() == "save.lock" ||
                     e.path().filename().string().rfind("save.", 0) != 0)
@@ -264,12 +263,12 @@ TEST_F(SaveFiles, ASaveWaitsForALockLetGoSoon)
     realio = saveio;
     saveio.flock = lockheld;
     locktries = 0;
-    int r = save_game();
+    int r = save_game(w);
     saveio = realio;
     EXPECT_EQ(r, 1) << "after " << locktries << " tries";
     EXPECT_GT(locktries, 1) << "the lock was held at first";
     clear();
-    EXPECT_EQ(load_game(), 1);
+    EXPECT_EQ(load_game(w), 1);
 }
 
 // A game that load_game would refuse is not written: the old save stays.
@@ -280,23 +279,23 @@ TEST_F(SaveFiles, SaveWritesNoFileThatLoadWouldRefuse)
         std::function<void(SaveFiles *)> spoil;
     } cases[] =
         {
-            {"heading past a full turn", [](SaveFiles *) { p1.alfa = FULL_TURN + 5; }},
-            {"heading below 0", [](SaveFiles *) { p1.alfa = -1; }},
-            {"the player inside a solid wall", [](SaveFiles *) { p1.xp = centre(0); }},
-            {"the camera off its height", [](SaveFiles *) { p1.zp += 1; }},
+            {"heading past a full turn", [](SaveFiles *t) { p1(t->w).alfa = FULL_TURN + 5; }},
+            {"heading below 0", [](SaveFiles *t) { p1(t->w).alfa = -1; }},
+            {"the player inside a solid wall", [](SaveFiles *t) { p1(t->w).xp = centre(0); }},
+            {"the camera off its height", [](SaveFiles *t) { p1(t->w).zp += 1; }},
             {"a muflon counting a burning bomb as home",
              [](SaveFiles *t) {
         Muflon *m = t->muflon(3, 2);
-        t->bomb(3, 2, TYP_MUFLON, m);
+        t->bomb(3, 2, OWNER_MUFLON, m);
              }},
             {"a tuton inside a wall", [](SaveFiles *t) { t->tuton(0, 2); }},
     };
     for (const Case &c : cases) {
         write_file("save", "old save");
         again();
-        init_player();
+        init_player(w);
         c.spoil(this);
-        EXPECT_EQ(save_game(), 0) << c.what;
+        EXPECT_EQ(save_game(w), 0) << c.what;
         EXPECT_EQ(read_file("save"), "old save") << c.what;
     }
 }
@@ -312,34 +311,34 @@ TEST_F(SaveFiles, SavesPastTheLimitsAreRefused)
         {"muflons", LEVEL_MAXMUFLONS, [](SaveFiles *t) { t->muflon(3, 2); }},
         {"tutons", LEVEL_MAXTUTONS, [](SaveFiles *t) { t->tuton(3, 2); }},
         {"pick-ups", LEVEL_MAXPICKUPS, [](SaveFiles *t) { t->pickup(4, 3); }},
-        {"bombs", SAVE_MAXBOMBS, [](SaveFiles *t) { t->bomb(2, 2, TYP_PLAYER, &p1); }},
+        {"bombs", SAVE_MAXBOMBS, [](SaveFiles *t) { t->bomb(2, 2, OWNER_PLAYER, &p1(t->w)); }},
         {"flames", SAVE_MAXFLAMES, [](SaveFiles *t) { t->flame(2, 1); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         again();
-        init_player();
+        init_player(w);
         for (int i = 0; i < c.most; i++)
             c.add(this);
-        ASSERT_EQ(save_game(), 1) << "at the limit";
+        ASSERT_EQ(save_game(w), 1) << "at the limit";
         std::string at = read_file("save");
         c.add(this);
-        EXPECT_EQ(save_game(), 0) << "one past the limit";
+        EXPECT_EQ(save_game(w), 0) << "one past the limit";
         EXPECT_EQ(read_file("save"), at);
         // The same file with its last entry twice, as a hand could make it.
-        int last = head->prev->typ;
+        int last = w.head->prev->typ;
         std::string past = at + at.substr(at.size() - (size_t)entry_size(last));
         clear();
-        ASSERT_EQ(load_game(), 1) << "at the limit";
+        ASSERT_EQ(load_game(w), 1) << "at the limit";
         clear();
         long long mem = memcnt;
         write_file("save", past);
-        EXPECT_EQ(load_game(), 0) << "one past the limit";
+        EXPECT_EQ(load_game(w), 0) << "one past the limit";
         EXPECT_EQ(check_game(), 0);
-        EXPECT_EQ(map, nullptr);
-        EXPECT_EQ(head->next, head);
+        EXPECT_EQ(w.map, nullptr);
+        EXPECT_EQ(w.head->next, w.head);
         EXPECT_EQ(memcnt, mem);
-        ASSERT_EQ(load_map("level1", 0), 1);
+        ASSERT_EQ(load_map(w, "level1", 0), 1);
     }
 }
 
@@ -350,12 +349,12 @@ TEST_F(SaveFiles, SavesPastTheLimitsAreRefused)
 TEST_F(SaveFiles, ManyBombsOfTheLastMuflonLoadOrAreRefusedAtOnce)
 {
     // One bomb, then the muflon whose it is: the file's layout to repeat.
-    bomb(2, 2, TYP_MUFLON, nullptr);
-    Bomba *b = (Bomba *)head->prev->obj;
+    bomb(2, 2, OWNER_MUFLON, nullptr);
+    Bomba *b = (Bomba *)w.head->prev->obj;
     Muflon *m = muflon(3, 2);
     m->bomb = 0;
     b->pol = m;
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(save_game(w), 1);
     const std::string one = read_file("save");
     const std::string filehead = one.substr(0, 48), bombentry = one.substr(48, 76), muflonentry = one.substr(124);
     ASSERT_EQ(muflonentry.size(), 104u);
@@ -372,16 +371,16 @@ TEST_F(SaveFiles, ManyBombsOfTheLastMuflonLoadOrAreRefusedAtOnce)
     clear();
     for (const Case &c : cases) {
         write_file("save", crafted(c.bombs));
-        int status = kit::bounded([] {
-            int r = load_game();
+        int status = kit::bounded([this] {
+            int r = load_game(w);
             int bombs = 0;
-            for (Spritelist *n = head->next; n != head; n = n->next)
-                bombs += n->typ == TYP_BOMB && ((Bomba *)n->obj)->pol == head->prev->obj;
+            for (Spritelist *n = w.head->next; n != w.head; n = n->next)
+                bombs += n->typ == TYP_BOMB && ((Bomba *)n->obj)->pol == w.head->prev->obj;
             return r == 1 ? (bombs == SAVE_MAXBOMBS ? 1 : 2) : r == 0 ? 0 : 3;
         });
         EXPECT_EQ(status, c.loads) << c.bombs << " bombs: " << kit::outcome(status);
     }
-    ASSERT_EQ(load_map("level1", 0), 1);
+    ASSERT_EQ(load_map(w, "level1", 0), 1);
 }
 
 // The owners' positions found through the sorted records are the ones a walk
@@ -393,7 +392,7 @@ TEST_F(SaveFiles, OwnersByPositionAreTheOnesAWalkFinds)
     int loaded = 0;
     for (int round = 0; round < 300; round++) {
         again();
-        init_player();
+        init_player(w);
         std::vector<Muflon *> muflons;
         std::vector<Bomba *> bombs;
         int n = 1 + std::rand() % 40;
@@ -408,8 +407,8 @@ TEST_F(SaveFiles, OwnersByPositionAreTheOnesAWalkFinds)
             case 1: tuton(3, 2); break;
             case 2: pickup(4, 3); break;
             default:
-                bomb(2, 2, TYP_PLAYER, &p1);
-                bombs.push_back((Bomba *)head->prev->obj);
+                bomb(2, 2, OWNER_PLAYER, &p1(w));
+                bombs.push_back((Bomba *)w.head->prev->obj);
                 break;
             }
         }
@@ -417,21 +416,21 @@ TEST_F(SaveFiles, OwnersByPositionAreTheOnesAWalkFinds)
         for (Bomba *b : bombs)
             if (!muflons.empty() && std::rand() % 2) {
                 Muflon *m = muflons[(size_t)std::rand() % muflons.size()];
-                b->polobj = TYP_MUFLON;
+                b->polobj = OWNER_MUFLON;
                 b->pol = m;
                 m->bomb--;
             }
-        int saved = save_game();
+        int saved = save_game(w);
         for (Bomba *b : bombs)
-            ASSERT_EQ(b->idx, getidx(b->pol)) << "round " << round;
+            ASSERT_EQ(b->idx, getidx(w, b->pol)) << "round " << round;
         ASSERT_EQ(saved, 1) << "round " << round;
         clear();
-        ASSERT_EQ(load_game(), 1) << "round " << round;
-        for (Spritelist *e = head->next; e != head; e = e->next)
+        ASSERT_EQ(load_game(w), 1) << "round " << round;
+        for (Spritelist *e = w.head->next; e != w.head; e = e->next)
             if (e->typ == TYP_BOMB) {
                 Bomba *b = (Bomba *)e->obj;
-                ASSERT_EQ(b->pol, getobj(b->idx)) << "round " << round;
-                loaded += b->polobj == TYP_MUFLON;
+                ASSERT_EQ(b->pol, getobj(w, b->idx)) << "round " << round;
+                loaded += b->polobj == OWNER_MUFLON;
             }
     }
     EXPECT_GT(loaded, 500) << "bombs of muflons loaded";

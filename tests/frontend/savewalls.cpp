@@ -39,13 +39,6 @@ std::string block(int count, const std::vector<std::pair<int, int>> &cells, int 
 
 class SaveWalls : public Session {
 protected:
-    // Gives back what a bare load_game took: no game is held for shutdown to release.
-    void drop()
-    {
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
-    }
     void SetUp() override
     {
         Session::SetUp();
@@ -87,16 +80,15 @@ TEST_F(SaveWalls, TheGapABlastOpenedIsSavedAndWalkedThrough)
     ASSERT_GT(save.size(), gap.size());
     EXPECT_EQ(save.substr(save.size() - gap.size()), gap) << "the block ends the file";
     EXPECT_GT(loaded, 0);
-    ASSERT_EQ(actgame, 1);
-    EXPECT_EQ(getmap(4, 1), CELL_FLOOR);
-    EXPECT_EQ(p1.xp >> 16, 6) << "through the gap to the far wall";
-    EXPECT_EQ(p1.ponem, 0);
+    ASSERT_EQ(w.actgame, 1);
+    EXPECT_EQ(getmap(w, 4, 1), CELL_FLOOR);
+    EXPECT_EQ(p1(w).xp >> 16, 6) << "through the gap to the far wall";
+    EXPECT_EQ(p1(w).ponem, 0);
 
-    release_game();
+    release_game(w);
     write_file("save", save.substr(0, save.size() - gap.size()));
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(getmap(4, 1), CELL_BREAKABLE) << "no block: the wall whole, as before";
-    drop();
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(getmap(w, 4, 1), CELL_BREAKABLE) << "no block: the wall whole, as before";
 }
 
 // Every way a block can be wrong is refused as any bad save is: box 2, and
@@ -145,8 +137,8 @@ TEST_F(SaveWalls, BadBlocksShowBoxTwoAndHoldNothing)
         for (const script::Frame *f : frames_from(loaded))
             box = box || shows_box(*f, BOX_NOLOAD);
         EXPECT_TRUE(box);
-        EXPECT_EQ(actgame, 0);
-        EXPECT_EQ(map, nullptr);
+        EXPECT_EQ(w.actgame, 0);
+        EXPECT_EQ(w.map, nullptr);
         EXPECT_EQ(listlength(), 0);
         EXPECT_EQ(memcnt, before);
     }
@@ -154,15 +146,14 @@ TEST_F(SaveWalls, BadBlocksShowBoxTwoAndHoldNothing)
     std::string good = savehead() + block(2, {{2, 1}, {3, 1}});
     for (size_t n = savehead().size() + 1; n < good.size(); n++) {
         write_file("save", good.substr(0, n));
-        ASSERT_EQ(load_game(), 0) << n << " bytes";
-        ASSERT_EQ(map, nullptr);
+        ASSERT_EQ(load_game(w), 0) << n << " bytes";
+        ASSERT_EQ(w.map, nullptr);
     }
     write_file("save", good);
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(getmap(2, 1), CELL_FLOOR);
-    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
-    EXPECT_EQ(getmap(4, 1), CELL_WALL);
-    drop();
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(getmap(w, 2, 1), CELL_FLOOR);
+    EXPECT_EQ(getmap(w, 3, 1), CELL_FLOOR);
+    EXPECT_EQ(getmap(w, 4, 1), CELL_WALL);
 }
 
 // A body on a breakable wall frees it on load without a block; saved again
@@ -176,12 +167,11 @@ TEST_F(SaveWalls, AWallABodyFreesIsSavedOnceTheBodyHasLeft)
     EXPECT_EQ(r.loaded, 1);
     EXPECT_EQ(r.fault, "");
     write_file("save", savehead(2));
-    ASSERT_EQ(load_game(), 1);
-    EXPECT_EQ(getmap(2, 1), CELL_FLOOR);
-    p1.xp = centre(1);
-    ASSERT_EQ(save_game(), 1);
+    ASSERT_EQ(load_game(w), 1);
+    EXPECT_EQ(getmap(w, 2, 1), CELL_FLOOR);
+    p1(w).xp = centre(1);
+    ASSERT_EQ(save_game(w), 1);
     EXPECT_EQ(read_file("save"), savehead(1) + block(1, {{2, 1}}));
-    drop();
 }
 
 // What the save fuzz target does with its seed of broken walls: the block

@@ -23,23 +23,23 @@ using kit::write_file;
 namespace {
 
 // The world tells: the tick's events for one small level.
-class Events : public kit::World {
+class Events : public kit::WorldTest {
 protected:
     void SetUp() override
     {
-        kit::World::SetUp();
-        clear_events();
+        kit::WorldTest::SetUp();
+        clear_events(w);
     }
     std::vector<Event> told()
     {
-        std::vector<Event> v(events, events + nevents);
-        clear_events();
+        std::vector<Event> v(w.events, w.events + w.nevents);
+        clear_events(w);
         return v;
     }
     // Ticks of 10 ms until some event is told, for at most ms.
     std::vector<Event> tick_until_told(int ms)
     {
-        for (int t = 0; t < ms && nevents == 0; t += 10)
+        for (int t = 0; t < ms && w.nevents == 0; t += 10)
             tick(10);
         return told();
     }
@@ -113,13 +113,13 @@ TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
     Spritelist *bomb = first(TYP_BOMB);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(laid[0].obj, bomb->obj);
-    EXPECT_EQ(((Bomba *)bomb->obj)->polobj, TYP_MUFLON);
+    EXPECT_EQ(((Bomba *)bomb->obj)->polobj, OWNER_MUFLON);
     EXPECT_EQ(laid[0].x, bomb->s->xpos);
     EXPECT_EQ(laid[0].y, bomb->s->ypos);
     // A flame where it stands catches it, once.
     Spritelist *muflon = first(TYP_MUFLON);
     ASSERT_NE(muflon, nullptr);
-    addbum(muflon->s->xpos, muflon->s->ypos);
+    addbum(w, muflon->s->xpos, muflon->s->ypos);
     std::vector<Event> caught = tick_for(30);
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_EQ(caught[0].kind, EV_MUFLON_DIE);
@@ -174,6 +174,8 @@ TEST(VolumeBar, EachPartTakesTheEntryOfItsColour)
 
 TEST(Placement, LeftRightAheadBehindNearFar)
 {
+    World w;
+    Player &me = p1(w);
     struct Case {
         const char *what;
         double heading;  // degrees
@@ -192,24 +194,24 @@ TEST(Placement, LeftRightAheadBehindNearFar)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        p1.xp = 5 << 16;
-        p1.yp = 5 << 16;
-        p1.alfa = (int)(c.heading * 65536);
+        me.xp = 5 << 16;
+        me.yp = 5 << 16;
+        me.alfa = (int)(c.heading * 65536);
         int angle, dist;
-        placement(p1.xp + (int)(c.dx * 65536), p1.yp + (int)(c.dy * 65536), &angle, &dist);
+        placement(w, me.xp + (int)(c.dx * 65536), me.yp + (int)(c.dy * 65536), &angle, &dist);
         EXPECT_EQ(angle, c.angle);
     }
     // Farther is quieter, without end; on the spot it is as loud as can be.
     int last = -1;
     for (double d : {0.0, 0.5, 1.0, 2.0, 4.0, 8.0, 30.0, 1000.0}) {
         int angle, dist;
-        placement(p1.xp + (int)(d * 65536), p1.yp, &angle, &dist);
+        placement(w, me.xp + (int)(d * 65536), me.yp, &angle, &dist);
         EXPECT_GT(dist, last) << d;
         EXPECT_LE(dist, 255) << d;
         last = dist;
     }
     int angle, dist;
-    placement(p1.xp, p1.yp, &angle, &dist);
+    placement(w, me.xp, me.yp, &angle, &dist);
     EXPECT_EQ(dist, 0);
     EXPECT_EQ(angle, 0);
 }
@@ -508,7 +510,7 @@ TEST_F(Sounds, VolumeBarForAMomentInTheDefaultLookNeverInClassic)
     // The same session with and without a volume key in the menu and in play.
     auto session = [&](bool keys, int look) {
         script::reset();
-        srand(1);
+        rng_seed(w.rng, 1);
         classic = look;
         write_file("mapa", CORRIDOR);
         startup();

@@ -17,8 +17,8 @@ void use_grid(World &w, const std::vector<std::string> &rows)
         for (int x = 0; x < w.mapxsize; x++) {
             char c = rows[(size_t)i][(size_t)x];
             w.map[x + (w.mapysize - 1 - i) * w.mapxsize] = c == '#'   ? CELL_WALL
-                                                         : c == 'z' ? CELL_BREAKABLE
-                                                                    : CELL_FLOOR;
+                                                           : c == 'z' ? CELL_BREAKABLE
+                                                                      : CELL_FLOOR;
         }
 }
 

@@ -3,6 +3,7 @@
 #include "base/myalloc.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 namespace kit {
 
@@ -10,32 +11,32 @@ using namespace bombmaze;
 
 namespace {
 
-// After a successful load with flag: the broken promise in words, or null.
-const char *loaded_fault(int flag)
+// After a successful load into w with flag: the broken promise in words, or null.
+const char *loaded_fault(const World &w, int flag)
 {
-    if (map == nullptr)
+    if (w.map == nullptr)
         return "success without a grid";
-    if (mapxsize <= 0 || mapysize <= 0)
+    if (w.mapxsize <= 0 || w.mapysize <= 0)
         return "empty grid";
-    if (plx < 0 || plx >= mapxsize || ply < 0 || ply >= mapysize)
+    if (w.plx < 0 || w.plx >= w.mapxsize || w.ply < 0 || w.ply >= w.mapysize)
         return "start cell off the grid";
-    if (getmap(plx, ply) != CELL_FLOOR)
+    if (getmap(w, w.plx, w.ply) != CELL_FLOOR)
         return "start cell is not floor";
-    for (int i = 0; i < mapxsize * mapysize; i++)
-        if (map[i] < CELL_FLOOR || map[i] > CELL_BREAKABLE)
+    for (int i = 0; i < w.mapxsize * w.mapysize; i++)
+        if (w.map[i] < CELL_FLOOR || w.map[i] > CELL_BREAKABLE)
             return "cell value out of range";
-    for (Spritelist *o = head->next; o != head; o = o->next) {
+    for (Spritelist *o = w.head->next; o != w.head; o = o->next) {
         if (flag == 0)
             return "grid-only load created an object";
         int x = o->s->xpos >> 16, y = o->s->ypos >> 16;
-        if (x < 0 || x >= mapxsize || y < 0 || y >= mapysize)
+        if (x < 0 || x >= w.mapxsize || y < 0 || y >= w.mapysize)
             return "object off the grid";
         if ((o->s->xpos & 0xFFFF) != 0x8000 || (o->s->ypos & 0xFFFF) != 0x8000)
             return "object not at a cell centre";
         bool pickup = o->typ == TYP_BONUS_BOMB || o->typ == TYP_BONUS_RANGE;
         if (!pickup && o->typ != TYP_TUTON && o->typ != TYP_MUFLON)
             return "unexpected object type";
-        if (!pickup && getmap(x, y) != CELL_FLOOR)
+        if (!pickup && getmap(w, x, y) != CELL_FLOOR)
             return "enemy inside a wall";
     }
     return nullptr;
@@ -45,20 +46,21 @@ const char *loaded_fault(int flag)
 
 const char *load_fault(const char *path, int *loaded)
 {
+    World w;
     for (int flag = 1; flag >= 0; flag--) {
-        int base = memcnt;
-        int ok = load_map(path, flag);
+        long long base = memcnt;
+        int ok = load_map(w, path, flag);
         if (flag == 1)
             *loaded = ok;
         if (ok) {
-            if (const char *f = loaded_fault(flag))
+            if (const char *f = loaded_fault(w, flag))
                 return f;
-            free_map();
-            while (head->next != head)
-                removeobj(head->next);
-        } else if (map != nullptr) {
+            free_map(w);
+            while (w.head->next != w.head)
+                removeobj(w.head->next);
+        } else if (w.map != nullptr) {
             return "a failed load kept its grid";
-        } else if (head->next != head) {
+        } else if (w.head->next != w.head) {
             return "a failed load kept objects";
         }
         if (memcnt != base)

@@ -4,9 +4,9 @@
 
 namespace kit {
 
-// Loads the file fresh and grid-only in turn, each time checking what is left
-// and releasing it: the first broken promise in words, or null. *loaded gets
-// the fresh load's answer. Needs the object list empty and no grid held.
+// Loads the file fresh and grid-only in turn into a world of its own, each
+// time checking what is left and releasing it: the first broken promise in
+// words, or null. *loaded gets the fresh load's answer.
 const char *load_fault(const char *path, int *loaded);
 
 }  // namespace kit

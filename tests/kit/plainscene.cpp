@@ -1,6 +1,6 @@
 // drawscene as it was before it was made fast, kept word for word (bar the
-// names) as the oracle the fast one is compared with; the ray caster it called
-// then is kept beside it.
+// names, and the world it is handed) as the oracle the fast one is compared
+// with; the ray caster it called then is kept beside it.
 #include "kit/plainscene.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@ using namespace bombmaze;
 
 int plainzbuf[1200];
 
-int plainraycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
+int plainraycast(const World &world, float x0, float y0, float x1, float y1, float *hx, float *hy)
 {
     if (x1 == x0 && y1 == y0) {
         // No direction: the ray has nowhere to go.
@@ -41,15 +41,15 @@ int plainraycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     float dv = 1e15f;
     if (x1 != x0) {
         float k = (y1 - y0) / (x1 - x0);
-        for (int i = 0; i < mapxsize; i++) {
+        for (int i = 0; i < world.mapxsize; i++) {
             float yy = (gx - x0) * k + y0;
             vx = gx;
             vy = yy;
             int cx = ftoi(gx) >> 8;
             int cy = ftoi(yy) >> 8;
-            if (getmap(cx, cy) > 0 && gx != x0)
+            if (getmap(world, cx, cy) > 0 && gx != x0)
                 break;
-            if (getmap(cx - 1, cy) > 0 && gx != x0)
+            if (getmap(world, cx - 1, cy) > 0 && gx != x0)
                 break;
             gx += (float)(256 * sx);
         }
@@ -60,15 +60,15 @@ int plainraycast(float x0, float y0, float x1, float y1, float *hx, float *hy)
     float dh = 1e16f;
     if (y1 != y0) {
         float k = (x1 - x0) / (y1 - y0);
-        for (int i = 0; i < mapysize; i++) {
+        for (int i = 0; i < world.mapysize; i++) {
             float xx = (gy - y0) * k + x0;
             wx = xx;
             wy = gy;
             int cx = ftoi(xx) >> 8;
             int cy = ftoi(gy) >> 8;
-            if (getmap(cx, cy) > 0 && gy != y0)
+            if (getmap(world, cx, cy) > 0 && gy != y0)
                 break;
-            if (getmap(cx, cy - 1) > 0 && gy != y0)
+            if (getmap(world, cx, cy - 1) > 0 && gy != y0)
                 break;
             gy += (float)(256 * sy);
         }
@@ -175,6 +175,7 @@ long long ftoll(float v)
 // line 256 units ahead of it, one unit per column, from its left end e1 to its
 // right end e2.
 struct View {
+    const World *world;  // what is seen
     int w, h;
     float px, py, pz;          // the eye in renderer units, 256 to a cell and to a wall's height
     float hf;                  // half the horizontal field of view
@@ -183,9 +184,10 @@ struct View {
     float ex, ey;              // e2 - e1
 };
 
-View makeview(int x, int y, int z, int alfa, int w, int h)
+View makeview(const World &world, int x, int y, int z, int alfa, int w, int h)
 {
     View v;
+    v.world = &world;
     v.w = w;
     v.h = h;
     v.px = (float)x * 0.00390625f;
@@ -217,7 +219,7 @@ View makeview(int x, int y, int z, int alfa, int w, int h)
 // grid line (side 1 a line of constant y, 0 of constant x): the cracked stone
 // when that wall will break. The wall is the cell beyond the line, or the one
 // before it when the eye stands inside a wall; the classic game has one texture.
-const unsigned char *walltexture(int side, float px, float py, float hx, float hy)
+const unsigned char *walltexture(const World &world, int side, float px, float py, float hx, float hy)
 {
     if (classic != 0)
         return txt1;
@@ -225,9 +227,9 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
     int ux = ftoi(hx) >> 8, uy = ftoi(hy) >> 8;
     int lx = side == 1 ? ux : ux - 1, ly = side == 1 ? uy - 1 : uy;
     bool onward = side == 1 ? hy > py : hx > px;
-    int cell = onward ? getmap(ux, uy) : getmap(lx, ly);
+    int cell = onward ? getmap(world, ux, uy) : getmap(world, lx, ly);
     if (cell == CELL_FLOOR)
-        cell = onward ? getmap(lx, ly) : getmap(ux, uy);
+        cell = onward ? getmap(world, lx, ly) : getmap(world, ux, uy);
     return cell == CELL_BREAKABLE ? txtz : txt1;
 }
 
@@ -236,6 +238,7 @@ const unsigned char *walltexture(int side, float px, float py, float hx, float h
 // ray, so straight walls stay straight.
 void drawwalls(const View &v, unsigned char *buf)
 {
+    const World &world = *v.world;
     const int w = v.w, h = v.h;
     const float px = v.px, py = v.py, pz = v.pz;
     const float e1x = v.e1x, e1y = v.e1y, ex = v.ex, ey = v.ey;
@@ -250,14 +253,14 @@ void drawwalls(const View &v, unsigned char *buf)
     float tx = e1x, ty = e1y;
     for (int c = 0; c < w; c++) {
         float hx, hy;
-        int side = plainraycast(px, py, tx, ty, &hx, &hy);
+        int side = plainraycast(world, px, py, tx, ty, &hx, &hy);
         int u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
         // Truncated to whole units: the sprite pass compares against these.
         plainzbuf[c] = ftoi(d);
         int bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         int top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
-        plainslice(c, top, bottom, walltexture(side, px, py, hx, hy), u, buf, w, h);
+        plainslice(c, top, bottom, walltexture(world, side, px, py, hx, hy), u, buf, w, h);
         // The next ray's end is stepped, not recomputed from c: the rounding of
         // the sums is part of the picture.
         tx += tsx;
@@ -334,6 +337,7 @@ int gathersprites(const View &v)
     const float e1x = v.e1x, e1y = v.e1y, e2x = v.e2x, e2y = v.e2y, ex = v.ex, ey = v.ey;
     int n = 0;
     float mx = (e1x + e2x) * 0.5f, my = (e1y + e2y) * 0.5f;
+    const Spritelist *head = v.world->head;
     for (Spritelist *node = head != nullptr ? head->next : nullptr; node != nullptr && node->typ != TYP_HEAD;
          node = node->next) {
         if (node->draw == 0)
@@ -447,12 +451,12 @@ void drawsprites(const View &v, int n, unsigned char *buf)
 // The passes run in this order, each on what the one before left: the floor
 // fills the pixels the walls left at 0, the sprites are cut against the walls'
 // zbuf.
-void plainscene(int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
+void plainscene(const World &world, int x, int y, int z, int alfa, int w, int h, unsigned char *buf)
 {
     if (w < 1 || w > 1200 || h < 1)
         return;  // plainzbuf holds 1200 columns
     std::memset(buf, 0, (size_t)w * (size_t)h);
-    const View view = makeview(x, y, z, alfa, w, h);
+    const View view = makeview(world, x, y, z, alfa, w, h);
     drawwalls(view, buf);
     drawfloor(view, buf);
     int n = gathersprites(view);

@@ -80,19 +80,4 @@ int rand_put(const unsigned char in[RANDSTATE])
     return 1;
 }
 
-bool rand_replayable(void)
-{
-    static int known = -1;
-    if (known < 0) {
-        unsigned char st[RANDSTATE];
-        rand_take(st);
-        int first = std::rand();
-        rand_put(st);
-        int again = std::rand();
-        rand_put(st);
-        known = first == again ? 1 : 0;
-    }
-    return known == 1;
-}
-
 }  // namespace bombmaze

@@ -13,9 +13,5 @@ void rand_take(unsigned char out[RANDSTATE]);
 // the bytes cannot be one.
 int rand_put(const unsigned char in[RANDSTATE]);
 bool rand_valid(const unsigned char in[RANDSTATE]);  // the bytes can be a state rand_take gave
-// Whether rand() draws from the state taken here, as the GNU C library's does;
-// not where rand() keeps a state of its own (the browser build's C library).
-// Asked once; on such a library the asking costs rand() two draws.
-bool rand_replayable(void);
 
 }  // namespace bombmaze

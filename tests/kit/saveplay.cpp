@@ -21,15 +21,15 @@ using namespace bombmaze;
 namespace {
 
 // Every object on the grid: the tick indexes the per-cell maps by their cells.
-const char *misplaced(void)
+const char *misplaced(const World &w)
 {
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         if (n->typ < TYP_BOMB || n->typ > TYP_MUFLON)
             return "an object of an unknown type";
         int x = n->s->xpos >> 16, y = n->s->ypos >> 16;
-        if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+        if (x < 0 || y < 0 || x >= w.mapxsize || y >= w.mapysize)
             return "an object off the grid";
-        if ((n->typ == TYP_TUTON || n->typ == TYP_MUFLON) && getmap(x, y) == CELL_WALL)
+        if ((n->typ == TYP_TUTON || n->typ == TYP_MUFLON) && getmap(w, x, y) == CELL_WALL)
             return "an enemy inside a solid wall";
     }
     return nullptr;
@@ -59,72 +59,77 @@ std::string addresses_cleared(std::string s)
 SaveRun run_save(const std::string &level, const std::string &save, int ticks, bool draw)
 {
     SaveRun out;
+    // The world the save is loaded into, holding values that no playable
+    // save has, which a refused load must leave as they are.
+    World w;
+    std::memset(&p1(w), 0xA5, sizeof(Player));
+    w.actlevel = -7;
     const int base = memcnt;
-    const int oldlevel = actlevel;
-    const Player oldp1 = p1;
+    const Player oldp1 = p1(w);
     write_file("save", save);
     if (save.size() >= 4) {
         unsigned k = (unsigned)field(save, 0);
         if (k <= 4)
             write_file(levnam[k], level);
     }
-    out.loaded = load_game();
+    out.loaded = load_game(w);
     if (out.loaded != 1) {
         if (out.loaded != 0 && out.loaded != -1)
             out.fault = "load_game answered neither 1, 0 nor -1";
-        else if (map != nullptr)
+        else if (w.map != nullptr)
             out.fault = "a refused save left a grid";
-        else if (head->next != head)
+        else if (w.head->next != w.head)
             out.fault = "a refused save left objects";
         else if (memcnt != base)
             out.fault = "a refused save left memory taken";
-        else if (actlevel != oldlevel || std::memcmp(&p1, &oldp1, sizeof p1) != 0)
+        else if (w.actlevel != -7 || std::memcmp(&p1(w), &oldp1, sizeof oldp1) != 0)
             out.fault = "a refused save changed the game";
         return out;
     }
 
-    if (map == nullptr || actlevel < 0 || actlevel > 4)
+    if (w.map == nullptr || w.actlevel < 0 || w.actlevel > 4)
         out.fault = "a loaded save without a grid or a level";
-    else if (const char *m = misplaced())
+    else if (const char *m = misplaced(w))
         out.fault = std::string("loaded: ") + m;
     if (!out.fault.empty())
         return out;
     // Saving what was just loaded gives the same bytes, addresses aside.
-    if (save_game() != 1)
+    if (save_game(w) != 1)
         out.fault = "a loaded game could not be saved again";
     else if (read_file("save") != addresses_cleared(save))
         out.fault = "saved again, the game's bytes differ";
     if (!out.fault.empty())
         return out;
 
-    init_game();
+    Player &pl = p1(w);
+    init_game(w);
     static unsigned char frame[64000];
     if (draw)
-        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, frame);
+        drawscene(w, pl.xp, pl.yp, pl.zp, pl.alfa, 320, 200, frame);
     inittimer();
     for (int i = 0; i < ticks && out.fault.empty(); i++) {
         int lay = 0;
-        if (i % 37 == 5 && p1.bomb > 0) {
-            p1.bomb--;
+        if (i % 37 == 5 && pl.bomb > 0) {
+            pl.bomb--;
             lay = 1;
         }
         bombmaze::time = bombmaze::time + 14;
-        game(&p1, lay, deltatime(), &p1.vict);
-        if (const char *m = misplaced())
+        game(w, &pl, lay, deltatime(), &pl.vict);
+        if (const char *m = misplaced(w))
             out.fault = std::string("after a tick: ") + m;
     }
     if (draw && out.fault.empty())
-        drawscene(p1.xp, p1.yp, p1.zp, p1.alfa, 320, 200, frame);
+        drawscene(w, pl.xp, pl.yp, pl.zp, pl.alfa, 320, 200, frame);
 
     // What the play left must save and load again: a game saved in play is never lost.
-    if (out.fault.empty() && save_game() != 1)
+    if (out.fault.empty() && save_game(w) != 1)
         out.fault = "the played game could not be saved";
-    close_game();
-    free_map();
-    if (out.fault.empty() && load_game() != 1)
+    close_game(w);
+    free_map(w);
+    if (out.fault.empty() && load_game(w) != 1)
         out.fault = "the played game, saved, does not load";
-    close_game();
-    free_map();
+    close_game(w);
+    free_map(w);
     if (out.fault.empty() && memcnt != base)
         out.fault = "memory not given back after the game was released";
     return out;

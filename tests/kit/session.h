@@ -30,6 +30,7 @@
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 namespace kit {
 
@@ -111,7 +112,7 @@ class Session : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        srand(1);
+        world = &w;
         dir = std::make_unique<TempDir>();
         for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
             if (e.path().extension() == ".cel")
@@ -129,23 +130,34 @@ protected:
     {
         if (started)
             shutdown();
+        // A run cut short leaves the platform's pointer at this test's world.
+        onscreen = nullptr;
+        world = nullptr;
         dir.reset();
     }
 
-    // main's start-up, so that a test can look at the world after menu_init returns.
+    // main's start-up, so that a test can look at the world the menu held once it returns.
     void startup()
     {
         ASSERT_EQ(bombmaze::startup(), 0);
         started = true;
     }
 
-    // One run of the menu loop under the script, which must end it with Quit.
+    // f on the session's world under the script and its bound.
+    static script::End in_world(void (*f)(World &))
+    {
+        static void (*fn)(World &);
+        fn = f;
+        return script::run([] { fn(*world); });
+    }
+
+    // One run of the menu loop on the session's world under the script, which must end it with Quit.
     void menu(const Keys &k, long long slack = 10000)
     {
         script::keys(k.ev);
         script::limit(k.t + slack);
         first = script::frames().size();
-        ASSERT_EQ(script::run(menu_init), script::RETURNED) << script::why();
+        ASSERT_EQ(in_world(menu_init), script::RETURNED) << script::why();
     }
 
     // The item whose pointer the frame shows, or -1.
@@ -166,10 +178,10 @@ protected:
     }
     bool shows_box(const script::Frame &f, int i) const
     {
-        int w = mboxsize[i][0], h = mboxsize[i][1], x0 = 160 - w / 2, y0 = 100 - h / 2;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                unsigned char c = pics.box(i)[y * w + x];
+        int bw = mboxsize[i][0], bh = mboxsize[i][1], x0 = 160 - bw / 2, y0 = 100 - bh / 2;
+        for (int y = 0; y < bh; y++)
+            for (int x = 0; x < bw; x++) {
+                unsigned char c = pics.box(i)[y * bw + x];
                 if (c != 0 && f.pix[(y0 + y) * 320 + x0 + x] != c)
                     return false;
             }
@@ -197,14 +209,14 @@ protected:
     int objects(int typ) const
     {
         int n = 0;
-        for (Spritelist *s = head->next; s != head; s = s->next)
+        for (Spritelist *s = w.head->next; s != w.head; s = s->next)
             n += s->typ == typ;
         return n;
     }
     int listlength() const
     {
         int n = 0;
-        for (Spritelist *s = head->next; s != head; s = s->next)
+        for (Spritelist *s = w.head->next; s != w.head; s = s->next)
             n++;
         return n;
     }
@@ -213,6 +225,10 @@ protected:
     Pictures pics;
     bool started = false;
     size_t first = 0;
+    // The game the menu holds, as main holds one: kept from run to run within
+    // a test, fresh for each test (so its generator starts as srand(1) leaves rand()).
+    bombmaze::World w;
+    static inline bombmaze::World *world = nullptr;  // w, for script functions and players, which capture nothing
 };
 
 // The intro: 63 fade-in refreshes, up to 3000 ms, 63 fade-out refreshes.

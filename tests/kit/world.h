@@ -105,8 +105,8 @@ protected:
     int cell(int x, int y) const { return x + y * w.mapxsize; }
 
     TempDir dir;
-    long long base = memcnt;  // the heap before the world was made
-    bombmaze::World w;        // the world under test
+    long long base = memcnt;              // the heap before the world was made
+    bombmaze::World w;                    // the world under test
     long long heldbytes = memcnt - base;  // what an empty world holds
     Player pl{};
     int dt = 0;  // the elapsed time the last tick was given

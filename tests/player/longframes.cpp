@@ -16,6 +16,7 @@
 #include "tick/tick.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -34,19 +35,17 @@ protected:
         dir = std::make_unique<TempDir>();
         write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
-        newhead(&head);
     }
     void TearDown() override
     {
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
-        freehead(head);
-        head = nullptr;
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
         free_sprites();
         dir.reset();
     }
     std::unique_ptr<TempDir> dir;
+    World w;  // the world played
 };
 
 }  // namespace
@@ -63,24 +62,24 @@ TEST_F(Stall, ATurnOfAnyLengthSavesAndLoads)
         int t, ms;
     } cases[] = {{2, 30000}, {2, 300000}, {-2, 300000}, {2, 3600000}, {-2, 2000000000}};
     for (const Case &c : cases) {
-        ASSERT_EQ(load_map("level1", 1), 1);
-        actlevel = 1;
-        init_player();
-        p1.alfa = 0x123456;
-        turn(c.t, c.ms);
-        int alfa = p1.alfa;
+        ASSERT_EQ(load_map(w, "level1", 1), 1);
+        w.actlevel = 1;
+        init_player(w);
+        p1(w).alfa = 0x123456;
+        turn(p1(w), c.t, c.ms);
+        int alfa = p1(w).alfa;
         EXPECT_GE(alfa, 0) << c.ms << " ms at " << c.t;
         EXPECT_LE(alfa, FULL_TURN) << c.ms << " ms at " << c.t;
-        ASSERT_EQ(save_game(), 1);
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
-        p1 = Player{};
-        ASSERT_EQ(load_game(), 1) << "the save after " << c.ms << " ms of turning at " << c.t << " is refused";
-        EXPECT_EQ(p1.alfa, alfa);
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
+        ASSERT_EQ(save_game(w), 1);
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
+        p1(w) = Player{};
+        ASSERT_EQ(load_game(w), 1) << "the save after " << c.ms << " ms of turning at " << c.t << " is refused";
+        EXPECT_EQ(p1(w).alfa, alfa);
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
     }
 }
 
@@ -93,7 +92,7 @@ TEST_F(Stall, ALongFrameWalksIntoAWallNotThroughIt)
                "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
                "Z P Z                             Z \n"
                "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ");
-    ASSERT_EQ(load_map("wall", 0), 1);
+    ASSERT_EQ(load_map(w, "wall", 0), 1);
     struct Case {
         const char *what;
         int alfa, f, s, ms;
@@ -107,14 +106,15 @@ TEST_F(Stall, ALongFrameWalksIntoAWallNotThroughIt)
         {"forward, a day", 0, 16, 0, 86400000},
     };
     for (const Case &c : cases) {
-        init_player();
-        p1.alfa = c.alfa;
-        walk(c.f, c.s, c.ms);
-        EXPECT_LT(p1.xp + BODY_HALF, 2 * CELL) << c.what << ": the player went through the wall";
-        EXPECT_GE(p1.xp - BODY_HALF, CELL) << c.what;
-        EXPECT_EQ(p1.yp >> 16, 1) << c.what;
+        init_player(w);
+        Player &p = p1(w);
+        p.alfa = c.alfa;
+        walk(w, p, c.f, c.s, c.ms);
+        EXPECT_LT(p.xp + BODY_HALF, 2 * CELL) << c.what << ": the player went through the wall";
+        EXPECT_GE(p.xp - BODY_HALF, CELL) << c.what;
+        EXPECT_EQ(p.yp >> 16, 1) << c.what;
     }
-    free_map();
+    free_map(w);
 }
 
 // The same frames in open floor still cover the whole distance.
@@ -124,14 +124,14 @@ TEST_F(Stall, ALongFrameInTheOpenCoversItsWholeWay)
                "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z \n"
                "Z P                               Z \n"
                "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ");
-    ASSERT_EQ(load_map("hall", 0), 1);
-    init_player();
-    walk(16, 0, 2000);  // 2000 ms at 320 units a ms: 9.77 cells
-    EXPECT_NEAR(p1.xp, centre(1) + 2000 * 320, 16);
-    EXPECT_EQ(p1.yp, centre(1));
-    init_player();
-    walk(16, 0, 60000);  // far more than the hall: it stops at the far wall
-    EXPECT_LT(p1.xp + BODY_HALF, 17 * CELL);
-    EXPECT_GT(p1.xp, 15 * CELL);
-    free_map();
+    ASSERT_EQ(load_map(w, "hall", 0), 1);
+    init_player(w);
+    walk(w, p1(w), 16, 0, 2000);  // 2000 ms at 320 units a ms: 9.77 cells
+    EXPECT_NEAR(p1(w).xp, centre(1) + 2000 * 320, 16);
+    EXPECT_EQ(p1(w).yp, centre(1));
+    init_player(w);
+    walk(w, p1(w), 16, 0, 60000);  // far more than the hall: it stops at the far wall
+    EXPECT_LT(p1(w).xp + BODY_HALF, 17 * CELL);
+    EXPECT_GT(p1(w).xp, 15 * CELL);
+    free_map(w);
 }

@@ -11,9 +11,9 @@
 
 #include "kit/files.h"
 #include "kit/grid.h"
-#include "kit/session.h"
 #include "player/player.h"
 #include "world/map.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using namespace kit;
@@ -36,24 +36,24 @@ const int DEG = 0x10000;
 TEST(Player, InitPutsThePlayerOnTheStartCell)
 {
     TempDir dir;
+    World w;
     write_file("room", ROOM);
-    ASSERT_EQ(load_map("room", 0), 1);
-    const Player was = p1;
-    std::memset(&p1, 0xA5, sizeof p1);  // whatever the last game left
-    p1.vict = 9;
-    init_player();
-    EXPECT_EQ(p1.xp, centre(2));
-    EXPECT_EQ(p1.yp, centre(2));
-    EXPECT_EQ(p1.zp, 0x800000);
-    EXPECT_EQ(p1.pada, 128);
-    EXPECT_EQ(p1.dosah, 5);
-    EXPECT_EQ(p1.bomb, 1);
-    EXPECT_EQ(p1.alfa, 0);
-    EXPECT_EQ(p1.clip + p1.mortal, 2);
-    EXPECT_EQ(p1.ponem, 0);
-    EXPECT_EQ(p1.vict, 9) << "the tick writes vict";
-    p1 = was;  // the tests after this one share the process
-    free_map();
+    ASSERT_EQ(load_map(w, "room", 0), 1);
+    Player &p = p1(w);
+    std::memset(&p, 0xA5, sizeof p);  // whatever the last game left
+    p.vict = 9;
+    init_player(w);
+    EXPECT_EQ(p.xp, centre(2));
+    EXPECT_EQ(p.yp, centre(2));
+    EXPECT_EQ(p.zp, 0x800000);
+    EXPECT_EQ(p.pada, 128);
+    EXPECT_EQ(p.dosah, 5);
+    EXPECT_EQ(p.bomb, 1);
+    EXPECT_EQ(p.alfa, 0);
+    EXPECT_EQ(p.clip + p.mortal, 2);
+    EXPECT_EQ(p.ponem, 0);
+    EXPECT_EQ(p.vict, 9) << "the tick writes vict";
+    free_map(w);
 }
 
 // Each axis is moved and tested on its own, so the player slides along walls.
@@ -61,6 +61,7 @@ TEST(Player, InitPutsThePlayerOnTheStartCell)
 TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
 {
     TempDir dir;
+    World w;
     write_file("room", ROOM);
     write_file("strip", "P     ");  // one row: the map's edge is right above and below
     // The room with a wall at (1, 3): what is free at (x, y) is not at (y, x).
@@ -93,16 +94,17 @@ TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
          3200},
     };
     for (const Case &c : cases) {
-        ASSERT_EQ(load_map(c.map, 0), 1);
-        init_player();
-        p1.xp = c.x;
-        p1.yp = c.y;
-        p1.alfa = c.alfa;
-        p1.clip = c.clip;
-        walk(c.f, c.s, c.e);
-        EXPECT_EQ(p1.xp - c.x, c.dx) << c.what;
-        EXPECT_EQ(p1.yp - c.y, c.dy) << c.what;
-        free_map();
+        ASSERT_EQ(load_map(w, c.map, 0), 1);
+        init_player(w);
+        Player &p = p1(w);
+        p.xp = c.x;
+        p.yp = c.y;
+        p.alfa = c.alfa;
+        p.clip = c.clip;
+        walk(w, p, c.f, c.s, c.e);
+        EXPECT_EQ(p.xp - c.x, c.dx) << c.what;
+        EXPECT_EQ(p.yp - c.y, c.dy) << c.what;
+        free_map(w);
     }
 }
 
@@ -111,8 +113,9 @@ TEST(Player, WalkingMovesByElapsedTimeAndStopsAtWallsAxisByAxis)
 TEST(Player, WalkingTruncatesTheNewPosition)
 {
     TempDir dir;
+    World w;
     write_file("room", ROOM);
-    ASSERT_EQ(load_map("room", 0), 1);
+    ASSERT_EQ(load_map(w, "room", 0), 1);
     struct Case {
         int alfa, f, s;
         int dx, dy;  // from 7 ms at rates f forward and s left: 140 units per rate step
@@ -123,13 +126,14 @@ TEST(Player, WalkingTruncatesTheNewPosition)
         {200 * DEG, 3, 0, -395, -144},  // -394.67, -143.65
     };
     for (const auto &c : cases) {
-        init_player();
-        p1.alfa = c.alfa;
-        walk(c.f, c.s, 7);
-        EXPECT_EQ(p1.xp - centre(2), c.dx) << c.alfa / DEG << " degrees";
-        EXPECT_EQ(p1.yp - centre(2), c.dy) << c.alfa / DEG << " degrees";
+        init_player(w);
+        Player &p = p1(w);
+        p.alfa = c.alfa;
+        walk(w, p, c.f, c.s, 7);
+        EXPECT_EQ(p.xp - centre(2), c.dx) << c.alfa / DEG << " degrees";
+        EXPECT_EQ(p.yp - centre(2), c.dy) << c.alfa / DEG << " degrees";
     }
-    free_map();
+    free_map(w);
 }
 
 TEST(Player, TurningWrapsIntoAFullCircle)
@@ -145,10 +149,11 @@ TEST(Player, TurningWrapsIntoAFullCircle)
         {16383, -2, 1, 0x1680000 - 1},            // one below 0 wraps
         {0, -2, 0, 0},                            // no time, no turn
     };
+    Player p{};
     for (const Case &c : cases) {
-        p1.alfa = c.alfa;
-        turn(c.t, c.e);
-        EXPECT_EQ(p1.alfa, c.want) << c.alfa << " turned " << c.t << " for " << c.e;
+        p.alfa = c.alfa;
+        turn(p, c.t, c.e);
+        EXPECT_EQ(p.alfa, c.want) << c.alfa << " turned " << c.t << " for " << c.e;
     }
 }
 
@@ -166,19 +171,19 @@ int plain_turn(int alfa, int t, int e)
     return alfa;
 }
 
-void plain_walk(int f, int s, int e)
+void plain_walk(const World &w, Player &p, int f, int s, int e)
 {
-    double a = p1.alfa * 3.141592654 * 8.477105034722223e-08;
-    int x0 = p1.xp;
-    p1.xp = (int)(x0 + std::cos(a) * e * 20 * f);
-    p1.xp = (int)(p1.xp + std::cos(a + 1.570796327) * e * 20 * s);
-    if (p1.xp != x0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
-        p1.xp = x0;
-    int y0 = p1.yp;
-    p1.yp = (int)(y0 + std::sin(a) * 20 * e * f);
-    p1.yp = (int)(p1.yp + std::sin(a + 1.570796327) * 20 * e * s);
-    if (p1.yp != y0 && p1.clip != 0 && bodyhit(p1.xp, p1.yp))
-        p1.yp = y0;
+    double a = p.alfa * 3.141592654 * 8.477105034722223e-08;
+    int x0 = p.xp;
+    p.xp = (int)(x0 + std::cos(a) * e * 20 * f);
+    p.xp = (int)(p.xp + std::cos(a + 1.570796327) * e * 20 * s);
+    if (p.xp != x0 && p.clip != 0 && bodyhit(w, p.xp, p.yp))
+        p.xp = x0;
+    int y0 = p.yp;
+    p.yp = (int)(y0 + std::sin(a) * 20 * e * f);
+    p.yp = (int)(p.yp + std::sin(a + 1.570796327) * 20 * e * s);
+    if (p.yp != y0 && p.clip != 0 && bodyhit(w, p.xp, p.yp))
+        p.yp = y0;
 }
 
 }  // namespace
@@ -191,22 +196,23 @@ TEST(Player, TurningOfAnyLengthLandsInRangeAndKeepsEveryNormalFrame)
     std::mt19937 rng(13);
     auto pick = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(rng); };
     int same = 0;
+    Player p{};
     for (int i = 0; i < 200000; i++) {
         int alfa = (int)pick(0, 0x1680000);
         int t = (int)pick(-2, 2);
         // Mostly frames of a refresh or a few, then stalls of seconds to weeks.
         int e = i % 4 != 3 ? (int)pick(0, 200) : (int)pick(-2000000000LL, 2000000000LL);
         long long turned = (long long)alfa + (long long)t * 8192 * e;
-        p1.alfa = alfa;
-        turn(t, e);
-        ASSERT_GE(p1.alfa, 0) << alfa << " turned " << t << " for " << e;
-        ASSERT_LE(p1.alfa, 0x1680000) << alfa << " turned " << t << " for " << e;
-        ASSERT_EQ((p1.alfa - turned) % 0x1680000, 0) << alfa << " turned " << t << " for " << e;
+        p.alfa = alfa;
+        turn(p, t, e);
+        ASSERT_GE(p.alfa, 0) << alfa << " turned " << t << " for " << e;
+        ASSERT_LE(p.alfa, 0x1680000) << alfa << " turned " << t << " for " << e;
+        ASSERT_EQ((p.alfa - turned) % 0x1680000, 0) << alfa << " turned " << t << " for " << e;
         long long by = (long long)t * 8192 * e;
         if (by >= INT_MIN && by <= INT_MAX && turned >= INT_MIN && turned <= INT_MAX) {
             int plain = plain_turn(alfa, t, e);
             if (plain >= 0 && plain <= 0x1680000) {
-                ASSERT_EQ(p1.alfa, plain) << alfa << " turned " << t << " for " << e;
+                ASSERT_EQ(p.alfa, plain) << alfa << " turned " << t << " for " << e;
                 same++;
             }
         }
@@ -220,7 +226,7 @@ TEST(Player, NormalFramesWalkAsOneStepAlwaysDid)
 {
     std::mt19937 rng(7);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<int> cells;
+    World w;
     int moved = 0, stopped = 0;
     for (int i = 0; i < 100000; i++) {
         if (i % 500 == 0) {
@@ -228,7 +234,7 @@ TEST(Player, NormalFramesWalkAsOneStepAlwaysDid)
             for (auto &r : rows)
                 for (char &c : r)
                     c = pick(0, 9) < 3 ? (pick(0, 1) ? '#' : 'z') : ' ';
-            use_grid(rows, cells);
+            use_grid(w, rows);
         }
         int f = pick(-16, 16), s = pick(-16, 16);
         int speed = 20 * (std::abs(f) + std::abs(s));
@@ -245,16 +251,14 @@ TEST(Player, NormalFramesWalkAsOneStepAlwaysDid)
                      0,
                      128,
                      0};
-        p1 = start;
-        plain_walk(f, s, e);
-        Player want = p1;
-        p1 = start;
-        walk(f, s, e);
-        ASSERT_EQ(p1.xp, want.xp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
-        ASSERT_EQ(p1.yp, want.yp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
-        (p1.xp != start.xp || p1.yp != start.yp ? moved : stopped)++;
+        Player want = start;
+        plain_walk(w, want, f, s, e);
+        Player p = start;
+        walk(w, p, f, s, e);
+        ASSERT_EQ(p.xp, want.xp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
+        ASSERT_EQ(p.yp, want.yp) << "f " << f << " s " << s << " e " << e << " alfa " << start.alfa;
+        (p.xp != start.xp || p.yp != start.yp ? moved : stopped)++;
     }
     EXPECT_GT(moved, 10000);
     EXPECT_GT(stopped, 1000);
-    map = nullptr;
 }

@@ -287,15 +287,15 @@ TEST_F(Session, CommandLineGameStartsAfterTheIntro)
         long long esc = k.t;
         k.tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER);
         menu(k);
-        EXPECT_EQ(actgame, 1);
-        EXPECT_EQ(actlevel, c.level);
-        EXPECT_EQ(mapxsize, c.width);
+        EXPECT_EQ(w.actgame, 1);
+        EXPECT_EQ(w.actlevel, c.level);
+        EXPECT_EQ(w.mapxsize, c.width);
         EXPECT_EQ(warp, 0) << "once only";
         bool played = false;
         for (const script::Frame *f : frames_from(esc - 1000))
             played = played || (is_game(*f) && f->t < esc);
         EXPECT_TRUE(played) << "the game shows before any key";
-        release_game();
+        release_game(w);
     }
 }
 
@@ -316,7 +316,6 @@ TEST_F(Session, CommandLineLevelIsPlayedAfterTheIntro)
         if (c.level != nullptr)
             args.insert(args.end(), {"--level", c.level});
         actpos = 0;
-        actlevel = 0;
         script::reset();
         first = 0;
         Keys k(INTRO + 2000);
@@ -324,6 +323,14 @@ TEST_F(Session, CommandLineLevelIsPlayedAfterTheIntro)
         k.tap(KEY_ESC).tap(KEY_UP).tap(KEY_ENTER).tap(KEY_ENTER);  // Quit, and yes with a game held
         script::keys(k.ev);
         script::limit(k.t + 10000);
+        // main holds its world as a local: the level is read off the world on
+        // screen at every refresh, the last time from the menu's before Quit.
+        static int held;
+        held = -1;
+        script::player([] {
+            if (onscreen != nullptr)
+                held = onscreen->actlevel;
+        });
         static int status;
         ASSERT_EQ(script::run([] {
                       std::vector<char *> argv;
@@ -333,12 +340,13 @@ TEST_F(Session, CommandLineLevelIsPlayedAfterTheIntro)
                   }),
                   script::RETURNED)
             << script::why();
+        script::player(nullptr);
         EXPECT_EQ(status, 0);
         bool game = false;
         for (const script::Frame *f : frames_from(esc - 1000))
             game = game || (is_game(*f) && f->t < esc);
         EXPECT_EQ(game, c.played != 0) << "a game before any key";
-        EXPECT_EQ(actlevel, c.played);
+        EXPECT_EQ(held, c.played);
     }
     classic = was;
 }
@@ -361,8 +369,8 @@ TEST_F(Session, SaveAndScreenshotsLandInTheUserDirectory)
     k.tap(KEY_UP).tap(KEY_ENTER).wait(2000).tap(KEY_ESC);                   // Load, back
     k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER);                               // Quit
     menu(k);
-    EXPECT_EQ(actgame, 1);
-    EXPECT_EQ(actlevel, 1);
+    EXPECT_EQ(w.actgame, 1);
+    EXPECT_EQ(w.actlevel, 1);
     EXPECT_EQ(screenshot(vmem, mpal), 1);
     EXPECT_EQ(screenshot(vmem, mpal), 2);
 

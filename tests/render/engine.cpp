@@ -267,19 +267,15 @@ protected:
     void SetUp() override
     {
         base = memcnt;
-        newhead(&head);
         use(std::vector<std::string>(std::begin(LEVEL), std::end(LEVEL)));
         draw_pictures();
     }
-    void use(const std::vector<std::string> &rows) { kit::use_grid(rows, cells); }
+    void use(const std::vector<std::string> &rows) { kit::use_grid(world, rows); }
     void TearDown() override
     {
-        while (head->next != head)
-            removeobj(head->next);
-        freehead(head);
-        head = nullptr;
-        map = nullptr;
-        mapxsize = mapysize = 0;
+        while (world.head->next != world.head)
+            removeobj(world.head->next);
+        free_map(world);
         EXPECT_EQ(memcnt, base);
     }
 
@@ -363,14 +359,14 @@ protected:
         s->ypos = (int)(cy * 65536);
         s->zpos = zpos;
         s->g = g;
-        return addspr(head, s, TYP_BONUS_BOMB, nullptr);
+        return addspr(world.head, s, TYP_BONUS_BOMB, nullptr);
     }
 
     // The view from a position in cells, a heading in degrees and an eye height.
     std::vector<unsigned char> view(double cx, double cy, double deg, int height = 128)
     {
         std::vector<unsigned char> f(FW * FH, 77);
-        drawscene((int)(cx * 65536), (int)(cy * 65536), height * 65536, (int)(deg * 65536), FW, FH, f.data());
+        drawscene(world, (int)(cx * 65536), (int)(cy * 65536), height * 65536, (int)(deg * 65536), FW, FH, f.data());
         return f;
     }
 
@@ -398,10 +394,10 @@ protected:
 
     int at(const std::vector<unsigned char> &f, int x, int y) { return f[(size_t)(y * FW + x)]; }
 
-    std::vector<int> cells;
+    bombmaze::World world;  // the map seen
     std::vector<unsigned char> round, diamond, marker;
     Gfx g_round{}, g_diamond{}, g_marker{};
-    int base = 0;
+    long long base = 0;  // the heap once the world is made
 };
 
 }  // namespace
@@ -451,7 +447,7 @@ TEST_F(Scene, TwoHundredViewsGiveAFixedDigest)
         if (LEVEL[9 - cy][cx] != '.')
             continue;
         std::vector<unsigned char> f(FW * FH, 77);
-        drawscene((int)((cx + fx) * 65536), (int)((cy + fy) * 65536), height * 65536, alfa, FW, FH, f.data());
+        drawscene(world, (int)((cx + fx) * 65536), (int)((cy + fy) * 65536), height * 65536, alfa, FW, FH, f.data());
         all.insert(all.end(), f.begin(), f.end());
         views++;
     }
@@ -669,11 +665,11 @@ TEST_F(Scene, WallEdgeCutsASpriteColumnByColumn)
     // of its left half: drawn exactly where the wall lies farther than it.
     for (int y = 4; y <= 5; y++)
         for (int x = 3; x <= 4; x++)
-            cells[(size_t)(x + y * mapxsize)] = CELL_FLOOR;
+            world.map[x + y * world.mapxsize] = CELL_FLOOR;
     std::vector<unsigned char> open = view(1.5, 4.0, 0);
     for (int y = 4; y <= 5; y++)
         for (int x = 3; x <= 4; x++)
-            cells[(size_t)(x + y * mapxsize)] = CELL_WALL;
+            world.map[x + y * world.mapxsize] = CELL_WALL;
     std::vector<unsigned char> f = view(1.5, 4.0, 0);
     int shown = 0, hidden = 0;
     for (int x = 0; x < FW; x++) {
@@ -738,18 +734,18 @@ TEST_F(ViewTool, WritesTheViewThroughTheGamePalette)
     ASSERT_EQ(load_textures(), 1);
     ASSERT_EQ(load_sprites(), 1);
     std::filesystem::current_path("..");
-    int base = memcnt;
-    newhead(&head);
-    ASSERT_EQ(load_map("lvl", 1), 1);
     std::vector<unsigned char> small(FW * FH), big(FW * FH);
-    drawscene(98304, 98304, 128 * 65536, 20 * 65536, FW, FH, small.data());
-    drawscene(98304, 98304, 170 * 65536, 20 * 65536, FW, FH, big.data());
-    while (head->next != head)
-        removeobj(head->next);
-    freehead(head);
-    head = nullptr;
-    free_map();
-    EXPECT_EQ(memcnt, base);
+    {
+        World world;
+        long long base = memcnt;  // the heap once the world is made
+        ASSERT_EQ(load_map(world, "lvl", 1), 1);
+        drawscene(world, 98304, 98304, 128 * 65536, 20 * 65536, FW, FH, small.data());
+        drawscene(world, 98304, 98304, 170 * 65536, 20 * 65536, FW, FH, big.data());
+        while (world.head->next != world.head)
+            removeobj(world.head->next);
+        free_map(world);
+        EXPECT_EQ(memcnt, base);
+    }
     unsigned char rgb[768];
     expandpal(palette, rgb);
     free_sprites();

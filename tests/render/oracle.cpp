@@ -49,9 +49,8 @@ protected:
         ASSERT_EQ(load_txtz(), 1);
         ASSERT_EQ(load_sprites(), 1);
         std::filesystem::current_path(here, ec);
-        newhead(&head);
         std::string level = std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/" + GetParam();
-        ASSERT_EQ(load_map(level.c_str(), 1), 1) << level;
+        ASSERT_EQ(load_map(world, level.c_str(), 1), 1) << level;
         // Pictures of other sizes and of scattered holes, with their runs and
         // without (drawn by testing every texel).
         std::mt19937 rng(7);
@@ -72,12 +71,9 @@ protected:
     {
         classic = 1;
         scene_lanes = true;
-        while (head != nullptr && head->next != head)
-            removeobj(head->next);
-        if (head != nullptr)
-            freehead(head);
-        head = nullptr;
-        free_map();
+        while (world.head->next != world.head)
+            removeobj(world.head->next);
+        free_map(world);
         free_sprites();
         for (Gfx &g : extra)
             free_gfx(g);
@@ -102,13 +98,13 @@ protected:
                 x = ex + (int)(rng() % (6 * CELL)) - 3 * CELL;
                 y = ey + (int)(rng() % (6 * CELL)) - 3 * CELL;
             } else {
-                x = (int)(rng() % ((unsigned)(mapxsize + 2) * CELL)) - CELL;
-                y = (int)(rng() % ((unsigned)(mapysize + 2) * CELL)) - CELL;
+                x = (int)(rng() % ((unsigned)(world.mapxsize + 2) * CELL)) - CELL;
+                y = (int)(rng() % ((unsigned)(world.mapysize + 2) * CELL)) - CELL;
             }
             int heights[] = {0, 64, (int)(rng() % 100000) - 30000};
             Sprite *s = newsprite(x, y, heights[rng() % 3], g);
-            addspr(head, s, TYP_BONUS_BOMB, nullptr)->draw = rng() % 10 != 0;
-            added.push_back(head->prev);
+            addspr(world.head, s, TYP_BONUS_BOMB, nullptr)->draw = rng() % 10 != 0;
+            added.push_back(world.head->prev);
         }
     }
     void drop()
@@ -118,9 +114,10 @@ protected:
         added.clear();
     }
 
+    bombmaze::World world;  // the level seen
     std::vector<Gfx> extra;
     std::vector<Spritelist *> added;
-    int base = 0;
+    long long base = 0;  // the heap once the world is made
 };
 
 }  // namespace
@@ -139,14 +136,14 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
         int x, y;
         int tries = 0;
         do {
-            x = (int)(rng() % ((unsigned)mapxsize * CELL));
-            y = (int)(rng() % ((unsigned)mapysize * CELL));
-        } while (getmap(x >> 16, y >> 16) != CELL_FLOOR && ++tries < 50);
+            x = (int)(rng() % ((unsigned)world.mapxsize * CELL));
+            y = (int)(rng() % ((unsigned)world.mapysize * CELL));
+        } while (getmap(world, x >> 16, y >> 16) != CELL_FLOOR && ++tries < 50);
         if (rng() % 5 == 0) {
             // Off the grid, or by its first cells: floor points below 0.
             int span = rng() % 2 ? 4 : 2;
-            x = (int)(rng() % ((unsigned)(span == 4 ? mapxsize + 4 : 4) * CELL)) - 2 * CELL;
-            y = (int)(rng() % ((unsigned)(span == 4 ? mapysize + 4 : 4) * CELL)) - 2 * CELL;
+            x = (int)(rng() % ((unsigned)(span == 4 ? world.mapxsize + 4 : 4) * CELL)) - 2 * CELL;
+            y = (int)(rng() % ((unsigned)(span == 4 ? world.mapysize + 4 : 4) * CELL)) - 2 * CELL;
         }
         int alfa = (int)(rng() % FULL_TURN);
         if (rng() % 8 == 0)
@@ -166,14 +163,14 @@ TEST_P(SceneOracle, FastSceneDrawsEveryViewAsThePlainOne)
 
         plain.assign((size_t)w * h, 99);
         std::memset(kit::plaindraw, 0, sizeof kit::plaindraw);
-        kit::plainscene(x, y, z, alfa, w, h, plain.data());
+        kit::plainscene(world, x, y, z, alfa, w, h, plain.data());
         // The lanes where the build has them, and the plain scalar code the
         // other builds draw with.
         for (bool lanes : {true, false}) {
             scene_lanes = lanes;
             fast.assign((size_t)w * h, 77);
             std::memset(DrawSpr, 0, sizeof DrawSpr);
-            drawscene(x, y, z, alfa, w, h, fast.data());
+            drawscene(world, x, y, z, alfa, w, h, fast.data());
             bool same = fast == plain && std::memcmp(zbuf, kit::plainzbuf, sizeof(int) * w) == 0 &&
                         std::memcmp(DrawSpr, kit::plaindraw, sizeof DrawSpr) == 0;
             if (!same) {
@@ -199,13 +196,14 @@ TEST_P(SceneOracle, RaysMeetWhatThePlainRaycastMeets)
     // From floor cells, from inside walls and from off the grid, at any
     // heading and along the grid lines, to ends near and far.
     std::mt19937 rng(99);
-    const float lo = -600.0f, span = (float)(mapxsize > mapysize ? mapxsize : mapysize) * 256.0f + 1200.0f;
+    const float lo = -600.0f,
+                span = (float)(world.mapxsize > world.mapysize ? world.mapxsize : world.mapysize) * 256.0f + 1200.0f;
     for (int i = 0; i < 200000; i++) {
         float x0 = lo + span * (float)(rng() % 100000) / 100000.0f;
         float y0 = lo + span * (float)(rng() % 100000) / 100000.0f;
         if (rng() % 4 == 0) {
-            x0 = (float)(rng() % (unsigned)(mapxsize * 4)) * 64.0f;  // on a grid line
-            y0 = (float)(rng() % (unsigned)(mapysize * 4)) * 64.0f;
+            x0 = (float)(rng() % (unsigned)(world.mapxsize * 4)) * 64.0f;  // on a grid line
+            y0 = (float)(rng() % (unsigned)(world.mapysize * 4)) * 64.0f;
         }
         float x1, y1;
         unsigned kind = rng() % 4;
@@ -220,8 +218,8 @@ TEST_P(SceneOracle, RaysMeetWhatThePlainRaycastMeets)
             y1 = y0 + ((float)(rng() % 2001) - 1000.0f) * 0.5f;
         }
         float fx = 0, fy = 0, px = 0, py = 0;
-        int fast = raycast(x0, y0, x1, y1, &fx, &fy);
-        int plain = kit::plainraycast(x0, y0, x1, y1, &px, &py);
+        int fast = raycast(world, x0, y0, x1, y1, &fx, &fy);
+        int plain = kit::plainraycast(world, x0, y0, x1, y1, &px, &py);
         ASSERT_TRUE(fast == plain && std::memcmp(&fx, &px, sizeof fx) == 0 && std::memcmp(&fy, &py, sizeof fy) == 0)
             << "ray " << i << " from " << x0 << ", " << y0 << " through " << x1 << ", " << y1 << ": side " << fast
             << " at " << fx << ", " << fy << ", the plain one " << plain << " at " << px << ", " << py;

@@ -34,27 +34,20 @@ class Walls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        newhead(&head);
         std::memset(txt1, SOLID, sizeof txt1);
         std::memset(txtz, CRACKED, sizeof txtz);
         std::memset(txt2, FLOOR, sizeof txt2);
     }
-    void TearDown() override
-    {
-        freehead(head);
-        head = nullptr;
-        map = nullptr;
-        classic = 1;
-    }
+    void TearDown() override { classic = 1; }
     std::vector<unsigned char> view(const std::vector<std::string> &rows, double x, double y, int deg, int mode)
     {
-        kit::use_grid(rows, cells);
+        kit::use_grid(world, rows);
         classic = mode;
         std::vector<unsigned char> f(64000);
-        drawscene((int)(x * 65536), (int)(y * 65536), 128 << 16, deg * 65536, 320, 200, f.data());
+        drawscene(world, (int)(x * 65536), (int)(y * 65536), 128 << 16, deg * 65536, 320, 200, f.data());
         return f;
     }
-    std::vector<int> cells;
+    bombmaze::World world;  // the room seen
 };
 
 }  // namespace

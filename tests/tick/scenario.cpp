@@ -1,6 +1,5 @@
 // tick/scenario: sixty seconds of play on a fixed level give a fixed digest of the world.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@ using namespace bombmaze;
 
 namespace {
 
-class Scenario : public kit::World {
+class Scenario : public kit::WorldTest {
 protected:
     void mix(long long v)
     {
@@ -32,7 +31,7 @@ protected:
     int position(const void *rec) const
     {
         int i = 1;
-        for (Spritelist *n = head->next; n != head; n = n->next, i++)
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next, i++)
             if (n->obj == rec)
                 return i;
         return rec == &pl ? -1 : 0;
@@ -69,8 +68,8 @@ protected:
         }
         mix(pl.bomb);
         mix(pl.dosah);
-        for (int c = 0; c < mapxsize * mapysize; c++)
-            mix(map[c]);
+        for (int c = 0; c < w.mapxsize * w.mapysize; c++)
+            mix(w.map[c]);
     }
     uint64_t hash = 14695981039346656037ull;
 };
@@ -82,7 +81,7 @@ protected:
 // digest; change the stored value only for a change of behaviour that is meant.
 TEST_F(Scenario, SixtySecondsOfPlayGiveAFixedDigest)
 {
-    std::srand(1);
+    rng_seed(w.rng, 1);
     level({
         "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ", "Z P     z        1  Z       T     z M Z ",
         "Z   Z   Z   z   Z   Z   Z Z   Z   Z   Z ", "Z       z1      T         z           Z ",
@@ -95,8 +94,8 @@ TEST_F(Scenario, SixtySecondsOfPlayGiveAFixedDigest)
         "Z   Z   Z   Z z Z   Z   Z   Z z Z     Z ", "Z   T       z        2  M     z       Z ",
         "Z       Z       Z         Z       T   Z ", "Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z Z ",
     });
-    ASSERT_EQ(mapxsize, 20);
-    ASSERT_EQ(mapysize, 20);
+    ASSERT_EQ(w.mapxsize, 20);
+    ASSERT_EQ(w.mapysize, 20);
     pl.mortal = 0;
     const int lays[] = {3000, 15000, 30000, 45000};
     int elapsed = 0, hits = 0, next = 1000, enemies0 = (int)(objects(TYP_TUTON).size() + objects(TYP_MUFLON).size());

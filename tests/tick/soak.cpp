@@ -38,10 +38,10 @@ struct Census {
     int bytes = 0;
 };
 
-Census census()
+Census census(const World &w)
 {
     Census c;
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         c.nodes++;
         c.bytes += (int)(sizeof(Spritelist) + sizeof(Sprite)) + objsize(n->typ);
         if (n->typ == TYP_BOMB)
@@ -55,22 +55,22 @@ Census census()
 }
 
 // Every object lies on the grid, and no enemy stands inside a wall.
-::testing::AssertionResult world_sound()
+::testing::AssertionResult world_sound(const World &w)
 {
-    for (Spritelist *n = head->next; n != head; n = n->next) {
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
         if (n->typ < TYP_BOMB || n->typ > TYP_MUFLON)
             return ::testing::AssertionFailure() << "object of type " << n->typ;
         int x = n->s->xpos >> 16, y = n->s->ypos >> 16;
-        if (x < 0 || y < 0 || x >= mapxsize || y >= mapysize)
+        if (x < 0 || y < 0 || x >= w.mapxsize || y >= w.mapysize)
             return ::testing::AssertionFailure() << "type " << n->typ << " off the grid at " << x << "," << y;
-        if ((n->typ == TYP_TUTON || n->typ == TYP_MUFLON) && getmap(x, y) != CELL_FLOOR)
+        if ((n->typ == TYP_TUTON || n->typ == TYP_MUFLON) && getmap(w, x, y) != CELL_FLOOR)
             return ::testing::AssertionFailure() << "enemy of type " << n->typ << " inside a wall at " << x << "," << y;
     }
     return ::testing::AssertionSuccess();
 }
 
 // A world on one shipped level, loaded fresh from the file as the game ships it.
-class ShippedLevel : public kit::World {
+class ShippedLevel : public kit::WorldTest {
 protected:
     // Loads the level; its objects' bytes are then all the list should hold
     // beyond what the level itself took.
@@ -88,11 +88,11 @@ protected:
         level(rows);
         if (HasFatalFailure())
             return;
-        fixed = memcnt - census().bytes;
+        fixed = memcnt - census(w).bytes;
         write_file(name, bytes);  // where Load looks for the level of a save
     }
     // memcnt less what the objects on the list account for: constant while the level is held.
-    int unaccounted() const { return memcnt - census().bytes - fixed; }
+    int unaccounted() const { return memcnt - census(w).bytes - fixed; }
     // One tick of ms milliseconds; lay asks for a bomb when the player has one.
     int frame(int ms, bool lay)
     {
@@ -122,7 +122,7 @@ protected:
     Spritelist *an_enemy() const
     {
         Spritelist *dying = nullptr;
-        for (Spritelist *n = head->next; n != head; n = n->next) {
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
             if (n->typ == TYP_TUTON && ((Tuton *)n->obj)->chcip == 0)
                 return n;
             if (n->typ == TYP_MUFLON && ((Muflon *)n->obj)->chcip == 0)
@@ -140,14 +140,14 @@ protected:
 TEST_P(StallTick, EnemiesStayOnFloorTheLevelClearsFusesEnd)
 {
     const int ms = GetParam().ms;
-    srand(1);
+    rng_seed(w.rng, 1);
     ASSERT_NO_FATAL_FAILURE(load(GetParam().level));
-    ASSERT_GT(census().enemies, 0) << "a shipped level without enemies";
+    ASSERT_GT(census(w).enemies, 0) << "a shipped level without enemies";
 
     // Let the enemies wander, the player standing still.
     for (int i = 0; i < 200; i++) {
         frame(ms, false);
-        ASSERT_TRUE(world_sound()) << "tick " << i;
+        ASSERT_TRUE(world_sound(w)) << "tick " << i;
     }
 
     // Stand on an enemy and lay a bomb there, until none is left.
@@ -158,9 +158,9 @@ TEST_P(StallTick, EnemiesStayOnFloorTheLevelClearsFusesEnd)
         pl.yp = n->s->ypos;
         pl.bomb = 1;
         frame(ms, true);
-        ASSERT_TRUE(world_sound()) << "bomb " << tries;
+        ASSERT_TRUE(world_sound(w)) << "bomb " << tries;
     }
-    EXPECT_EQ(census().enemies, 0) << "enemies left after " << tries << " bombs";
+    EXPECT_EQ(census(w).enemies, 0) << "enemies left after " << tries << " bombs";
     int i = 0;
     for (; i < 100 && !clear; i++)
         frame(ms, false);
@@ -174,7 +174,7 @@ TEST_P(StallTick, EnemiesStayOnFloorTheLevelClearsFusesEnd)
     for (i = 0; i < 100 && !clear; i++)
         frame(ms, false);
     EXPECT_EQ(clear, 1) << "bomb or flames still there after " << i << " ticks";
-    EXPECT_EQ(census().bombs + census().flames, 0);
+    EXPECT_EQ(census(w).bombs + census(w).flames, 0);
     EXPECT_EQ(pl.bomb, 1);
     EXPECT_EQ(unaccounted(), 0);
 }
@@ -200,7 +200,7 @@ public:
     explicit RandomPlayer(unsigned seed) : rng_(seed) {}
 
     // This frame's moves of pl; true when the player wants a bomb.
-    bool step(Player *pl, int ms)
+    bool step(const World &w, Player *pl, int ms)
     {
         if (--left_ <= 0) {
             left_ = 10 + (int)(rng_() % 60);
@@ -217,7 +217,7 @@ public:
             static const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
             int d = 20 * 16 * ms;  // full forward speed
             // Blocked by a wall: choose anew in the next frame.
-            if (!move(pl, &pl->xp, pl->xp + dx[dir_] * d) || !move(pl, &pl->yp, pl->yp + dy[dir_] * d))
+            if (!move(w, pl, &pl->xp, pl->xp + dx[dir_] * d) || !move(w, pl, &pl->yp, pl->yp + dy[dir_] * d))
                 left_ = 0;
             pl->alfa = dir_ * 0x5A0000;
         }
@@ -227,14 +227,14 @@ public:
 private:
     // The play loop's wall test: the corners of a square around the new
     // position. False when a wall kept the player back.
-    static bool move(const Player *pl, int *coord, int to)
+    static bool move(const World &w, const Player *pl, int *coord, int to)
     {
         int old = *coord;
         *coord = to;
         const int h = 12800;
         for (int x : {pl->xp - h, pl->xp + h})
             for (int y : {pl->yp - h, pl->yp + h})
-                if (getmap(x >> 16, y >> 16) > 0) {
+                if (getmap(w, x >> 16, y >> 16) > 0) {
                     *coord = old;
                     return false;
                 }
@@ -261,39 +261,39 @@ protected:
     // A save names its pictures: the sprite strips must be loaded.
     void SetUp() override
     {
-        World::SetUp();
+        WorldTest::SetUp();
         kit::write_game_pictures();
         ASSERT_EQ(load_sprites(), 1);
     }
     void TearDown() override
     {
         free_sprites();
-        World::TearDown();
+        WorldTest::TearDown();
     }
 
     // Saves the game as the menu's Save does and plays on from what Load
     // brings back: a game saved in play is never refused.
     void save_and_reload(const char *name)
     {
-        p1 = pl;
-        actlevel = 0;
-        while (actlevel < 4 && std::strcmp(levnam[actlevel], name) != 0)
-            actlevel++;
-        ASSERT_EQ(save_game(), 1);
-        close_game();
-        free_map();
-        ASSERT_EQ(load_game(), 1) << "a game saved in play does not load";
-        init_game();
-        pl = p1;
-        fixed = memcnt - census().bytes;
+        p1(w) = pl;
+        w.actlevel = 0;
+        while (w.actlevel < 4 && std::strcmp(levnam[w.actlevel], name) != 0)
+            w.actlevel++;
+        ASSERT_EQ(save_game(w), 1);
+        close_game(w);
+        free_map(w);
+        ASSERT_EQ(load_game(w), 1) << "a game saved in play does not load";
+        init_game(w);
+        pl = p1(w);
+        fixed = memcnt - census(w).bytes;
     }
 
     // Bombs the player has in hand plus the player's bombs burning on the list.
     int player_bombs() const
     {
         int n = pl.bomb;
-        for (Spritelist *o = head->next; o != head; o = o->next)
-            if (o->typ == TYP_BOMB && ((Bomba *)o->obj)->polobj == TYP_PLAYER)
+        for (Spritelist *o = w.head->next; o != w.head; o = o->next)
+            if (o->typ == TYP_BOMB && ((Bomba *)o->obj)->polobj == OWNER_PLAYER)
                 n++;
         return n;
     }
@@ -304,7 +304,7 @@ TEST_P(Soak, RandomPlayerLeavesNothingBehind)
     const int ticks = soak_ticks();
     const unsigned seed = 12345;
     SCOPED_TRACE(std::string("player seed ") + std::to_string(seed));
-    srand(1);
+    rng_seed(w.rng, 1);
     ASSERT_NO_FATAL_FAILURE(load(GetParam()));
     RandomPlayer player(seed);
     int most = 0;
@@ -315,12 +315,12 @@ TEST_P(Soak, RandomPlayerLeavesNothingBehind)
             ASSERT_NO_FATAL_FAILURE(save_and_reload(GetParam())) << "tick " << i;
             reloads++;
         }
-        bool lay = player.step(&pl, 14);
+        bool lay = player.step(w, &pl, 14);
         int r = frame(14, lay);
-        ASSERT_TRUE(world_sound()) << "tick " << i;
+        ASSERT_TRUE(world_sound(w)) << "tick " << i;
         // The objects account for every byte the game took since the level was
         // built, and their number stays small.
-        Census c = census();
+        Census c = census(w);
         most = std::max(most, c.nodes);
         ASSERT_EQ(unaccounted(), 0) << "tick " << i;
         ASSERT_LT(c.nodes, 2000) << "tick " << i;

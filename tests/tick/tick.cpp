@@ -10,14 +10,14 @@ using kit::centre;
 
 namespace {
 
-class Tick : public kit::World {
+class Tick : public kit::WorldTest {
 protected:
     // The flames' cells as a picture like the level's lines.
     std::vector<std::string> flames() const
     {
-        std::vector<std::string> v(mapysize, std::string(mapxsize, '.'));
+        std::vector<std::string> v(w.mapysize, std::string(w.mapxsize, '.'));
         for (Spritelist *n : objects(TYP_EXPLOSION))
-            v[mapysize - 1 - (n->s->ypos >> 16)][n->s->xpos >> 16] = '*';
+            v[w.mapysize - 1 - (n->s->ypos >> 16)][n->s->xpos >> 16] = '*';
         return v;
     }
 };
@@ -51,21 +51,21 @@ TEST_F(Tick, ExplosionCrossesStopAtWallsAndBreakOnlyWithinReach)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         level({"Z Z Z Z Z Z Z P ", c.row, "Z Z Z Z Z Z Z Z "});
-        exploze(centre(3), centre(1), c.dosah);
+        exploze(w, centre(3), centre(1), c.dosah);
         EXPECT_EQ(flames(), (std::vector<std::string>{"........", c.fire, "........"}));
         std::string after;
-        for (int x = 0; x < mapxsize; x++)
-            after += getmap(x, 1) == CELL_WALL ? "Z " : getmap(x, 1) == CELL_BREAKABLE ? "z " : "  ";
+        for (int x = 0; x < w.mapxsize; x++)
+            after += getmap(w, x, 1) == CELL_WALL ? "Z " : getmap(w, x, 1) == CELL_BREAKABLE ? "z " : "  ";
         EXPECT_EQ(after, c.after);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
 TEST_F(Tick, SeventeenFlamesForRangeFiveInTheOpen)
 {
     level(open9);
-    exploze(centre(5), centre(5), 5);
+    exploze(w, centre(5), centre(5), 5);
     EXPECT_EQ(objects(TYP_EXPLOSION).size(), 17u);
     // The centre flame lies at the bomb's exact position, the others a whole cell apart.
     Spritelist *c = first(TYP_EXPLOSION);
@@ -86,8 +86,8 @@ TEST_F(Tick, BombsGoOffAfterTheirFuseWithTheOwnersRangeThenAndReturnTheBomb)
     EXPECT_EQ(((Bomba *)b->obj)->pol, &pl);
     // The laid bomb is walked in the tick that lays it.
     EXPECT_EQ(((Bomba *)b->obj)->timer, 3000 - 14);
-    initmaps();
-    EXPECT_EQ(picture(vybuchy, VYB_BLAST)[5], "....###....");
+    initmaps(w);
+    EXPECT_EQ(picture(w.vybuchy, VYB_BLAST)[5], "....###....");
     // A range pick-up taken while it burns lengthens the blast.
     pl.dosah = 4;
     tick(2985);
@@ -102,7 +102,7 @@ TEST_F(Tick, FlamesAnimateEveryFiftyMillisecondsAndThenGo)
 {
     level(open9);
     pl.xp = centre(1);
-    addbum(centre(5), centre(5));
+    addbum(w, centre(5), centre(5));
     Spritelist *f = first(TYP_EXPLOSION);
     tick(49);
     EXPECT_EQ(f->s->g, &bum[0]);
@@ -123,7 +123,7 @@ TEST_F(Tick, BombsAnimateEverySeventyMilliseconds)
 {
     level(open9);
     pl.xp = centre(1);
-    bombat(5, 5, 2, TYP_PLAYER, &pl);
+    bombat(5, 5, 2, OWNER_PLAYER, &pl);
     Spritelist *b = first(TYP_BOMB);
     tick(69);
     EXPECT_EQ(b->s->g, &bomba[0]);
@@ -153,8 +153,8 @@ TEST_F(Tick, ATutonKillsAMuflonInItsCell)
             EXPECT_EQ(r->ani, 4);
             EXPECT_EQ(r->anit, r->rychlost - 14);
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -165,20 +165,20 @@ TEST_F(Tick, FlamesKillEnemiesInTheGridsFirstCell)
         SCOPED_TRACE(enemy);
         level({std::string(enemy) + "    ", "    P "});
         Spritelist *n = objects(-1)[0];
-        addbum(centre(0), centre(1));  // the first line is the top row: (0, 1)
+        addbum(w, centre(0), centre(1));  // the first line is the top row: (0, 1)
         n->s->ypos = centre(1);
         n->s->xpos = centre(0);
         tick(14);
         EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
         level({"    P ", std::string(enemy) + "    "});  // now in cell 0 itself
         n = objects(-1)[0];
-        addbum(centre(0), centre(0));
+        addbum(w, centre(0), centre(0));
         tick(14);
         EXPECT_EQ(n->typ == TYP_TUTON ? ((Tuton *)n->obj)->chcip : ((Muflon *)n->obj)->chcip, 1) << "cell 0";
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -204,8 +204,8 @@ TEST_F(Tick, APickUpHiddenInABrokenWallCanBeTaken)
 {
     level({"Z Z Z Z Z Z ", "Z P   z1  Z ", "Z Z Z Z Z Z "});
     pl.bomb = 0;
-    exploze(centre(2), centre(1), 3);
-    EXPECT_EQ(getmap(3, 1), CELL_FLOOR);
+    exploze(w, centre(2), centre(1), 3);
+    EXPECT_EQ(getmap(w, 3, 1), CELL_FLOOR);
     while (!objects(TYP_EXPLOSION).empty())
         tick(50);
     pl.xp = centre(3);
@@ -221,8 +221,8 @@ TEST_F(Tick, NoChainReactionAndFlamesPassOverObjects)
     m->rychlost = 0;  // keep the muflon where it is
     m->refresh = 100000;
     ((Tuton *)first(TYP_TUTON)->obj)->rychlost = 1;
-    bombat(1, 1, 7, TYP_PLAYER, &pl, 10);
-    Spritelist *other = bombat(6, 1, 2, TYP_MUFLON, m, 2000);
+    bombat(1, 1, 7, OWNER_PLAYER, &pl, 10);
+    Spritelist *other = bombat(6, 1, 2, OWNER_MUFLON, m, 2000);
     pl.dosah = 7;
     tick(10);
     // Across the pick-up, the tuton, the muflon and the other bomb.
@@ -240,13 +240,13 @@ TEST_F(Tick, BombOfAnUnknownOwnerIsRemovedWithoutFlames)
     level(open9);
     Muflon m{};
     m.dosah = 3;
-    bombat(3, 3, 3, TYP_TUTON, &m, 10);
-    bombat(7, 7, 3, TYP_PLAYER, &pl, 10);
+    bombat(3, 3, 3, TYP_TUTON, &m, 10);  // a type code, which is no owner code
+    bombat(7, 7, 3, OWNER_PLAYER, &pl, 10);
     pl.dosah = 3;
     tick(10);
     EXPECT_EQ(objects(TYP_BOMB).size(), 0u);
-    EXPECT_EQ(flames()[mapysize - 1 - 3], "...........");  // none for the first
-    EXPECT_EQ(flames()[mapysize - 1 - 7], ".....*****.");  // the second went off as well
+    EXPECT_EQ(flames()[w.mapysize - 1 - 3], "...........");  // none for the first
+    EXPECT_EQ(flames()[w.mapysize - 1 - 7], ".....*****.");  // the second went off as well
     EXPECT_EQ(pl.bomb, 2);
     EXPECT_EQ(m.bomb, 0);
 }
@@ -256,11 +256,11 @@ TEST_F(Tick, TheObjectAfterARemovedOneStillAdvances)
     level(open9);
     pl.xp = centre(1);
     pl.dosah = 1;
-    addbum(centre(2), centre(2));
+    addbum(w, centre(2), centre(2));
     Spritelist *f1 = first(TYP_EXPLOSION);
     ((Vybuch *)f1->obj)->ani = 3;
-    bombat(8, 8, 1, TYP_PLAYER, &pl, 20);
-    addbum(centre(3), centre(3));
+    bombat(8, 8, 1, OWNER_PLAYER, &pl, 20);
+    addbum(w, centre(3), centre(3));
     Spritelist *f2 = objects(TYP_EXPLOSION)[1];
     tick(50);
     // The flame at its last picture and the bomb both went; the flame after them advanced.
@@ -296,7 +296,7 @@ TEST_F(Tick, ResultTellsAHitBeforeAPickUp)
         SCOPED_TRACE(c.what);
         level({"Z Z Z Z Z Z ", c.row, "Z Z Z Z Z Z "});
         if (c.flame >= 0)
-            addbum(centre(c.flame), centre(1));
+            addbum(w, centre(c.flame), centre(1));
         if (Spritelist *t = first(TYP_TUTON)) {
             t->s->xpos = pl.xp;
             ((Tuton *)t->obj)->chcip = c.dyingtuton;
@@ -311,8 +311,8 @@ TEST_F(Tick, ResultTellsAHitBeforeAPickUp)
         if (c.result != 0 && c.row[3] == '1') {
             EXPECT_EQ(pl.bomb, 2);  // the pick-up is taken, hit or not
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -341,7 +341,7 @@ TEST_F(Tick, HiddenDeadMuflonKeepsTheLevelOpenUntilItsBombHasGone)
     m->chcip = 2;
     m->bomb = 0;
     mn->draw = 0;
-    bombat(4, 1, 2, TYP_MUFLON, m, 100);
+    bombat(4, 1, 2, OWNER_MUFLON, m, 100);
     tick(50);
     EXPECT_EQ(clear, 0);
     EXPECT_NE(first(TYP_MUFLON), nullptr);
@@ -362,26 +362,26 @@ TEST_F(Tick, LongTicksLeaveNoEnemyInAWallOrOffTheGrid)
            "Z M     T   Z       T     Z ", "Z   Z Z Z Z Z Z Z Z Z Z Z Z ", "Z T       M             P Z ",
            "Z Z Z Z Z Z Z Z Z Z Z Z Z Z "});
     // The walls split the floor into parts: nobody may change parts.
-    std::vector<int> part(mapxsize * mapysize, -1);
-    for (int start = 0; start < mapxsize * mapysize; start++) {
-        if (map[start] != CELL_FLOOR || part[start] >= 0)
+    std::vector<int> part(w.mapxsize * w.mapysize, -1);
+    for (int start = 0; start < w.mapxsize * w.mapysize; start++) {
+        if (w.map[start] != CELL_FLOOR || part[start] >= 0)
             continue;
         std::vector<int> todo{start};
         part[start] = start;
         while (!todo.empty()) {
             int c = todo.back();
             todo.pop_back();
-            for (int d : {1, -1, mapxsize, -mapxsize}) {
+            for (int d : {1, -1, w.mapxsize, -w.mapxsize}) {
                 int e = c + d;
-                if (e >= 0 && e < mapxsize * mapysize && map[e] == CELL_FLOOR && part[e] < 0 &&
-                    (d == mapxsize || d == -mapxsize || e / mapxsize == c / mapxsize)) {
+                if (e >= 0 && e < w.mapxsize * w.mapysize && w.map[e] == CELL_FLOOR && part[e] < 0 &&
+                    (d == w.mapxsize || d == -w.mapxsize || e / w.mapxsize == c / w.mapxsize)) {
                     part[e] = start;
                     todo.push_back(e);
                 }
             }
         }
     }
-    std::srand(1);
+    rng_seed(w.rng, 1);
     std::vector<std::pair<Spritelist *, int>> enemies;
     for (Spritelist *n : objects()) {
         if (n->typ == TYP_MUFLON)
@@ -401,7 +401,7 @@ TEST_F(Tick, LongTicksLeaveNoEnemyInAWallOrOffTheGrid)
         enemies = alive;
         for (auto [n, where] : enemies) {
             int x = n->s->xpos, y = n->s->ypos;
-            ASSERT_EQ(getmap(x >> 16, y >> 16), CELL_FLOOR) << n->typ << " at " << x << "," << y;
+            ASSERT_EQ(getmap(w, x >> 16, y >> 16), CELL_FLOOR) << n->typ << " at " << x << "," << y;
             EXPECT_EQ(part[cell(x >> 16, y >> 16)], where);
         }
     }

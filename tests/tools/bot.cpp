@@ -9,10 +9,9 @@
 #include "assets/pictures.h"
 #include "bot.h"
 #include "frontend/demo.h"
-#include "frontend/session.h"
 #include "kit/files.h"
 #include "platform/script/script.h"
-#include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -30,13 +29,9 @@ protected:
                 std::filesystem::copy_file(e.path(), e.path().filename());
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_sprites(), 1);
-        newhead(&head);
     }
     void TearDown() override
     {
-        release_game();
-        freehead(head);
-        head = nullptr;
         free_sprites();
         dir.reset();
     }
@@ -91,8 +86,8 @@ TEST_F(Bot, ClearsLevelsThroughTheKeysAlone)
         // The world the run left, reached again from the keys and times alone.
         uint64_t left = d.plays[0].final;
         script::reset();
-        EXPECT_EQ(demo_replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
-        EXPECT_EQ(world_digest(), left);
-        release_game();
+        World w;
+        EXPECT_EQ(demo_replay(w, d, REPLAY_HEADLESS, 1, &why), 0) << why;
+        EXPECT_EQ(world_digest(w), left);
     }
 }

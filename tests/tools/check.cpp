@@ -11,6 +11,7 @@
 #include "kit/files.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -58,7 +59,6 @@ TEST(Checker, NamesTheByteOfEveryProblem)
         EXPECT_EQ(check(c.bytes, &ok), c.report) << c.what;
         EXPECT_EQ(ok, 0) << c.what;
         EXPECT_EQ(memcnt, base) << c.what;
-        EXPECT_EQ(head, nullptr) << c.what;
     }
 }
 
@@ -98,8 +98,6 @@ TEST(Checker, GoodFileGetsOneLineWithItsCounts)
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(report, "mapa: 6 x 4, start 2:5, 1 tuton, 1 muflon, 3 pick-ups, 3 breakable walls\n");
     EXPECT_EQ(memcnt, base);
-    EXPECT_EQ(head, nullptr);
-    EXPECT_EQ(map, nullptr);
 }
 
 TEST(Checker, WarnsOfWhatCanNeverBeReached)
@@ -136,19 +134,17 @@ TEST(Checker, WarnsOfWhatCanNeverBeReached)
 TEST(Checker, LeavesAnExistingObjectListAsItWas)
 {
     TempDir dir;
-    newhead(&head);
+    World w;
     int base = memcnt;
     Sprite *s = (Sprite *)mymalloc(sizeof(Sprite));
-    Spritelist *mine = addspr(head, s, TYP_BONUS_BOMB, nullptr);
+    Spritelist *mine = addspr(w.head, s, TYP_BONUS_BOMB, nullptr);
     int ok = 0;
     check("Z Z Z Z \nZ P T1Z \nZ Z Z Z ", &ok);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(head->next, mine);
-    EXPECT_EQ(mine->next, head);
+    EXPECT_EQ(w.head->next, mine);
+    EXPECT_EQ(mine->next, w.head);
     removeobj(mine);
     EXPECT_EQ(memcnt, base);
-    freehead(head);
-    head = nullptr;
 }
 
 TEST(Checker, ExitStatus)
@@ -212,14 +208,14 @@ TEST(Checker, LevelsPastTheLimitsAreRefusedWhereTheLimitIsPassed)
         EXPECT_EQ(report, "mapa:" + at(c.most, c.second) + ": the level has more " + c.name + " than " +
                               std::to_string(c.most) + "\n")
             << c.what;
-        newhead(&head);
-        for (int flag = 0; flag < 2; flag++) {
-            EXPECT_EQ(load_map("mapa", flag), 0) << c.what << ", flag " << flag;
-            EXPECT_EQ(map, nullptr);
-            EXPECT_EQ(head->next, head);
+        {
+            World w;
+            for (int flag = 0; flag < 2; flag++) {
+                EXPECT_EQ(load_map(w, "mapa", flag), 0) << c.what << ", flag " << flag;
+                EXPECT_EQ(w.map, nullptr);
+                EXPECT_EQ(w.head->next, w.head);
+            }
         }
-        freehead(head);
-        head = nullptr;
         EXPECT_EQ(memcnt, base) << c.what;
     }
 }

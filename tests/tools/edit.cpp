@@ -580,17 +580,14 @@ TEST_F(Editing, LiveViewIsTheGameRenderersFromTheCursor)
     EXPECT_EQ(bindings[ACT_STRAFE_LEFT], defaultkeys(ACT_STRAFE_LEFT)) << "play's keys as they were";
 
     // The same views drawn here, facing south and south-east.
-    newhead(&head);
-    ASSERT_EQ(load_map("lvl", 1), 1);
     static unsigned char want[2][64000];
-    for (int i = 0; i < 2; i++)
-        drawscene(23 * CELL + HALFCELL, (mapysize - 1 - 5) * CELL + HALFCELL, 128 << 16, (6 + i) * FULL_TURN / 8, 320,
-                  200, want[i]);
-    while (head->next != head)
-        removeobj(head->next);
-    freehead(head);
-    head = nullptr;
-    free_map();
+    {
+        World w;
+        ASSERT_EQ(load_map(w, "lvl", 1), 1);
+        for (int i = 0; i < 2; i++)
+            drawscene(w, 23 * CELL + HALFCELL, (w.mapysize - 1 - 5) * CELL + HALFCELL, 128 << 16,
+                      (6 + i) * FULL_TURN / 8, 320, 200, want[i]);
+    }
     struct Shown {
         long long t;
         int turn;

@@ -270,19 +270,16 @@ TEST(Data, ShippedLevelsLoadAndAreWinnable)
         EXPECT_TRUE(data(name) == bytes);  // copied into the run directory unchanged
 
         int base = memcnt;
-        newhead(&head);
-        ASSERT_EQ(load_map((std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/" + name).c_str(), 1), 1);
-        EXPECT_LE(mapxsize, 32);
-        EXPECT_LE(mapysize, 32);
-        int enemies = 0;
-        for (Spritelist *n = head->next; n != head; n = n->next)
-            enemies += n->typ == TYP_TUTON || n->typ == TYP_MUFLON;
-        EXPECT_GT(enemies, 0);
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
-        freehead(head);
-        head = nullptr;
+        {
+            World w;
+            ASSERT_EQ(load_map(w, (std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/" + name).c_str(), 1), 1);
+            EXPECT_LE(w.mapxsize, 32);
+            EXPECT_LE(w.mapysize, 32);
+            int enemies = 0;
+            for (Spritelist *n = w.head->next; n != w.head; n = n->next)
+                enemies += n->typ == TYP_TUTON || n->typ == TYP_MUFLON;
+            EXPECT_GT(enemies, 0);
+        }
         EXPECT_EQ(memcnt, base);
 
         TempDir dir;

@@ -16,6 +16,7 @@
 #include "frame/main.h"
 #include "frontend/play.h"
 #include "frontend/screen.h"
+#include "frontend/session.h"
 #include "player/player.h"
 #include "world/objects.h"
 
@@ -59,8 +60,15 @@ void press(SDL_GameControllerButton b, int down)
     SDL_JoystickSetVirtualButton(joy, b, (Uint8)down);
 }
 
+// The player of the world on screen, which is the one in play once the level has started.
+const Player &player(void)
+{
+    return p1(*onscreen);
+}
+
 bool bombs(void)
 {
+    const Spritelist *head = onscreen->head;
     for (Spritelist *s = head->next; s != head; s = s->next)
         if (s->typ == TYP_BOMB)
             return true;
@@ -78,20 +86,20 @@ void SDLCALL update(void *)
     switch (step) {
     case 0:
         if (vbuf != nullptr) {
-            x0 = p1.xp;
+            x0 = player().xp;
             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MIN);
             next();
         }
         break;
     case 1:
-        if (p1.xp - x0 > HALFCELL) {
+        if (player().xp - x0 > HALFCELL) {
             SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 0);
             press(SDL_CONTROLLER_BUTTON_A, 1);
             next();
         }
         break;
     case 2:
-        if (p1.bomb == 0 && bombs()) {
+        if (player().bomb == 0 && bombs()) {
             press(SDL_CONTROLLER_BUTTON_A, 0);
             next();
         }

@@ -12,7 +12,7 @@
 #include "kit/files.h"
 #include "kit/levelcheck.h"
 #include "world/map.h"
-#include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using kit::read_file;
@@ -49,17 +49,8 @@ bool loads(const std::string &bytes)
 
 class BadLevels : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        base = memcnt;
-        newhead(&head);
-    }
-    void TearDown() override
-    {
-        freehead(head);
-        head = nullptr;
-        EXPECT_EQ(memcnt, base);
-    }
+    void SetUp() override { base = memcnt; }
+    void TearDown() override { EXPECT_EQ(memcnt, base); }
 
     struct Case {
         std::string what;
@@ -147,11 +138,12 @@ TEST_F(BadLevels, GridsPastTheSizeLimitsAreRefused)
         {"full rows, every row", largest},
     };
     sweep("grids at and past the size limits", cases);
+    World w;
     const int want[5] = {0, 0, 1, 1, 1};
     for (int i = 0; i < 5; i++) {
         write_file("lvl", cases[i].bytes);
-        EXPECT_EQ(load_map("lvl", 0), want[i]) << cases[i].what;
-        free_map();
+        EXPECT_EQ(load_map(w, "lvl", 0), want[i]) << cases[i].what;
+        free_map(w);
     }
 }
 

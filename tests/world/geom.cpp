@@ -10,6 +10,7 @@
 #include "kit/grid.h"
 #include "world/geom.h"
 #include "world/map.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 
@@ -19,13 +20,8 @@ namespace {
 // breakable wall, '.' floor.
 class Grid : public ::testing::Test {
 protected:
-    void use(const std::vector<std::string> &rows) { kit::use_grid(rows, cells); }
-    void TearDown() override
-    {
-        map = nullptr;
-        mapxsize = mapysize = 0;
-    }
-    std::vector<int> cells;
+    void use(const std::vector<std::string> &rows) { kit::use_grid(w, rows); }
+    World w;
 };
 
 struct RayCase {
@@ -69,7 +65,7 @@ TEST_F(Grid, RaycastStopsAtTheFirstOpaqueBoundary)
         SCOPED_TRACE(c.what);
         use(c.grid);
         float hx = -1, hy = -1;
-        EXPECT_EQ(raycast(c.x0, c.y0, c.x1, c.y1, &hx, &hy), c.side);
+        EXPECT_EQ(raycast(w, c.x0, c.y0, c.x1, c.y1, &hx, &hy), c.side);
         EXPECT_FLOAT_EQ(hx, c.hx);
         EXPECT_FLOAT_EQ(hy, c.hy);
     }
@@ -79,7 +75,7 @@ TEST_F(Grid, RaycastWithoutDirectionReturnsTheStart)
 {
     use({"....", "...."});
     float hx = -1, hy = -1;
-    EXPECT_EQ(raycast(300, 200, 300, 200, &hx, &hy), 0);
+    EXPECT_EQ(raycast(w, 300, 200, 300, 200, &hx, &hy), 0);
     EXPECT_EQ(hx, 300);
     EXPECT_EQ(hy, 200);
 }
@@ -90,10 +86,10 @@ TEST_F(Grid, RaycastNearlyAlongAnAxisStaysDefined)
     // pass must still win, and no conversion may misbehave (checked under UBSan).
     use({"....", "....", "...."});
     float hx = -1, hy = -1;
-    EXPECT_EQ(raycast(128, 128, 128.001f, 1e6f, &hx, &hy), 1);
+    EXPECT_EQ(raycast(w, 128, 128, 128.001f, 1e6f, &hx, &hy), 1);
     EXPECT_NEAR(hx, 128, 0.01);
     EXPECT_EQ(hy, 768);
-    EXPECT_EQ(raycast(128, 128, 1e30f, 128.0001f, &hx, &hy), 0);
+    EXPECT_EQ(raycast(w, 128, 128, 1e30f, 128.0001f, &hx, &hy), 0);
     EXPECT_EQ(hx, 1024);
     EXPECT_NEAR(hy, 128, 0.01);
 }

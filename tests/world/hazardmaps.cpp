@@ -1,6 +1,5 @@
 // world/hazardmaps: the per-cell maps of blasts, enemies and pick-ups, kept as bombs, walls and objects change.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,15 +17,16 @@ using kit::centre;
 
 namespace {
 
-class Maps : public kit::World {
+class Maps : public kit::WorldTest {
 protected:
     // What cellmarks should hold: the maps' bits and the grid's walls.
-    static std::vector<unsigned char> marks()
+    std::vector<unsigned char> marks() const
     {
-        std::vector<unsigned char> v((size_t)(mapxsize * mapysize));
+        std::vector<unsigned char> v((size_t)(w.mapxsize * w.mapysize));
         for (size_t c = 0; c < v.size(); c++)
-            v[c] = (unsigned char)((vybuchy[c] & MARK_HAZARDS) | (nepritel[c] != 0 ? MARK_TARGET : 0) |
-                                   (bonusy[c] != nullptr ? MARK_PICKUP : 0) | (map[c] != CELL_FLOOR ? MARK_SOLID : 0));
+            v[c] =
+                (unsigned char)((w.vybuchy[c] & MARK_HAZARDS) | (w.nepritel[c] != 0 ? MARK_TARGET : 0) |
+                                (w.bonusy[c] != nullptr ? MARK_PICKUP : 0) | (w.map[c] != CELL_FLOOR ? MARK_SOLID : 0));
         return v;
     }
 };
@@ -64,11 +64,11 @@ TEST_F(Maps, BlastCrossIsClippedToTheGridButNotStoppedByWalls)
         {"Z Z Z Z Z Z Z Z   ", "Z   z Z Z Z Z Z Z ", "Z P Z Z   Z Z Z Z ", "Z   z Z Z Z Z Z Z ", "Z Z Z Z Z Z Z Z Z "});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dosah);
-        bombat(c.x, c.y, c.dosah, TYP_PLAYER, &pl);
-        initmaps();
-        EXPECT_EQ(picture(vybuchy, VYB_BLAST), c.blast);
-        for (int i = 0; i < mapxsize * mapysize; i++)
-            EXPECT_EQ((vybuchy[i] & VYB_BOMB) != 0, i == cell(c.x, c.y));
+        bombat(c.x, c.y, c.dosah, OWNER_PLAYER, &pl);
+        initmaps(w);
+        EXPECT_EQ(picture(w.vybuchy, VYB_BLAST), c.blast);
+        for (int i = 0; i < w.mapxsize * w.mapysize; i++)
+            EXPECT_EQ((w.vybuchy[i] & VYB_BOMB) != 0, i == cell(c.x, c.y));
         removeobj(first(TYP_BOMB));
     }
 }
@@ -106,16 +106,16 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
         Spritelist *n = first(TYP_TUTON);
         ((Tuton *)n->obj)->smer = c.smer;
         n->s->xpos = 0x10000 + c.frac;
-        initmaps();
+        initmaps(w);
         std::vector<std::string> nep(5, std::string(11, '.'));
         if (c.markx >= 0)
             nep[2][c.markx] = '#';
-        EXPECT_EQ(picture(nepritel, NEP_TUTON), nep);
+        EXPECT_EQ(picture(w.nepritel, NEP_TUTON), nep);
         std::string none(11, '.'), ring = "###........";
-        EXPECT_EQ(picture(vybuchy, VYB_TUTON), (std::vector<std::string>{none, none, ".#.........", none, none}));
-        EXPECT_EQ(picture(vybuchy, VYB_TUTON_PATH), (std::vector<std::string>{none, ring, c.track, ring, none}));
-        close_game();
-        free_map();
+        EXPECT_EQ(picture(w.vybuchy, VYB_TUTON), (std::vector<std::string>{none, none, ".#.........", none, none}));
+        EXPECT_EQ(picture(w.vybuchy, VYB_TUTON_PATH), (std::vector<std::string>{none, ring, c.track, ring, none}));
+        close_game(w);
+        free_map(w);
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
 {
     level({"Z Z Z Z Z ", "Z P1    Z ", "Z Z Z Z Z "});
     Spritelist *later = addbonus(1, 1, TYP_BONUS_RANGE);
-    initmaps();
-    EXPECT_EQ(bonusy[cell(1, 1)], later);
+    initmaps(w);
+    EXPECT_EQ(w.bonusy[cell(1, 1)], later);
 
     // The player takes the later one first, the other in the next tick.
     EXPECT_EQ(tick(14), 2);
@@ -138,11 +138,11 @@ TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
 TEST_F(Maps, MuflonsAppearInNoArray)
 {
     level({"Z Z Z Z Z ", "Z P   M Z ", "Z     M Z ", "Z Z Z Z Z "});
-    initmaps();
-    for (int i = 0; i < mapxsize * mapysize; i++) {
-        EXPECT_EQ(vybuchy[i], 0);
-        EXPECT_EQ(nepritel[i], 0);
-        EXPECT_EQ(bonusy[i], nullptr);
+    initmaps(w);
+    for (int i = 0; i < w.mapxsize * w.mapysize; i++) {
+        EXPECT_EQ(w.vybuchy[i], 0);
+        EXPECT_EQ(w.nepritel[i], 0);
+        EXPECT_EQ(w.bonusy[i], nullptr);
     }
 }
 
@@ -150,14 +150,14 @@ TEST_F(Maps, CloseGameGivesBackEveryObjectAndTheArrays)
 {
     level({"Z Z Z Z Z Z ", "Z P1T M z2Z ", "Z   T2    Z ", "Z Z Z Z Z Z "});
     int held = memcnt;
-    bombat(1, 1, 2, TYP_PLAYER, &pl);
-    addbum(centre(2), centre(2));
+    bombat(1, 1, 2, OWNER_PLAYER, &pl);
+    addbum(w, centre(2), centre(2));
     tick(14);
     EXPECT_GT(memcnt, held);
-    close_game();
-    EXPECT_EQ(head->next, head);
-    EXPECT_EQ(head->prev, head);
-    free_map();
+    close_game(w);
+    EXPECT_EQ(w.head->next, w.head);
+    EXPECT_EQ(w.head->prev, w.head);
+    free_map(w);
     // The fixture checks that nothing else is held.
 }
 
@@ -177,9 +177,9 @@ TEST_F(Maps, ABombOffTheGridMarksOnlyWhatLiesOnIt)
     level({"P         ", "          ", "          ", "          ", "          "});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
-        bombat(c.x, c.y, 3, TYP_PLAYER, &pl);
-        initmaps();
-        EXPECT_EQ(picture(vybuchy, VYB_BLAST), c.blast);
+        bombat(c.x, c.y, 3, OWNER_PLAYER, &pl);
+        initmaps(w);
+        EXPECT_EQ(picture(w.vybuchy, VYB_BLAST), c.blast);
         removeobj(first(TYP_BOMB));
     }
 }
@@ -188,17 +188,17 @@ TEST_F(Maps, ABombOffTheGridMarksOnlyWhatLiesOnIt)
 TEST_F(Maps, PickUpsAreMappedOnATallGrid)
 {
     level({"Z Z Z ", "Z  1Z ", "Z   Z ", "Z   Z ", "Z   Z ", "Z P Z ", "Z Z Z "});
-    initmaps();
+    initmaps(w);
     ASSERT_NE(first(TYP_BONUS_BOMB), nullptr);
-    EXPECT_EQ(bonusy[cell(1, 5)], first(TYP_BONUS_BOMB));
+    EXPECT_EQ(w.bonusy[cell(1, 5)], first(TYP_BONUS_BOMB));
 }
 
 TEST_F(Maps, LargeRangesStayInsideTheGrid)
 {
     level({"Z Z Z ", "Z P Z ", "Z Z Z "});
-    bombat(1, 1, 2000000000, TYP_PLAYER, &pl);
-    initmaps();
-    EXPECT_EQ(picture(vybuchy, VYB_BLAST), rows(".#.", "###", 1));
+    bombat(1, 1, 2000000000, OWNER_PLAYER, &pl);
+    initmaps(w);
+    EXPECT_EQ(picture(w.vybuchy, VYB_BLAST), rows(".#.", "###", 1));
 }
 
 // The maps of random worlds, tick after tick: clearing only the cells marked
@@ -210,12 +210,12 @@ TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
     std::mt19937 rng(11);
     for (int world = 0; world < 40; world++) {
         SCOPED_TRACE("world " + std::to_string(world));
-        std::srand((unsigned)world);
-        int w = 3 + (int)(rng() % 22), h = 3 + (int)(rng() % 22);
-        std::vector<std::string> text(h, std::string(2 * w, ' '));
+        rng_seed(w.rng, (unsigned)world);
+        int xs = 3 + (int)(rng() % 22), ys = 3 + (int)(rng() % 22);
+        std::vector<std::string> text(ys, std::string(2 * xs, ' '));
         int muflons = 0;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
+        for (int y = 0; y < ys; y++)
+            for (int x = 0; x < xs; x++) {
                 int r = (int)(rng() % 100);
                 if (r >= 50 && r < 54 && muflons++ >= LEVEL_MAXMUFLONS)
                     r = 99;
@@ -223,48 +223,48 @@ TEST_F(Maps, ClearingTheMarkedCellsGivesTheMapsOfAFullClear)
                 r = (int)(rng() % 100);
                 text[y][2 * x + 1] = r < 6 ? '1' : r < 12 ? '2' : ' ';
             }
-        text[rng() % h][2 * (rng() % w)] = 'P';
+        text[rng() % ys][2 * (rng() % xs)] = 'P';
         level(text);
-        const int n = mapxsize * mapysize;
+        const int n = w.mapxsize * w.mapysize;
         pl.dosah = 1 + (int)(rng() % 10);
         pl.mortal = 0;
         for (int t = 0; t < 300; t++) {
-            initmaps();
-            std::vector<int> v(vybuchy, vybuchy + n), e(nepritel, nepritel + n);
-            std::vector<Spritelist *> b(bonusy, bonusy + n);
-            EXPECT_EQ(nbonus, n - std::count(b.begin(), b.end(), nullptr)) << "tick " << t;
-            EXPECT_EQ(ntuton,
+            initmaps(w);
+            std::vector<int> v(w.vybuchy, w.vybuchy + n), e(w.nepritel, w.nepritel + n);
+            std::vector<Spritelist *> b(w.bonusy, w.bonusy + n);
+            EXPECT_EQ(w.nbonus, n - std::count(b.begin(), b.end(), nullptr)) << "tick " << t;
+            EXPECT_EQ(w.ntuton,
                       std::count_if(v.begin(), v.end(), [](int c) { return (c & (VYB_TUTON | VYB_TUTON_PATH)) != 0; }))
                 << "tick " << t;
-            ASSERT_EQ(std::vector<unsigned char>(cellmarks, cellmarks + n), marks()) << "tick " << t;
-            std::memset(vybuchy, 0, sizeof(int) * n);
-            std::memset(nepritel, 0, sizeof(int) * n);
-            std::memset(bonusy, 0, sizeof(Spritelist *) * n);
-            initmaps();
-            ASSERT_EQ(std::vector<int>(vybuchy, vybuchy + n), v) << "tick " << t;
-            ASSERT_EQ(std::vector<int>(nepritel, nepritel + n), e) << "tick " << t;
-            ASSERT_EQ(std::vector<Spritelist *>(bonusy, bonusy + n), b) << "tick " << t;
+            ASSERT_EQ(std::vector<unsigned char>(w.cellmarks, w.cellmarks + n), marks()) << "tick " << t;
+            std::memset(w.vybuchy, 0, sizeof(int) * n);
+            std::memset(w.nepritel, 0, sizeof(int) * n);
+            std::memset(w.bonusy, 0, sizeof(Spritelist *) * n);
+            initmaps(w);
+            ASSERT_EQ(std::vector<int>(w.vybuchy, w.vybuchy + n), v) << "tick " << t;
+            ASSERT_EQ(std::vector<int>(w.nepritel, w.nepritel + n), e) << "tick " << t;
+            ASSERT_EQ(std::vector<Spritelist *>(w.bonusy, w.bonusy + n), b) << "tick " << t;
             // Now and then the player jumps to another cell (and its pick-up)
             // or lays a bomb.
             if (rng() % 8 == 0) {
                 int c = (int)(rng() % n);
-                if (map[c] == CELL_FLOOR) {
-                    pl.xp = centre(c % mapxsize);
-                    pl.yp = centre(c / mapxsize);
+                if (w.map[c] == CELL_FLOOR) {
+                    pl.xp = centre(c % w.mapxsize);
+                    pl.yp = centre(c / w.mapxsize);
                 }
             }
             tick(rng() % 20 == 0 ? 400 : 1 + (int)(rng() % 40), rng() % 30 == 0);
-            EXPECT_EQ(nbonus, n - std::count(bonusy, bonusy + n, nullptr)) << "after tick " << t;
-            ASSERT_EQ(std::vector<unsigned char>(cellmarks, cellmarks + n), marks()) << "after tick " << t;
+            EXPECT_EQ(w.nbonus, n - std::count(w.bonusy, w.bonusy + n, nullptr)) << "after tick " << t;
+            ASSERT_EQ(std::vector<unsigned char>(w.cellmarks, w.cellmarks + n), marks()) << "after tick " << t;
         }
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
 // The benchmarks build worlds past the loader's limits with the kit: within
 // them, random levels come out of it as the loader makes them, grids, start
-// cell, objects in their order, records and the draws of rand().
+// cell, objects in their order, records and the world's draws.
 TEST_F(Maps, TheKitBuildsALevelAsTheLoaderLoadsIt)
 {
     struct Snapshot {
@@ -272,16 +272,16 @@ TEST_F(Maps, TheKitBuildsALevelAsTheLoaderLoadsIt)
         int w, h, x, y, draw;
         bool operator==(const Snapshot &) const = default;
     };
-    auto snapshot = [] {
-        Snapshot s{std::vector<int>(map, map + mapxsize * mapysize),
-                   std::vector<int>(map0, map0 + mapxsize * mapysize),
+    auto snapshot = [this] {
+        Snapshot s{std::vector<int>(w.map, w.map + w.mapxsize * w.mapysize),
+                   std::vector<int>(w.map0, w.map0 + w.mapxsize * w.mapysize),
                    {},
-                   mapxsize,
-                   mapysize,
-                   plx,
-                   ply,
-                   std::rand()};
-        for (Spritelist *n = head->next; n != head; n = n->next) {
+                   w.mapxsize,
+                   w.mapysize,
+                   w.plx,
+                   w.ply,
+                   rng_rand(w.rng)};
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
             s.objects.insert(s.objects.end(), {n->typ, n->draw, n->s->xpos, n->s->ypos, n->s->zpos});
             s.objects.push_back(n->s->g == &tut[0] ? 1 : n->s->g == &muf[0] ? 2 : n->s->g == &bonus1 ? 3 : 4);
             const int *r = (const int *)n->obj;
@@ -293,71 +293,71 @@ TEST_F(Maps, TheKitBuildsALevelAsTheLoaderLoadsIt)
     const char letters[] = "  ZzTMxP", digits[] = " 12 9";
     for (int k = 0; k < 200; k++) {
         SCOPED_TRACE("level " + std::to_string(k));
-        int w = 1 + (int)(rng() % 36), h = 1 + (int)(rng() % 36), muflons = 0;
+        int xs = 1 + (int)(rng() % 36), ys = 1 + (int)(rng() % 36), muflons = 0;
         std::string text;
-        for (int y = 0; y < h; y++) {
-            for (int x = 0; x < w; x++) {
+        for (int y = 0; y < ys; y++) {
+            for (int x = 0; x < xs; x++) {
                 char letter = letters[rng() % 7];
                 if (letter == 'M' && ++muflons > LEVEL_MAXMUFLONS)
                     letter = ' ';
                 text += letter;
                 text += digits[rng() % 5];
             }
-            text += y + 1 < h ? "\n" : "";
+            text += y + 1 < ys ? "\n" : "";
         }
-        int start = (int)(rng() % (unsigned)(w * h));
-        text[(size_t)((start / w) * (2 * w + 1) + 2 * (start % w))] = 'P';
+        int start = (int)(rng() % (unsigned)(xs * ys));
+        text[(size_t)((start / xs) * (2 * xs + 1) + 2 * (start % xs))] = 'P';
         ASSERT_TRUE(kit::write_file("lvl", text));
-        std::srand((unsigned)k);
-        ASSERT_EQ(load_map("lvl", 1), 1);
+        rng_seed(w.rng, (unsigned)k);
+        ASSERT_EQ(load_map(w, "lvl", 1), 1);
         Snapshot loaded = snapshot();
-        close_game();
-        std::srand((unsigned)k);
-        ASSERT_TRUE(kit::build_level(text));
+        close_game(w);
+        rng_seed(w.rng, (unsigned)k);
+        ASSERT_TRUE(kit::build_level(w, text));
         EXPECT_TRUE(snapshot() == loaded);
-        close_game();
-        free_map();
+        close_game(w);
+        free_map(w);
     }
 }
 
 // The tick and the muflons read cellmarks where the plain way reads the maps
 // and the grid. Random worlds, crowded with muflons (built past the loader's
 // limit) so that they meet, played both ways tick after tick with the same
-// draws: every object, the grid, the player, the events and the draws of
-// rand() stay the same.
+// draws: every object, the grid, the player, the events and the world's
+// draws stay the same.
 TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
 {
     struct Run {
         std::vector<long long> state;  // one tick after another
-        int draw;                      // rand() after the last
+        int draw;                      // the world's draw after the last
     };
     auto play = [&](const std::string &text, int seed, int fast) {
-        plainmaps = fast ? 0 : 1;
-        std::srand((unsigned)seed);
-        EXPECT_TRUE(kit::build_level(text));
-        init_game();
-        pl = Player{centre(plx), centre(ply), 128 << 16, 0, 5, 1, 1, 0, 0, 128, 0};
+        w.plainmaps = fast ? 0 : 1;
+        rng_seed(w.rng, (unsigned)seed);
+        EXPECT_TRUE(kit::build_level(w, text));
+        init_game(w);
+        pl = Player{centre(w.plx), centre(w.ply), 128 << 16, 0, 5, 1, 1, 0, 0, 128, 0};
         std::mt19937 rng((unsigned)seed);
         pl.dosah = 1 + (int)(rng() % 8);
         Run run{{}, 0};
         auto put = [&](long long v) { run.state.push_back(v); };
         for (int t = 0; t < 500; t++) {
             if (rng() % 16 == 0) {
-                int c = (int)(rng() % (unsigned)(mapxsize * mapysize));
-                if (map[c] == CELL_FLOOR) {
-                    pl.xp = centre(c % mapxsize);
-                    pl.yp = centre(c / mapxsize);
+                int c = (int)(rng() % (unsigned)(w.mapxsize * w.mapysize));
+                if (w.map[c] == CELL_FLOOR) {
+                    pl.xp = centre(c % w.mapxsize);
+                    pl.yp = centre(c / w.mapxsize);
                 }
             }
-            clear_events();
+            clear_events(w);
             put(tick(rng() % 25 == 0 ? 300 : 1 + (int)(rng() % 40), rng() % 12 == 0));
             put(clear);
             for (int v : {pl.xp, pl.yp, pl.bomb, pl.dosah})
                 put(v);
-            for (int i = 0; i < nevents; i++)
-                for (int v : {events[i].kind, events[i].x, events[i].y})
+            for (int i = 0; i < w.nevents; i++)
+                for (int v : {w.events[i].kind, w.events[i].x, w.events[i].y})
                     put(v);
-            for (Spritelist *n = head->next; n != head; n = n->next) {
+            for (Spritelist *n = w.head->next; n != w.head; n = n->next) {
                 for (int v : {n->typ, n->draw, n->s->xpos, n->s->ypos, n->s->zpos})
                     put(v);
                 put((long long)(n->s->g - &tut[0]));
@@ -370,12 +370,12 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
                     run.state.insert(run.state.end(), r, r + objsize(n->typ) / 4);
                 }
             }
-            run.state.insert(run.state.end(), map, map + mapxsize * mapysize);
+            run.state.insert(run.state.end(), w.map, w.map + w.mapxsize * w.mapysize);
         }
-        run.draw = std::rand();
-        close_game();
-        free_map();
-        plainmaps = 0;
+        run.draw = rng_rand(w.rng);
+        close_game(w);
+        free_map(w);
+        w.plainmaps = 0;
         return run;
     };
     std::mt19937 rng(23);
@@ -384,16 +384,16 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
         // Every other world a maze with loops and breakable walls (every
         // fourth with breakable walls on its edge too), the others rooms with
         // a few walls and no wall around them.
-        int w = 5 + (int)(rng() % 36), h = 5 + (int)(rng() % 36);
+        int xs = 5 + (int)(rng() % 36), ys = 5 + (int)(rng() % 36);
         kit::MazeRandom draws{(unsigned)rng(), 8, ~0u};
-        std::vector<int> cells = kit::maze(w, h, draws, 10, [](int, int r) -> int {
+        std::vector<int> cells = kit::maze(xs, ys, draws, 10, [](int, int r) -> int {
             return r < 3 ? CELL_FLOOR : r < 6 ? CELL_BREAKABLE : CELL_WALL;
         });
         std::string text;
-        for (int y = 0; y < h; y++) {
-            for (int x = 0; x < w; x++) {
-                int r = (int)(rng() % 100), v = cells[(size_t)(x + y * w)];
-                bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+        for (int y = 0; y < ys; y++) {
+            for (int x = 0; x < xs; x++) {
+                int r = (int)(rng() % 100), v = cells[(size_t)(x + y * xs)];
+                bool edge = x == 0 || y == 0 || x == xs - 1 || y == ys - 1;
                 if (world % 2 == 1)
                     v = r < 6 ? CELL_WALL : r < 16 ? CELL_BREAKABLE : CELL_FLOOR;
                 else if (world % 4 == 2 && edge && r < 40)
@@ -406,10 +406,10 @@ TEST_F(Maps, TheFastWayPlaysAsThePlainWay)
                 r = (int)(rng() % 100);
                 text += r < 10 ? '1' : r < 20 ? '2' : ' ';
             }
-            text += y + 1 < h ? "\n" : "";
+            text += y + 1 < ys ? "\n" : "";
         }
-        int start = (int)(rng() % (unsigned)(w * h));
-        text[(size_t)((start / w) * (2 * w + 1) + 2 * (start % w))] = 'P';
+        int start = (int)(rng() % (unsigned)(xs * ys));
+        text[(size_t)((start / xs) * (2 * xs + 1) + 2 * (start % xs))] = 'P';
         Run fast = play(text, world, 1), plain = play(text, world, 0);
         ASSERT_EQ(fast.state.size(), plain.state.size());
         auto at = std::mismatch(fast.state.begin(), fast.state.end(), plain.state.begin());
@@ -427,22 +427,22 @@ TEST_F(Maps, AWallBrokenInTheTickOpensTheWayForTheMuflonsAfterTheBomb)
 {
     for (int fast : {1, 0}) {
         SCOPED_TRACE(fast ? "fast" : "plain");
-        plainmaps = fast ? 0 : 1;
+        w.plainmaps = fast ? 0 : 1;
         level({"Z Z Z Z Z Z Z Z Z ", "Z M     z       Z ", "Z Z     z      2Z ", "Z P Z Z Z Z Z Z Z ",
                "Z Z Z Z Z Z Z Z Z "});
-        bombat(6, 3, 1, TYP_PLAYER, &pl, 1);
+        bombat(6, 3, 1, OWNER_PLAYER, &pl, 1);
         pl.dosah = 3;
         Spritelist *a = first(TYP_MUFLON);
         Muflon *m = (Muflon *)mymalloc(sizeof(Muflon));
         *m = *(const Muflon *)a->obj;
         m->pzx = 2;
-        Spritelist *b = addspr(head, newsprite(centre(2), centre(3), 0, &muf[0]), TYP_MUFLON, m);
+        Spritelist *b = addspr(w.head, newsprite(centre(2), centre(3), 0, &muf[0]), TYP_MUFLON, m);
         tick(14);
-        EXPECT_EQ(getmap(4, 3), CELL_FLOOR) << "the blast broke the wall";
+        EXPECT_EQ(getmap(w, 4, 3), CELL_FLOOR) << "the blast broke the wall";
         EXPECT_EQ(((Muflon *)a->obj)->stav, STAV_IDLE);
         EXPECT_EQ(((Muflon *)b->obj)->stav, STAV_BONUS);
-        close_game();
-        free_map();
-        plainmaps = 0;
+        close_game(w);
+        free_map(w);
+        w.plainmaps = 0;
     }
 }

@@ -1,7 +1,6 @@
 // world/map: a level file loaded into the grid and its objects, failed loads, and the grid's edges.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,10 +8,12 @@
 
 #include "assets/pictures.h"
 #include "base/myalloc.h"
+#include "base/rng.h"
 #include "kit/files.h"
 #include "kit/heap.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 using kit::TempDir;
@@ -22,34 +23,29 @@ namespace {
 
 class MapFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        base = memcnt;
-        newhead(&head);
-    }
     void TearDown() override
     {
-        free_map();
-        while (head->next != head)
-            removeobj(head->next);
-        freehead(head);
-        head = nullptr;
-        EXPECT_EQ(memcnt, base);
+        free_map(w);
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        EXPECT_EQ(memcnt, base + heldbytes);
     }
     int load(const std::string &bytes, int flag = 1)
     {
         write_file("lvl", bytes);
-        return load_map("lvl", flag);
+        return load_map(w, "lvl", flag);
     }
     std::vector<Spritelist *> objects()
     {
         std::vector<Spritelist *> v;
-        for (Spritelist *n = head->next; n != head; n = n->next)
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next)
             v.push_back(n);
         return v;
     }
     TempDir dir;
-    int base = 0;
+    long long base = memcnt;              // the heap before the world was made
+    World w;                              // the world levels are loaded into
+    long long heldbytes = memcnt - base;  // what an empty world holds
 };
 
 }  // namespace
@@ -57,14 +53,14 @@ protected:
 TEST_F(MapFile, ThreeRowsOfFourCells)
 {
     ASSERT_EQ(load("Z Z Z Z \n  P     \nZ Z z Z "), 1);
-    EXPECT_EQ(mapxsize, 4);
-    EXPECT_EQ(mapysize, 3);
+    EXPECT_EQ(w.mapxsize, 4);
+    EXPECT_EQ(w.mapysize, 3);
     // The first line is the top row.
-    EXPECT_EQ(plx, 1);
-    EXPECT_EQ(ply, 1);
-    EXPECT_EQ(getmap(0, 2), CELL_WALL);
-    EXPECT_EQ(getmap(2, 0), CELL_BREAKABLE);
-    EXPECT_EQ(getmap(1, 1), CELL_FLOOR);
+    EXPECT_EQ(w.plx, 1);
+    EXPECT_EQ(w.ply, 1);
+    EXPECT_EQ(getmap(w, 0, 2), CELL_WALL);
+    EXPECT_EQ(getmap(w, 2, 0), CELL_BREAKABLE);
+    EXPECT_EQ(getmap(w, 1, 1), CELL_FLOOR);
 }
 
 TEST_F(MapFile, RowEndsAndWidths)
@@ -90,11 +86,11 @@ TEST_F(MapFile, RowEndsAndWidths)
         int before = memcnt;
         EXPECT_EQ(load(c.bytes), c.ok) << c.name;
         if (c.ok) {
-            EXPECT_EQ(mapxsize, c.xs) << c.name;
-            EXPECT_EQ(mapysize, c.ys) << c.name;
-            free_map();
+            EXPECT_EQ(w.mapxsize, c.xs) << c.name;
+            EXPECT_EQ(w.mapysize, c.ys) << c.name;
+            free_map(w);
         }
-        EXPECT_EQ(map, nullptr) << c.name;
+        EXPECT_EQ(w.map, nullptr) << c.name;
         EXPECT_EQ(memcnt, before) << c.name;
     }
 }
@@ -102,15 +98,16 @@ TEST_F(MapFile, RowEndsAndWidths)
 TEST_F(MapFile, StartCellInTheFirstCellOfTheLastLineIsOrigin)
 {
     ASSERT_EQ(load("Z Z \nP   "), 1);
-    EXPECT_EQ(plx, 0);
-    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(w.plx, 0);
+    EXPECT_EQ(w.ply, 0);
 }
 
 TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
 {
-    srand(1);
-    int r1 = rand() % 4, r2 = rand() % 4;
-    srand(1);
+    Rng drawn;
+    rng_seed(drawn, 1);
+    int r1 = rng_rand(drawn) % 4, r2 = rng_rand(drawn) % 4;
+    rng_seed(w.rng, 1);
     // Row 1 (top line): tuton with a range pick-up, muflon. Row 0: start with a
     // bomb pick-up, tuton, breakable wall hiding a range pick-up.
     ASSERT_EQ(load("T2M   \nP1T z2"), 1);
@@ -146,7 +143,7 @@ TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
     EXPECT_EQ(m->stav, 1);
     EXPECT_EQ(m->refresh, 200);
     EXPECT_EQ(v[3]->s->g, &bonus1);
-    EXPECT_EQ(getmap(2, 0), CELL_BREAKABLE);
+    EXPECT_EQ(getmap(w, 2, 0), CELL_BREAKABLE);
     EXPECT_EQ(v[5]->s->xpos, 0x28000);
 }
 
@@ -154,7 +151,7 @@ TEST_F(MapFile, ObjectsInReadingOrderWithTheirRecords)
 TEST_F(MapFile, NewRecordsHaveEveryFieldSet)
 {
     kit::dirty_heap({sizeof(Spritelist), sizeof(Sprite), sizeof(Tuton), sizeof(Muflon)});
-    srand(1);
+    rng_seed(w.rng, 1);
     ASSERT_EQ(load("T M  1\nP     "), 1);
     std::vector<Spritelist *> v = objects();
     ASSERT_EQ(v.size(), 3u);
@@ -180,16 +177,16 @@ TEST_F(MapFile, GridOnlyLoadCreatesNothing)
 {
     ASSERT_EQ(load("T2M   \nP1T z2", 0), 1);
     EXPECT_TRUE(objects().empty());
-    EXPECT_EQ(getmap(0, 1), CELL_FLOOR);
+    EXPECT_EQ(getmap(w, 0, 1), CELL_FLOOR);
 }
 
 TEST_F(MapFile, FailedLoadTakesBackItsObjectsAndKeepsEarlierOnes)
 {
-    addbum(0x8000, 0x8000);  // an object from before the call
+    addbum(w, 0x8000, 0x8000);  // an object from before the call
     int before = memcnt;
     EXPECT_EQ(load("T1M2\nP1P "), 0);
     EXPECT_EQ(objects().size(), 1u);
-    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(w.map, nullptr);
     EXPECT_EQ(memcnt, before);
     EXPECT_EQ(load("T1M2\nT1M2"), 0);  // no start cell
     EXPECT_EQ(objects().size(), 1u);
@@ -207,14 +204,14 @@ TEST_F(MapFile, OutsideTheGridIsSolidAndUnwritable)
         int x, y;
     } outside[] = {{-1, 0}, {2, 0}, {0, 2}, {0, -1}, {-1, 1}, {2, 1}, {1, 2}, {1, -1}, {-100000, 5}};
     for (auto o : outside) {
-        EXPECT_EQ(getmap(o.x, o.y), 1);
-        ormap(cells, o.x, o.y, 7);
+        EXPECT_EQ(getmap(w, o.x, o.y), 1);
+        ormap(w, cells, o.x, o.y, 7);
     }
     for (int i = 0; i < 12; i++)
         EXPECT_EQ(guarded[i], 0) << "cell " << i - 4;
-    ormap(cells, 1, 1, 4);
-    ormap(cells, 0, 0, 1);
-    ormap(cells, 0, 0, 2);
+    ormap(w, cells, 1, 1, 4);
+    ormap(w, cells, 0, 0, 1);
+    ormap(w, cells, 0, 0, 2);
     EXPECT_EQ(cells[3], 4);
     EXPECT_EQ(cells[0], 3) << "ormap adds bits";
 }
@@ -224,7 +221,7 @@ TEST_F(MapFile, PrintmapShowsWallsAndValues)
     ASSERT_EQ(load("Z z \nP   "), 1);
     int cells[4] = {3, 0, 5, 9};
     testing::internal::CaptureStdout();
-    printmap(cells);
+    printmap(w, cells);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Z5 z\n 3 0\n");
 }
 
@@ -240,24 +237,24 @@ TEST_F(MapFile, EveryLoadClosesItsFile)
     int before = open_files();
     for (const char *bytes : {"P   \n    ", "Z Z \nZ Z ", "P P ", "Z Z \nZ ", "\nP ", "P T M 1 2 "}) {
         load(bytes);
-        while (head->next != head)
-            removeobj(head->next);
-        free_map();
+        while (w.head->next != w.head)
+            removeobj(w.head->next);
+        free_map(w);
         EXPECT_EQ(open_files(), before) << bytes;
     }
 }
 
 TEST_F(MapFile, MissingFileFails)
 {
-    EXPECT_EQ(load_map("no-such-level", 1), 0);
-    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(load_map(w, "no-such-level", 1), 0);
+    EXPECT_EQ(w.map, nullptr);
     // After a level, too: no grid is left, so every cell is wall.
     ASSERT_EQ(load("P   \n    "), 1);
-    free_map();
-    EXPECT_EQ(load_map("no-such-level", 1), 0);
-    EXPECT_EQ(map, nullptr);
-    EXPECT_EQ(mapxsize, 0);
-    EXPECT_EQ(mapysize, 0);
-    EXPECT_EQ(getmap(0, 0), CELL_WALL);
-    EXPECT_EQ(plx, -1) << "no start cell read";
+    free_map(w);
+    EXPECT_EQ(load_map(w, "no-such-level", 1), 0);
+    EXPECT_EQ(w.map, nullptr);
+    EXPECT_EQ(w.mapxsize, 0);
+    EXPECT_EQ(w.mapysize, 0);
+    EXPECT_EQ(getmap(w, 0, 0), CELL_WALL);
+    EXPECT_EQ(w.plx, -1) << "no start cell read";
 }

@@ -7,6 +7,7 @@
 #include "frontend/play.h"
 #include "platform/ints.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 
@@ -107,10 +108,10 @@ TEST(ObjectList, FreeobjGivesBackEachRecordSizeAndNothingForPickups)
 
 TEST(ObjectList, AddbumMakesAFlameAtThePositionAtHeight64)
 {
-    newhead(&head);
-    addbum(0x18000, 0x28000);
-    Spritelist *n = head->next;
-    ASSERT_NE(n, head);
+    World w;
+    addbum(w, 0x18000, 0x28000);
+    Spritelist *n = w.head->next;
+    ASSERT_NE(n, w.head);
     EXPECT_EQ(n->typ, TYP_EXPLOSION);
     EXPECT_EQ(n->s->xpos, 0x18000);
     EXPECT_EQ(n->s->ypos, 0x28000);
@@ -119,8 +120,6 @@ TEST(ObjectList, AddbumMakesAFlameAtThePositionAtHeight64)
     EXPECT_EQ(v->anit, 50);
     EXPECT_EQ(v->ani, 0);
     removeobj(n);
-    freehead(head);
-    head = nullptr;
 }
 
 TEST(ElapsedTime, DeltatimeMeasuresSinceTheLastReading)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/rng.h"
 #include "base/units.h"
 #include "frontend/demo.h"
 #include "frontend/play.h"
@@ -81,7 +82,14 @@ struct BombSeen {
     int reach;  // the owner's range: flames reach - 1 cells out
 };
 
-int tracing = 0;  // bot_trace
+int tracing = 0;                // bot_trace
+const World *looked = nullptr;  // the world of this look: bot_look's
+
+const Player &me(void)  // the player the bot plays
+{
+    return p1(*looked);
+}
+
 int W, H;
 std::vector<std::vector<Span>> danger;  // per cell
 std::vector<double> brokenat;           // per cell: when a blast breaks the wall there (1e18 never)
@@ -97,7 +105,7 @@ int cellat(double x, double y)
 
 bool open(int cx, int cy)
 {
-    return getmap(cx, cy) == CELL_FLOOR;
+    return getmap(*looked, cx, cy) == CELL_FLOOR;
 }
 
 // A guessed tuton moved on by dist cells. It walks on, and at the centre of a
@@ -195,7 +203,7 @@ void blastcells(int cell, int reach, double t, std::vector<int> *cells, std::vec
     for (int a = 0; a < 4; a++) {
         for (int k = 1; k < reach; k++) {
             int cx = bx + DIR_DX[a] * k, cy = by + DIR_DY[a] * k;
-            int v = getmap(cx, cy);
+            int v = getmap(*looked, cx, cy);
             if (v == CELL_WALL)
                 break;
             int c = cx + cy * W;
@@ -221,15 +229,15 @@ void addblast(const BombSeen &b)
 
 void see(void)
 {
-    W = mapxsize;
-    H = mapysize;
+    W = looked->mapxsize;
+    H = looked->mapysize;
     size_t n = (size_t)W * H;
     danger.assign(n, {});
     brokenat.assign(n, 1e18);
     foes.clear();
     bombs.clear();
     pickups.clear();
-    for (Spritelist *node = head->next; node != head; node = node->next) {
+    for (Spritelist *node = looked->head->next; node != looked->head; node = node->next) {
         double x = node->s->xpos / (double)CELL, y = node->s->ypos / (double)CELL;
         int c = cellat(x, y);
         if (c < 0)
@@ -237,7 +245,7 @@ void see(void)
         switch (node->typ) {
         case TYP_BOMB: {
             const Bomba *b = (const Bomba *)node->obj;
-            int reach = b->polobj == TYP_PLAYER ? ((const Player *)b->pol)->dosah : ((const Muflon *)b->pol)->dosah;
+            int reach = b->polobj == OWNER_PLAYER ? ((const Player *)b->pol)->dosah : ((const Muflon *)b->pol)->dosah;
             bombs.push_back({c, (double)b->timer, reach});
             break;
         }
@@ -441,13 +449,13 @@ double tutonhit(const std::vector<int> &cells, double t)
 bool muflonhit(const Foe &f, int cell, int reach, double t0 = 0)
 {
     const Muflon *m = nullptr;
-    for (Spritelist *node = head->next; node != head; node = node->next)
+    for (Spritelist *node = looked->head->next; node != looked->head; node = node->next)
         if (node->typ == TYP_MUFLON && cellat(node->s->xpos / (double)CELL, node->s->ypos / (double)CELL) == f.cell)
             m = (const Muflon *)node->obj;
     if (m == nullptr)
         return false;
     size_t n = (size_t)W * H;
-    std::vector<int> marks(vybuchy, vybuchy + n);
+    std::vector<int> marks(looked->vybuchy, looked->vybuchy + n);
     int bx = cell % W, by = cell / W;
     for (int i = bx - reach + 1; i <= bx + reach - 1; i++)
         if (i >= 0 && i < W)
@@ -472,7 +480,7 @@ bool muflonhit(const Foe &f, int cell, int reach, double t0 = 0)
         int cx = c % W;
         const int nb[4] = {cx + 1 < W ? c + 1 : -1, cx > 0 ? c - 1 : -1, c + W < (int)n ? c + W : -1, c - W};
         for (int e : nb)
-            if (e >= 0 && from[(size_t)e] < 0 && map[e] == CELL_FLOOR && (marks[(size_t)e] & stop) == 0) {
+            if (e >= 0 && from[(size_t)e] < 0 && looked->map[e] == CELL_FLOOR && (marks[(size_t)e] & stop) == 0) {
                 from[(size_t)e] = c;
                 q.push_back(e);
             }
@@ -534,7 +542,7 @@ int neededwall(int start, int *standat)
         int cx = c % W, cy = c / W;
         for (int e = 0; e < 4; e++) {
             int nx = cx + DIR_DX[e], ny = cy + DIR_DY[e];
-            int v = getmap(nx, ny);
+            int v = getmap(*looked, nx, ny);
             if (v == CELL_WALL)
                 continue;
             int m = nx + ny * W;
@@ -554,7 +562,7 @@ int neededwall(int start, int *standat)
     p.push_back(start);
     std::reverse(p.begin(), p.end());
     for (size_t i = 1; i < p.size(); i++)
-        if (map[p[i]] == CELL_BREAKABLE) {
+        if (looked->map[p[i]] == CELL_BREAKABLE) {
             *standat = p[i - 1];
             return p[i];
         }
@@ -566,14 +574,14 @@ int neededwall(int start, int *standat)
 bool worth(int c, double t, int wall)
 {
     std::vector<int> cells, walls;
-    blastcells(c, p1.dosah, t + FUSE, &cells, &walls);
+    blastcells(c, me().dosah, t + FUSE, &cells, &walls);
     if (wall >= 0 && std::find(walls.begin(), walls.end(), wall) != walls.end())
         return true;
     if (tutonhit(cells, t + FUSE) >= 0.5)
         return true;
     if (t == 0)
         for (const Foe &f : foes)
-            if (f.typ == TYP_MUFLON && muflonhit(f, c, p1.dosah))
+            if (f.typ == TYP_MUFLON && muflonhit(f, c, me().dosah))
                 return true;
     return false;
 }
@@ -583,7 +591,7 @@ bool canflee(int c)
 {
     std::vector<std::vector<Span>> kept = danger;
     std::vector<double> keptbroken = brokenat;
-    addblast({c, PASS + FUSE, p1.dosah});
+    addblast({c, PASS + FUSE, me().dosah});
     std::vector<int> path;
     double when = 0;
     bool ok = escape(c, &path, &when) && when < FUSE - 700;
@@ -645,7 +653,7 @@ int steer(double pos, int u, double target)
 // Walks the path (path[0] the bot's cell): the lane of the first leg, and its end.
 void follow(const std::vector<int> &path)
 {
-    double x = p1.xp / (double)CELL, y = p1.yp / (double)CELL;
+    double x = me().xp / (double)CELL, y = me().yp / (double)CELL;
     int c0 = path[0];
     double tx = c0 % W + 0.5, ty = c0 / W + 0.5;
     double lanex = tx, laney = ty;
@@ -667,7 +675,7 @@ void follow(const std::vector<int> &path)
             ty = y;
     }
     // The body's axes against the grid's: forward is x for a heading near 0.
-    int q = (int)std::lround(p1.alfa / (double)(FULL_TURN / 4)) % 4;
+    int q = (int)std::lround(me().alfa / (double)(FULL_TURN / 4)) % 4;
     // World x and y as forward (f) or strafe (s), with their signs.
     int xs = q == 0 ? 1 : q == 2 ? -1 : q == 1 ? -1 : 1;
     int ys = q == 0 ? 1 : q == 2 ? -1 : q == 1 ? 1 : -1;
@@ -696,7 +704,7 @@ void aftermath(void)
         keys.spin += 2;
     if (keys.held[KEY_RIGHT])
         keys.spin -= 2;
-    if (p1.ponem == 0) {
+    if (me().ponem == 0) {
         if (keys.held[KEY_UP])
             keys.fwd += 2;
         if (keys.held[KEY_DOWN])
@@ -733,9 +741,9 @@ std::vector<int> steps(const std::vector<int> &from)
 // Where the next walk takes the bot.
 int nextcell(void)
 {
-    double a = p1.alfa * ANGLE_PI * ANGLE_RAD;
-    double x = p1.xp + std::cos(a) * PASS * 20 * keys.fwd + std::cos(a + QUARTER_TURN) * PASS * 20 * keys.strafe;
-    double y = p1.yp + std::sin(a) * PASS * 20 * keys.fwd + std::sin(a + QUARTER_TURN) * PASS * 20 * keys.strafe;
+    double a = me().alfa * ANGLE_PI * ANGLE_RAD;
+    double x = me().xp + std::cos(a) * PASS * 20 * keys.fwd + std::cos(a + QUARTER_TURN) * PASS * 20 * keys.strafe;
+    double y = me().yp + std::sin(a) * PASS * 20 * keys.fwd + std::sin(a + QUARTER_TURN) * PASS * 20 * keys.strafe;
     return cellat(x / CELL, y / CELL);
 }
 
@@ -747,7 +755,7 @@ void trace(const char *what, int goal)
     if (!tracing)
         return;
     std::fprintf(stderr, "%7lld %-7s at %.2f,%.2f v %d,%d bombs %d goal %d,%d foes", script::now(), what,
-                 p1.xp / 65536.0, p1.yp / 65536.0, keys.fwd, keys.strafe, p1.bomb, goal < 0 ? -1 : goal % W,
+                 me().xp / 65536.0, me().yp / 65536.0, keys.fwd, keys.strafe, me().bomb, goal < 0 ? -1 : goal % W,
                  goal < 0 ? -1 : goal / W);
     for (const Foe &f : foes)
         std::fprintf(stderr, " %c%.2f,%.2f", f.typ == TYP_TUTON ? 'T' : 'M', f.x, f.y);
@@ -758,7 +766,7 @@ void trace(const char *what, int goal)
         for (int y = H - 1; y >= 0; y--) {
             for (int x = 0; x < W; x++) {
                 int c = x + y * W;
-                char ch = map[c] == CELL_WALL ? '#' : map[c] == CELL_BREAKABLE ? '+' : '.';
+                char ch = looked->map[c] == CELL_WALL ? '#' : looked->map[c] == CELL_BREAKABLE ? '+' : '.';
                 if (!danger[(size_t)c].empty())
                     ch = ',';
                 for (int pc : pickups)
@@ -770,7 +778,7 @@ void trace(const char *what, int goal)
                 for (const Foe &f : foes)
                     if (f.cell == c)
                         ch = f.typ == TYP_TUTON ? 'T' : 'M';
-                if (c == cellat(p1.xp / 65536.0, p1.yp / 65536.0))
+                if (c == cellat(me().xp / 65536.0, me().yp / 65536.0))
                     ch = '@';
                 if (c == goal)
                     ch = '*';
@@ -784,7 +792,7 @@ void trace(const char *what, int goal)
 void decide(void)
 {
     see();
-    double x = p1.xp / (double)CELL, y = p1.yp / (double)CELL;
+    double x = me().xp / (double)CELL, y = me().yp / (double)CELL;
     int c0 = cellat(x, y);
     if (c0 < 0)
         return;
@@ -807,7 +815,7 @@ void decide(void)
     }
     int standat = -1;
     int wall = neededwall(c0, &standat);
-    if (p1.bomb > 0 && nextcell() == c0 && worth(c0, 0, standat == c0 ? wall : -1) && canflee(c0)) {
+    if (me().bomb > 0 && nextcell() == c0 && worth(c0, 0, standat == c0 ? wall : -1) && canflee(c0)) {
         tap(KEY_ENTER);
         run.bombs++;
         trace("lay", c0);
@@ -838,22 +846,22 @@ void decide(void)
         // A cell to lay a bomb in needs to be safe only while the bomb is laid:
         // whether the bot can run from it is weighed once it is there. A
         // muflon moves too fast to be waited for far off.
-        if (p1.bomb > 0 && c != c0 && clear(c, t - STEP * 0.6, t + 800)) {
+        if (me().bomb > 0 && c != c0 && clear(c, t - STEP * 0.6, t + 800)) {
             std::vector<int> cells;
-            blastcells(c, p1.dosah, t + FUSE, &cells, nullptr);
+            blastcells(c, me().dosah, t + FUSE, &cells, nullptr);
             if (tutonhit(cells, t + FUSE) >= 0.5)
                 s = t;
             if (t <= 1200)
                 for (const Foe &f : foes)
-                    if (f.typ == TYP_MUFLON && muflonhit(f, c, p1.dosah, t))
+                    if (f.typ == TYP_MUFLON && muflonhit(f, c, me().dosah, t))
                         s = std::min(s, t + 300);
         }
         if (haven(c, t)) {
             if (pick[(size_t)c])
                 s = std::min(s, t + 1500);
-            if (c == standat && c != c0 && p1.bomb > 0)
+            if (c == standat && c != c0 && me().bomb > 0)
                 s = std::min(s, t + 2500);
-            if (foedist[(size_t)c] == 3 && p1.bomb > 0)
+            if (foedist[(size_t)c] == 3 && me().bomb > 0)
                 s = std::min(s, t + 6000);
         }
         if (c == kept)
@@ -903,8 +911,9 @@ void leave(int key)
 
 }  // namespace
 
-void bot_look(void)
+void bot_look(const World &w)
 {
+    looked = &w;
     if (vbuf == nullptr) {
         ended = true;  // not in play: a fade between two
         return;
@@ -912,14 +921,14 @@ void bot_look(void)
     if (ended)
         begin();
     long long now = script::now() - started;
-    if (p1.vict != 0) {
+    if (me().vict != 0) {
         run.clearms = now;
         run.cleared = true;
         leave(KEY_ENTER);
         return;
     }
-    if (p1.ponem != 0 || (limitms > 0 && now >= limitms)) {
-        run.died = p1.ponem != 0;
+    if (me().ponem != 0 || (limitms > 0 && now >= limitms)) {
+        run.died = me().ponem != 0;
         leave(KEY_ESC);
         return;
     }
@@ -954,32 +963,36 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         BotRun bad;
         return bad;
     }
-    std::srand(seed);
-    release_game();
-    actlevel = level;
-    demo_level(level);
+    // The play's world; static, for the functions the script calls.
+    static World *w;
+    World game;
+    w = &game;
+    rng_seed(game.rng, seed);
+    game.actlevel = level;
+    demo_level(game, level);
     BotRun out;
-    if (load_map(levnam[level], 1)) {
-        init_game();
-        actgame = 1;
-        init_player();
+    if (load_map(game, levnam[level], 1)) {
+        init_game(game);
+        game.actgame = 1;
+        init_player(game);
         ended = true;
         limitms = limit;
-        script::player(bot_look);
+        script::player([] { bot_look(*w); });
         script::limit(limit + 60000);
         static int result;
-        script::End e = script::run([] { result = play(); });
+        script::End e = script::run([] { result = play(*w); });
         out = run;
         out.loaded = true;
         out.endms = script::now() - started;
         out.cleared = e == script::RETURNED && result == 1;
-        out.died = p1.ponem != 0;
+        out.died = p1(game).ponem != 0;
         script::player(nullptr);
         limitms = 0;
     }
     if (demo != nullptr)
         demo_finish();
-    release_game();
+    w = nullptr;
+    looked = nullptr;
     kbd_init(0);
     timer_init(0);
     return out;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "world/world.h"
+
 namespace bombmaze {
 
 // What the bot saw of its level.
@@ -19,11 +21,11 @@ struct BotRun {
     int bombs = 0;           // bombs the bot laid
 };
 
-// One look and the keys for this pass: the scripted platform's player, called
-// in the play loop's wait, after the tick and before the keys are read. It
-// ends a play with Enter once the level is clear, with Escape once the player
-// is hit; the next play it sees starts afresh.
-void bot_look(void);
+// One look at w, the world in play, and the keys for this pass: the scripted
+// platform's player, called in the play loop's wait, after the tick and
+// before the keys are read. It ends a play with Enter once the level is
+// clear, with Escape once the player is hit; the next play it sees starts afresh.
+void bot_look(const World &w);
 void bot_leave(void);         // every key let go and Escape pressed: the play ends at this pass
 const BotRun &bot_run(void);  // the figures of the play so far
 // 1: a line on standard error for each pass (what the bot does, where, the
@@ -31,9 +33,9 @@ const BotRun &bot_run(void);  // the figures of the play so far
 void bot_trace(int level);
 
 // Plays one level of the run directory (the current directory: textures and
-// sprites loaded, the list head made) as a new game after srand(seed), on the
-// scripted platform, for at most limit ms of play; recording it to demo when
-// that is not null. The world is released afterwards.
+// sprites loaded) as a new game in a world of its own, its generator seeded
+// with seed, on the scripted platform, for at most limit ms of play;
+// recording it to demo when that is not null. The world goes with the call.
 BotRun bot_play(int level, unsigned seed, long long limit, const char *demo);
 
 }  // namespace bombmaze

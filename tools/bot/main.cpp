@@ -16,7 +16,6 @@
 #include "base/settings.h"
 #include "bot.h"
 #include "frontend/session.h"
-#include "world/objects.h"
 
 namespace {
 
@@ -206,7 +205,6 @@ int run(int argc, char **argv)
     mute = 1;
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
-    newhead(&head);
     int l = level != nullptr ? levelof(level) : -1;
     if (level != nullptr && l < 0)
         return fail(std::string("no level called ") + level);

@@ -40,21 +40,21 @@ std::string count(int n, const char *one, const char *many)
 // next to a reachable cell can be broken and its cell becomes reachable.
 // Flames travel only through open cells, so these are also all the cells a
 // flame of the player's can ever touch.
-std::vector<char> reachable(void)
+std::vector<char> reachable(const World &w)
 {
-    std::vector<char> seen((size_t)mapxsize * mapysize, 0);
-    std::vector<int> todo{plx + ply * mapxsize};
+    std::vector<char> seen((size_t)w.mapxsize * w.mapysize, 0);
+    std::vector<int> todo{w.plx + w.ply * w.mapxsize};
     seen[todo[0]] = 1;
     while (!todo.empty()) {
         int c = todo.back();
         todo.pop_back();
-        int x = c % mapxsize, y = c / mapxsize;
+        int x = c % w.mapxsize, y = c / w.mapxsize;
         const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
         for (int k = 0; k < 4; k++) {
             int nx = x + dx[k], ny = y + dy[k];
-            if (getmap(nx, ny) == CELL_WALL)
+            if (getmap(w, nx, ny) == CELL_WALL)
                 continue;
-            int n = nx + ny * mapxsize;
+            int n = nx + ny * w.mapxsize;
             if (!seen[n]) {
                 seen[n] = 1;
                 todo.push_back(n);
@@ -74,58 +74,45 @@ int check_level(const char *path, FILE *out)
 
 int check_level_with(const char *path, CheckReport fn, void *ctx)
 {
-    bool ownhead = head == nullptr;
-    if (ownhead)
-        newhead(&head);
-    Spritelist *before = head->prev;
-    map_report = fn;
-    map_report_ctx = ctx;
-    int ok = load_map(path, 1);
-    map_report = nullptr;
-    map_report_ctx = nullptr;
+    // A world of its own, which gives back the level with it: the check
+    // leaves any game being played alone.
+    World w;
+    int ok = load_map(w, path, 1, MapReporter{fn, ctx});
     if (ok) {
-        // Take the level's objects off the list, keeping what they were.
+        // The level's objects, with the cells they stand on.
         std::vector<Thing> things;
-        while (before->next != head) {
-            Spritelist *n = before->next;
+        for (Spritelist *n = w.head->next; n != w.head; n = n->next)
             things.push_back({n->typ, n->s->xpos >> 16, n->s->ypos >> 16});
-            removeobj(n);
-        }
         int tutons = 0, muflons = 0, pickups = 0, breakable = 0;
         for (const Thing &t : things) {
             tutons += t.typ == TYP_TUTON;
             muflons += t.typ == TYP_MUFLON;
             pickups += t.typ == TYP_BONUS_BOMB || t.typ == TYP_BONUS_RANGE;
         }
-        for (int i = 0; i < mapxsize * mapysize; i++)
-            breakable += map[i] == CELL_BREAKABLE;
-        std::string summary = std::to_string(mapxsize) + " x " + std::to_string(mapysize) + ", start " +
-                              std::to_string(mapysize - ply) + ":" + std::to_string(2 * plx + 1) + ", " +
+        for (int i = 0; i < w.mapxsize * w.mapysize; i++)
+            breakable += w.map[i] == CELL_BREAKABLE;
+        std::string summary = std::to_string(w.mapxsize) + " x " + std::to_string(w.mapysize) + ", start " +
+                              std::to_string(w.mapysize - w.ply) + ":" + std::to_string(2 * w.plx + 1) + ", " +
                               count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
                               count(pickups, "pick-up", "pick-ups") + ", " +
                               count(breakable, "breakable wall", "breakable walls");
         fn(ctx, 0, 0, summary.c_str());
-        std::vector<char> seen = reachable();
+        std::vector<char> seen = reachable(w);
         for (const Thing &t : things) {
             bool enemy = t.typ == TYP_TUTON || t.typ == TYP_MUFLON;
-            int line = mapysize - t.y, col = 2 * t.x + (enemy ? 1 : 2);
+            int line = w.mapysize - t.y, col = 2 * t.x + (enemy ? 1 : 2);
             const char *what = t.typ == TYP_TUTON ? "tuton" : t.typ == TYP_MUFLON ? "muflon" : "pick-up";
             std::string msg;
-            if (!enemy && getmap(t.x, t.y) == CELL_WALL)
+            if (!enemy && getmap(w, t.x, t.y) == CELL_WALL)
                 msg = "warning: pick-up under a solid wall can never be taken";
-            else if (!seen[t.x + t.y * mapxsize] && enemy)
+            else if (!seen[t.x + t.y * w.mapxsize] && enemy)
                 msg = std::string("warning: no flame from a reachable cell can reach this ") + what +
                       " (the level can never be cleared)";
-            else if (!seen[t.x + t.y * mapxsize])
+            else if (!seen[t.x + t.y * w.mapxsize])
                 msg = "warning: the player can never reach this pick-up";
             if (!msg.empty())
                 fn(ctx, line, col, msg.c_str());
         }
-        free_map();
-    }
-    if (ownhead) {
-        freehead(head);
-        head = nullptr;
     }
     return ok;
 }

@@ -23,7 +23,6 @@
 #include "platform/vga.h"
 #include "render/engine.h"
 #include "world/map.h"
-#include "world/objects.h"
 
 extern char **environ;
 
@@ -156,36 +155,34 @@ void keepinview(void)
 }
 
 // The view of the level as the game would load it, from the cursor or the
-// start, drawn by the game's renderer; the grid and objects are given back at once.
+// start, drawn by the game's renderer in a world of its own, which goes at once.
 void refreshview(void)
 {
     ed.viewok = false;
     dirty = true;
-    if (ed.view == VIEW_OFF || !ed.verdict.loads || judged_file().empty() || head == nullptr)
+    if (ed.view == VIEW_OFF || !ed.verdict.loads || judged_file().empty())
         return;
-    Spritelist *before = head->prev;
-    if (!load_map(judged_file().c_str(), 1))
+    World w;
+    if (!load_map(w, judged_file().c_str(), 1))
         return;
-    int ex = ed.fromstart ? plx : ed.cx, ey = ed.fromstart ? ply : mapysize - 1 - ed.cr;
-    if (!ed.fromstart && getmap(ex, ey) != CELL_FLOOR) {
+    int ex = ed.fromstart ? w.plx : ed.cx, ey = ed.fromstart ? w.ply : w.mapysize - 1 - ed.cr;
+    if (!ed.fromstart && getmap(w, ex, ey) != CELL_FLOOR) {
         // A wall under the cursor is seen from the open cell behind it.
         static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
         int bx = ex, by = ey;
-        for (int k = 0; k < 4 && getmap(bx, by) != CELL_FLOOR; k++) {
+        for (int k = 0; k < 4 && getmap(w, bx, by) != CELL_FLOOR; k++) {
             bx -= dx[ed.turn];
             by -= dy[ed.turn];
         }
-        if (getmap(bx, by) == CELL_FLOOR) {
+        if (getmap(w, bx, by) == CELL_FLOOR) {
             ex = bx;
             ey = by;
         }
     }
     ed.eyex = ex;
-    ed.eyer = mapysize - 1 - ey;
-    drawscene(ex * CELL + HALFCELL, ey * CELL + HALFCELL, 128 << 16, ed.turn * (FULL_TURN / 8), 320, 200, ed.viewpix);
-    while (before->next != head)
-        removeobj(before->next);
-    free_map();
+    ed.eyer = w.mapysize - 1 - ey;
+    drawscene(w, ex * CELL + HALFCELL, ey * CELL + HALFCELL, 128 << 16, ed.turn * (FULL_TURN / 8), 320, 200,
+              ed.viewpix);
     ed.viewok = true;
 }
 
@@ -483,7 +480,6 @@ void play(void)
         note(why, true);
 }
 
-bool ownhead;                        // the session made the object list's head, and gives it back
 std::vector<int> playkeys[ACTIONS];  // the keys bound to the game's actions, kept while the session runs
 
 // The editor's keys mean themselves (Q and E step sideways in play): every
@@ -505,11 +501,6 @@ void closing(void)
     for (int a = 0; a < ACTIONS; a++)
         bindings[a] = playkeys[a];
     pointer_show(0);
-    if (ownhead) {
-        freehead(head);
-        head = nullptr;
-    }
-    ownhead = false;
 }
 
 // The window is closing with no chance to ask: changes not saved go to the
@@ -718,9 +709,6 @@ int edit_open(const std::string &path, std::string *why)
 
 void edit_session(void)
 {
-    ownhead = head == nullptr;
-    if (ownhead)
-        newhead(&head);
     edit_colours();
     edit_changed();
     unbind();

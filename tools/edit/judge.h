@@ -23,8 +23,8 @@ struct Verdict {
     std::vector<Mark> marks;         // reasons and warnings at their cells, in the checker's order
 };
 
-// Checks the level's bytes as the game reads them from a file. No grid is held
-// before or after: the game's grid and objects are the checker's while it runs.
+// Checks the level's bytes as the game reads them from a file, in a world of
+// the checker's own: no game is touched.
 Verdict judge(const Level &l);
 // The file the bytes last judged are in, for the game's loader; "" when they
 // could not be written anywhere (the verdict then says so).

@@ -46,8 +46,8 @@ void note_problem(void *, int line, int col, const char *msg)
     level_problem = line > 0 ? std::to_string(line) + ":" + std::to_string(col) + ": " + msg : msg;
 }
 
-// Everything the view needs is loaded into the game's own globals; the
-// process ends right after, so nothing here is given back.
+// Everything the view needs is loaded into the pictures and one world; the
+// process ends right after, so the pictures are not given back.
 int run(int argc, char **argv)
 {
     int scale = 1;
@@ -93,14 +93,13 @@ int run(int argc, char **argv)
         return fail(std::string(datadir) + ": cannot read the breakable wall's texture (txt2sm.cel)");
     std::filesystem::current_path(here, ec);
 
-    newhead(&head);
-    map_report = note_problem;
-    if (!load_map(level.c_str(), 1))
+    World w;
+    if (!load_map(w, level.c_str(), 1, MapReporter{note_problem, nullptr}))
         return fail(std::string(argv[2]) + ": " + level_problem);
     int cx = (int)x, cy = (int)y;
-    if (cx >= mapxsize || cy >= mapysize)
+    if (cx >= w.mapxsize || cy >= w.mapysize)
         return fail(std::string("position outside the level: ") + argv[3] + " " + argv[4]);
-    if (getmap(cx, cy) != CELL_FLOOR)
+    if (getmap(w, cx, cy) != CELL_FLOOR)
         return fail(std::string("position inside a wall: ") + argv[3] + " " + argv[4]);
 
     double turn = std::fmod(angle, 360.0);
@@ -110,7 +109,7 @@ int run(int argc, char **argv)
     if (alfa >= FULL_TURN)
         alfa = 0;
     static unsigned char frame[320 * 200];
-    drawscene((int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
+    drawscene(w, (int)(x * 65536.0), (int)(y * 65536.0), (int)height * 65536, alfa, 320, 200, frame);
     // With -3 every pixel becomes a 3 x 3 block.
     std::vector<unsigned char> big((size_t)320 * scale * 200 * scale);
     for (int row = 0; row < 200 * scale; row++)

@@ -3,7 +3,7 @@
 // which other tests may have drawn from, cannot take itself.
 #include <cstdio>
 
-#include "base/randstate.h"
+#include "kit/randstate.h"
 
 int main()
 {

@@ -16,6 +16,7 @@
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
+#include "world/world.h"
 
 using namespace bombmaze;
 
@@ -56,10 +57,10 @@ Tile gfx(const Gfx &g)
             std::vector<unsigned char>(palette, palette + 768), true};
 }
 
-Tile frame(int cx, int cy, int dir)
+Tile frame(const World &w, int cx, int cy, int dir)
 {
     Tile t{320, 200, std::vector<unsigned char>(64000, 0), std::vector<unsigned char>(palette, palette + 768), false};
-    drawscene((cx << 16) + 0x8000, (cy << 16) + 0x8000, 128 << 16, dir * 90 * 65536, 320, 200, t.pix.data());
+    drawscene(w, (cx << 16) + 0x8000, (cy << 16) + 0x8000, 128 << 16, dir * 90 * 65536, 320, 200, t.pix.data());
     return t;
 }
 
@@ -68,11 +69,12 @@ Tile frame(int cx, int cy, int dir)
 // of its first muflon, or else its first tuton, from up to three cells away.
 void views(const char *name, std::vector<Tile> *tiles)
 {
-    if (load_map(name, 1) != 1)
+    World w;
+    if (load_map(w, name, 1) != 1)
         return;
-    tiles->push_back(frame(plx, ply, 0));
+    tiles->push_back(frame(w, w.plx, w.ply, 0));
     Spritelist *enemy = nullptr;
-    for (Spritelist *n = head->next; n != head; n = n->next)
+    for (Spritelist *n = w.head->next; n != w.head; n = n->next)
         if (n->typ == TYP_MUFLON || (n->typ == TYP_TUTON && enemy == nullptr))
             enemy = enemy != nullptr && enemy->typ == TYP_MUFLON ? enemy : n;
     if (enemy != nullptr) {
@@ -81,7 +83,7 @@ void views(const char *name, std::vector<Tile> *tiles)
         int best = 0, bestdir = 0;
         for (int d = 0; d < 4; d++) {
             int k = 0;
-            while (k < 3 && getmap(ex + dx[d] * (k + 1), ey + dy[d] * (k + 1)) == CELL_FLOOR)
+            while (k < 3 && getmap(w, ex + dx[d] * (k + 1), ey + dy[d] * (k + 1)) == CELL_FLOOR)
                 k++;
             if (k > best) {
                 best = k;
@@ -89,11 +91,8 @@ void views(const char *name, std::vector<Tile> *tiles)
             }
         }
         // Looking back along that arm at the enemy.
-        tiles->push_back(frame(ex + dx[bestdir] * best, ey + dy[bestdir] * best, (bestdir + 2) % 4));
+        tiles->push_back(frame(w, ex + dx[bestdir] * best, ey + dy[bestdir] * best, (bestdir + 2) % 4));
     }
-    while (head->next != head)
-        removeobj(head->next);
-    free_map();
 }
 
 }  // namespace
@@ -148,11 +147,8 @@ int main(int argc, char **argv)
             t.pal = menu[0].pal;
         tiles.push_back(t);
     }
-    newhead(&head);
     for (const char *name : {"level1", "level2", "level3", "level4", "mapa"})
         views(name, &tiles);
-    freehead(head);
-    head = nullptr;
 
     // Rows of tiles, small pictures at twice their size.
     const int W = 1100, pad = 6;
