@@ -38,7 +38,8 @@ struct Kind {
     int icon;          // its icon in the status and the editor (ICON_*), -1 none
     int most;          // the most a world may hold of it, counted with the kinds of the same share
     int share;         // the type code whose count it shares; pick-ups share one
-    const char *many;  // what people call several of its share, in messages about the limit
+    const char *one;   // what people call one of its share, in messages about a level
+    const char *many;  // and several
 };
 
 constexpr int NKINDS = TYP_COUNT - 1;

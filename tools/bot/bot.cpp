@@ -17,6 +17,7 @@
 #include "platform/script/script.h"
 #include "player/player.h"
 #include "tick/tick.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -254,8 +255,6 @@ void see(void)
             danger[(size_t)c].push_back({0, (3 - v->ani) * 50.0 + v->anit + 40, false});
             break;
         }
-        case TYP_BONUS_BOMB:
-        case TYP_BONUS_RANGE: pickups.push_back(c); break;
         case TYP_TUTON: {
             const Tuton *t = (const Tuton *)node->obj;
             Foe f{TYP_TUTON, c, x, y, t->chcip != 0, {}};
@@ -286,7 +285,11 @@ void see(void)
             }
             break;
         }
-        default: break;
+        default:
+            // Anything a taker gains from is worth the way.
+            if (kind_of(node->typ) != nullptr && kind_of(node->typ)->gives != GIVES_NOTHING)
+                pickups.push_back(c);
+            break;
         }
     }
     std::sort(bombs.begin(), bombs.end(), [](const BombSeen &a, const BombSeen &b) { return a.t < b.t; });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/objects.h"
 
@@ -83,33 +84,38 @@ int check_level_with(const char *path, CheckReport fn, void *ctx)
         std::vector<Thing> things;
         for (Spritelist *n = w.head->next; n != w.head; n = n->next)
             things.push_back({n->typ, n->s->xpos >> 16, n->s->ypos >> 16});
-        int tutons = 0, muflons = 0, pickups = 0, breakable = 0;
-        for (const Thing &t : things) {
-            tutons += t.typ == TYP_TUTON;
-            muflons += t.typ == TYP_MUFLON;
-            pickups += t.typ == TYP_BONUS_BOMB || t.typ == TYP_BONUS_RANGE;
-        }
+        int breakable = 0;
         for (int i = 0; i < w.mapxsize * w.mapysize; i++)
             breakable += w.map[i] == CELL_BREAKABLE;
         std::string summary = std::to_string(w.mapxsize) + " x " + std::to_string(w.mapysize) + ", start " +
-                              std::to_string(w.mapysize - w.ply) + ":" + std::to_string(2 * w.plx + 1) + ", " +
-                              count(tutons, "tuton", "tutons") + ", " + count(muflons, "muflon", "muflons") + ", " +
-                              count(pickups, "pick-up", "pick-ups") + ", " +
-                              count(breakable, "breakable wall", "breakable walls");
+                              std::to_string(w.mapysize - w.ply) + ":" + std::to_string(2 * w.plx + 1);
+        // What a level file can put in it, enemies first, counted as the
+        // level's limits count it.
+        for (bool enemies : {true, false})
+            for (const Kind &k : KINDS) {
+                if (k.enemy != enemies || k.share != k.typ || (k.letter == 0 && k.digit == 0))
+                    continue;
+                int n = 0;
+                for (const Thing &t : things)
+                    n += kind_of(t.typ)->share == k.typ;
+                summary += ", " + count(n, k.one, k.many);
+            }
+        summary += ", " + count(breakable, "breakable wall", "breakable walls");
         fn(ctx, 0, 0, summary.c_str());
         std::vector<char> seen = reachable(w);
         for (const Thing &t : things) {
-            bool enemy = t.typ == TYP_TUTON || t.typ == TYP_MUFLON;
-            int line = w.mapysize - t.y, col = 2 * t.x + (enemy ? 1 : 2);
-            const char *what = t.typ == TYP_TUTON ? "tuton" : t.typ == TYP_MUFLON ? "muflon" : "pick-up";
+            const Kind &k = *kind_of(t.typ);
+            bool enemy = k.enemy;
+            // An enemy's letter is the cell's first character, a pick-up's digit the second.
+            int line = w.mapysize - t.y, col = 2 * t.x + (k.letter != 0 ? 1 : 2);
             std::string msg;
             if (!enemy && getmap(w, t.x, t.y) == CELL_WALL)
-                msg = "warning: pick-up under a solid wall can never be taken";
+                msg = std::string("warning: ") + k.one + " under a solid wall can never be taken";
             else if (!seen[t.x + t.y * w.mapxsize] && enemy)
-                msg = std::string("warning: no flame from a reachable cell can reach this ") + what +
+                msg = std::string("warning: no flame from a reachable cell can reach this ") + k.name +
                       " (the level can never be cleared)";
             else if (!seen[t.x + t.y * w.mapxsize])
-                msg = "warning: the player can never reach this pick-up";
+                msg = std::string("warning: the player can never reach this ") + k.one;
             if (!msg.empty())
                 fn(ctx, line, col, msg.c_str());
         }
