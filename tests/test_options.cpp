@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "frame/options.h"
+#include "frame/registry.h"
+#include "platform/vga.h"
 
 using namespace bombmaze;
 
@@ -17,11 +20,13 @@ std::string str(const char *s)
 }
 
 // What the parser made of a command line; the values given as text, since
-// the fields point into the command line, which parse() does not keep.
+// the fields point into the command line, which parse() does not keep. The
+// settings it was given as put in force over variables all 0.
 struct Parsed {
     int status;
     Options o;
     std::string data, map, savedir, config;
+    int fullscreen, winw, winh, classic, mute;
     std::string out, err;
 };
 
@@ -43,7 +48,12 @@ Parsed parse(std::vector<std::string> args)
     p.map = str(p.o.map);
     p.savedir = str(p.o.savedir);
     p.config = str(p.o.config);
+    fullscreen = winw = winh = classic = mute = 0;
+    options_apply(p.o);
+    p.fullscreen = fullscreen, p.winw = winw, p.winh = winh, p.classic = classic, p.mute = mute;
+    settings_reset();
     p.o.data = p.o.map = p.o.savedir = p.o.config = p.o.record = p.o.replay = nullptr;
+    p.o.given.clear();
     std::fclose(out);
     std::fclose(err);
     p.out.assign(obuf, olen);
@@ -106,12 +116,12 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         EXPECT_EQ(p.map, str(c.map));
         EXPECT_EQ(p.savedir, str(c.savedir));
         EXPECT_EQ(p.config, str(c.config));
-        EXPECT_EQ(p.o.fullscreen, c.fullscreen);
-        EXPECT_EQ(p.o.winw, c.winw);
-        EXPECT_EQ(p.o.winh, c.winh);
+        EXPECT_EQ(p.fullscreen, c.fullscreen);
+        EXPECT_EQ(p.winw, c.winw);
+        EXPECT_EQ(p.winh, c.winh);
         EXPECT_EQ(p.o.level, c.level);
-        EXPECT_EQ(p.o.classic, c.classic);
-        EXPECT_EQ(p.o.mute, c.mute);
+        EXPECT_EQ(p.classic, c.classic);
+        EXPECT_EQ(p.mute, c.mute);
     }
 }
 

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "frame/options.h"
+#include "frame/registry.h"
 #include "frame/userconfig.h"
 #include "frontend/overlay.h"
 #include "frontend/sounds.h"
 #include "kit/files.h"
 #include "platform/common/common.h"
-#include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/vga.h"
 
@@ -59,7 +60,10 @@ int mode(const std::string &path)
 
 std::string defaultsfile(void)
 {
-    writeconfig("defaults.ini", configdefaults());
+    std::vector<std::string> defaults;
+    for (const Setting &s : settings)
+        defaults.push_back(s.section != nullptr ? defaulttext(s) : "");
+    writeconfig("defaults.ini", defaults);
     std::string s = read_file("defaults.ini");
     fs::remove("defaults.ini");
     return s;
@@ -205,4 +209,32 @@ TEST_F(UserConfig, SettingsArePutInForce)
     EXPECT_EQ(overlay_shown, 0);
     EXPECT_EQ(volume, 3);
     EXPECT_EQ(muted, 1);
+}
+
+// The command line's settings are for the run: a window size or full screen
+// given there is not written into the file at exit, while what the run
+// itself changes after them is.
+TEST_F(UserConfig, CommandLineSettingsAreNotKept)
+{
+    const std::string mine = "[video]\nwindow = 800x600\n";
+    write_file("bombmaze.ini", mine);
+    char *argv[] = {(char *)"bombmaze", (char *)"--window=640x400", (char *)"--fullscreen", nullptr};
+    Options o;
+    ASSERT_EQ(parse_options(3, argv, &o, stdout, stderr), -1);
+    auto start = [&] {
+        config_read(T + "/bombmaze.ini", stderr);
+        options_apply(o);
+        config_first(stderr);
+    };
+    start();
+    EXPECT_EQ(winw, 640);
+    EXPECT_EQ(fullscreen, 1);
+    config_keep(stderr);
+    EXPECT_EQ(read_file("bombmaze.ini"), mine);
+
+    start();
+    winw = 700;
+    winh = 500;
+    config_keep(stderr);
+    EXPECT_EQ(read_file("bombmaze.ini"), "[video]\nwindow = 700x500\n");
 }
