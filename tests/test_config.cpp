@@ -92,11 +92,16 @@ std::vector<int> keys(std::initializer_list<int> k)
     return k;
 }
 
-// The settings as a fresh program has them, before and after each test.
+// The settings at their defaults for each test, and as the test found them after.
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override { settings_reset(); }
-    void TearDown() override { settings_reset(); }
+    void TearDown() override
+    {
+        settings_reset();
+        classic = look;
+    }
+    const int look = classic;  // this program's tests play the classic game unless they say
     TempDir t;
 };
 

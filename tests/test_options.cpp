@@ -7,7 +7,6 @@
 
 #include "base/settings.h"
 #include "frame/options.h"
-#include "frame/registry.h"
 #include "platform/vga.h"
 
 using namespace bombmaze;
@@ -48,10 +47,11 @@ Parsed parse(std::vector<std::string> args)
     p.map = str(p.o.map);
     p.savedir = str(p.o.savedir);
     p.config = str(p.o.config);
+    const int was[] = {fullscreen, winw, winh, classic, mute};
     fullscreen = winw = winh = classic = mute = 0;
     options_apply(p.o);
     p.fullscreen = fullscreen, p.winw = winw, p.winh = winh, p.classic = classic, p.mute = mute;
-    settings_reset();
+    fullscreen = was[0], winw = was[1], winh = was[2], classic = was[3], mute = was[4];
     p.o.data = p.o.map = p.o.savedir = p.o.config = p.o.record = p.o.replay = nullptr;
     p.o.given.clear();
     std::fclose(out);

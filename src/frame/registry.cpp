@@ -31,23 +31,22 @@ const Setting table[] = {
      .kind = TEXT,
      .text = &Options::data,
      .what = "a directory",
-     .help = "read the pictures and levels from DIR only",
-     .more = "Without it the data is looked for as Files says."},
+     .help = "read the pictures and levels from DIR only"},
     {.option = "save-dir",
      .arg = "DIR",
      .kind = TEXT,
      .text = &Options::savedir,
      .what = "a directory",
      .help = "keep the save and the screenshots in DIR",
-     .more = "Instead of `$XDG_DATA_HOME/bombmaze`."},
+     .more = "The default is `$XDG_DATA_HOME/bombmaze`."},
     {.option = "config",
      .arg = "FILE",
      .kind = TEXT,
      .text = &Options::config,
      .what = "a file",
      .help = "read and keep the settings in FILE",
-     .more = "Instead of `$XDG_CONFIG_HOME/bombmaze/bombmaze.ini`; it is written with every setting when it is not "
-             "there."},
+     .more = "The default is `$XDG_CONFIG_HOME/bombmaze/bombmaze.ini`; the file is written with every setting when "
+             "it is not there."},
 
     {.section = "keys",
      .name = "forward",
@@ -145,8 +144,8 @@ const Setting table[] = {
      .choices = scalings,
      .def = "sharp",
      .comment = "sharp: whole multiples, smoothed the rest of the way; integer: whole multiples only; smooth",
-     .more = "`sharp` is smoothed the rest of the way to 4:3; `integer` is the largest whole multiple that fits, with "
-             "square pixels and black around it; `smooth` is smoothed all the way, at 4:3."},
+     .more = "The frame is shown at 4:3 but with `integer`, which keeps square pixels and puts black around the "
+             "largest whole multiple that fits."},
     {.section = "video",
      .name = "vsync",
      .kind = FLAG,
@@ -176,7 +175,7 @@ const Setting table[] = {
      .var = &mute,
      .def = "off",
      .help = "no sound",
-     .more = "No sound device is opened."},
+     .more = "No sound device is opened at all, unlike with `[audio] mute`."},
 
     {.section = "game",
      .name = "classic",
@@ -187,8 +186,8 @@ const Setting table[] = {
      .comment = "on: the original look, nothing drawn over the view",
      .help = "the game exactly as first made, nothing over the view",
      .more = "No status or messages over the view, one texture for every wall, no ending, no new boxes in the menu "
-             "and no question at Quit. `BOMBMAZE_CLASSIC=1` does the same; it goes over the config file, and "
-             "`--classic` over both."},
+             "and no question at Quit. `BOMBMAZE_CLASSIC=1` does the same, over the config file; `--classic` goes "
+             "over both."},
     {.section = "game",
      .name = "overlay",
      .kind = FLAG,
