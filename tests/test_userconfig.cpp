@@ -211,30 +211,22 @@ TEST_F(UserConfig, SettingsArePutInForce)
     EXPECT_EQ(muted, 1);
 }
 
-// The command line's settings are for the run: a window size or full screen
-// given there is not written into the file at exit, while what the run
-// itself changes after them is.
-TEST_F(UserConfig, CommandLineSettingsAreNotKept)
+// The first run's file holds the defaults, not the command line's settings;
+// at exit the settings kept at exit are written as the run ends with them,
+// --window's size too, and a setting not kept (--classic) is not.
+TEST_F(UserConfig, FirstFileHasTheDefaultsAndExitKeepsTheWindowAsItEnds)
 {
-    const std::string mine = "[video]\nwindow = 800x600\n";
-    write_file("bombmaze.ini", mine);
-    char *argv[] = {(char *)"bombmaze", (char *)"--window=640x400", (char *)"--fullscreen", nullptr};
+    char *argv[] = {(char *)"bombmaze", (char *)"--window=640x400", (char *)"--classic", nullptr};
     Options o;
     ASSERT_EQ(parse_options(3, argv, &o, stdout, stderr), -1);
-    auto start = [&] {
-        config_read(T + "/bombmaze.ini", stderr);
-        options_apply(o);
-        config_first(stderr);
-    };
-    start();
+    config_read(T + "/bombmaze.ini", stderr);
+    options_apply(o);
     EXPECT_EQ(winw, 640);
-    EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(classic, 1);
+    config_first(stderr);
+    EXPECT_EQ(read_file("bombmaze.ini"), defaultsfile());
     config_keep(stderr);
-    EXPECT_EQ(read_file("bombmaze.ini"), mine);
-
-    start();
-    winw = 700;
-    winh = 500;
-    config_keep(stderr);
-    EXPECT_EQ(read_file("bombmaze.ini"), "[video]\nwindow = 700x500\n");
+    std::string want = defaultsfile();
+    want.replace(want.find("window = 960x720"), 16, "window = 640x400");
+    EXPECT_EQ(read_file("bombmaze.ini"), want);
 }

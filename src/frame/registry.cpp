@@ -337,8 +337,10 @@ bool readvalue(const Setting &s, const std::string &text, Value *v, std::string 
                 std::string(s.what != nullptr ? s.what : "a number") + " from " + number(s.lo) + " to " + number(s.hi);
             return false;
         }
-        v->x = d;
-        v->n = (int)std::lround(d * 65536);
+        if (s.kind == FIXED)
+            v->n = (int)std::lround(d * 65536);
+        else
+            v->x = d;
         return true;
     case SIZE: {
         size_t x = text.find_first_of("xX");

@@ -49,7 +49,7 @@ struct Setting {
     const char *what = nullptr;            // what a bad value is told to be, when not the kind's words
     const char *def = nullptr;             // the default, as the file writes it; KEYS: defaultkeys()
     bool kept = false;                     // written back at exit when the run changed it
-    const char *comment = nullptr;         // the file's comment above it (and "; kept at exit")
+    const char *comment = nullptr;         // the file's comment above it, less "; kept at exit"
     const char *help = nullptr;            // its option's line in the usage
     const char *more = nullptr;            // what the documentation says besides, `code` marked so
 };
@@ -72,7 +72,7 @@ bool readvalue(const Setting &s, const std::string &text, Value *v, std::string 
 void putvalue(const Setting &s, const Value &v, Options *o);
 std::string shown(const Setting &s);        // s's value now, as the file writes it; "" not in the file
 std::string defaulttext(const Setting &s);  // s's default, as the file writes it
-std::string filecomment(const Setting &s);  // the comment above s in the file
+std::string filecomment(const Setting &s);  // the comment above s in the file: "; kept at exit" added when kept
 void settings_reset(void);                  // every variable of the registry at its default
 // Every setting's value now as shown() gives it, in the order of settings.
 std::vector<std::string> settings_now(void);

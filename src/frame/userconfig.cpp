@@ -16,11 +16,10 @@ namespace bombmaze {
 
 namespace {
 
-std::string file;                  // the config file of the run; "" none
-std::vector<std::string> asread;   // its settings as read (the defaults where it has none)
-std::vector<std::string> started;  // the settings in force when play started
-bool missing;                      // there was no file: config_first writes one
-bool keep;                         // the file may be written at exit
+std::string file;                 // the config file of the run; "" none
+std::vector<std::string> asread;  // its settings as read (the defaults where it has none)
+bool missing;                     // there was no file: config_first writes one
+bool keep;                        // the file may be written at exit
 
 bool same(const std::string &a, const char *b)
 {
@@ -159,14 +158,11 @@ void config_read(const std::string &path, FILE *err)
         // A file that is there but cannot be read is never written over.
         keep = r == 1;
     }
-    asread = started = settings_now();
+    asread = settings_now();
 }
 
 void config_first(FILE *err)
 {
-    // The command line's settings are for the run: only what the run changes
-    // after them is kept.
-    started = settings_now();
     if (!missing)
         return;
     missing = false;
@@ -189,7 +185,7 @@ void config_keep(FILE *err)
     keep = false;
     std::vector<std::string> now = asread, current = settings_now();
     for (size_t i = 0; i < settings.size(); i++)
-        if (settings[i].kept && current[i] != started[i])
+        if (settings[i].kept)
             now[i] = current[i];
     errno = 0;
     if (!updateconfig(file, asread, now))

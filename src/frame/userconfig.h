@@ -35,15 +35,16 @@ int updateconfig(const std::string &path, const std::vector<std::string> &was, c
 // the keys, the mouse, the window, the look, the sound. Before the
 // environment and the command line, which go over these.
 void config_read(const std::string &path, FILE *err);
-// After a good start-up, with the command line's settings in force: a file
-// that was not there is written with the settings it was read with (the
-// defaults), its directory made first; when it cannot be, one line on err
-// and nothing is written at exit either.
+// After a good start-up: a file that was not there is written with the
+// settings it was read with (the defaults, not the command line's), its
+// directory made first; when it cannot be, one line on err and nothing is
+// written at exit either.
 void config_first(FILE *err);
-// At exit: what the run changed since config_first (the window's size, full
-// screen, the volume, mute, the status shown or not: the settings kept at
-// exit) written into the file, every other line kept; one line on err when
-// it cannot be. Nothing for a file that could not be read or written at start.
+// At exit: the settings kept at exit (the window's size, full screen, the
+// volume, mute, the status shown or not) where they differ from the file's,
+// however they came to (the command line's --window and --fullscreen too),
+// written into the file, every other line kept; one line on err when it
+// cannot be. Nothing for a file that could not be read or written at start.
 void config_keep(FILE *err);
 
 }  // namespace bombmaze
