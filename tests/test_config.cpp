@@ -153,7 +153,10 @@ TEST_F(ConfigFile, DefaultsWrittenWholeReadBackSilently)
             settings++;
             EXPECT_EQ(prev.rfind("; ", 0), 0u) << "no comment above " << l;
         }
-    EXPECT_EQ(settings, ACTIONS + 11);
+    int declared = 0;
+    for (const Setting &s : bombmaze::settings)
+        declared += s.section != nullptr;
+    EXPECT_EQ(settings, declared);
     std::vector<std::string> warned;
     std::string c = readtext(text, &warned);
     EXPECT_EQ(warned, std::vector<std::string>{});
