@@ -113,6 +113,8 @@ TEST_F(ConfigFile, DefaultsWrittenWholeReadBackSilently)
 {
     ASSERT_EQ(writeconfig("bombmaze.ini", defaults()), 1);
     const std::string text = read_file("bombmaze.ini");
+    EXPECT_EQ(text.rfind("; bombmaze's settings, read at every start. Each line is name = value; a\n; key is", 0), 0u)
+        << text;
     for (const char *line : {"[keys]",
                              "forward = Up, Keypad 8",
                              "back = Down, Keypad 2, Keypad 5",

@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "frame/options.h"
+#include "frame/registry.h"
 #include "platform/vga.h"
 
 using namespace bombmaze;
@@ -200,6 +201,13 @@ TEST(Options, HelpListsEveryOptionOnStandardOutput)
                           "--map FILE ", "--classic ", "--mute ", "--save-dir DIR ", "--record FILE ", "--replay FILE ",
                           "--replay-speed X ", "--headless "})
         EXPECT_NE(p.out.find(o), std::string::npos) << o << " is not in\n" << p.out;
+    // One line for each of the registry's options, and no other: "  -h, --help" or "      --version".
+    int lines = 0, options = 0;
+    for (size_t at = 0; (at = p.out.find("\n  ", at)) != std::string::npos; at++)
+        lines += p.out.compare(at + 3, 5, "-h, -") == 0 || p.out.compare(at + 3, 6, "    --") == 0;
+    for (const Setting &s : settings)
+        options += s.option != nullptr;
+    EXPECT_EQ(lines, options) << p.out;
     const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--hel"}, {"--mute", "--help"}};
     for (const std::vector<std::string> &args : same) {
         Parsed q = parse(args);

@@ -229,4 +229,12 @@ TEST_F(UserConfig, FirstFileHasTheDefaultsAndExitKeepsTheWindowAsItEnds)
     std::string want = defaultsfile();
     want.replace(want.find("window = 960x720"), 16, "window = 640x400");
     EXPECT_EQ(read_file("bombmaze.ini"), want);
+
+    // The next run finds the file there, and keeps what it ends with too.
+    config_read(T + "/bombmaze.ini", stderr);
+    config_first(stderr);
+    volume = 2;
+    config_keep(stderr);
+    want.replace(want.find("volume = 7"), 10, "volume = 2");
+    EXPECT_EQ(read_file("bombmaze.ini"), want);
 }

@@ -293,11 +293,7 @@ bool readkeys(const std::string &text, std::vector<int> *keys, std::string *want
             *want = name.empty() ? "a key name between each two commas" : "no key is named '" + name + "'";
             return false;
         }
-        bool twice = false;
-        for (int k : *keys)
-            twice = twice || k == sc;
-        if (!twice)
-            keys->push_back(sc);
+        keys->push_back(sc);
         if (comma == std::string::npos)
             break;
         at = comma + 1;
@@ -354,14 +350,16 @@ bool readvalue(const Setting &s, const std::string &text, Value *v, std::string 
         v->m = (int)e;
         return true;
     }
-    case CHOICE:
-        *want = "";
+    case CHOICE: {
+        std::string all;
         for (int i = 0; s.choices[i] != nullptr; i++) {
             if (same(text, s.choices[i]))
                 return (v->n = i), true;
-            *want += std::string(i == 0 ? "" : s.choices[i + 1] == nullptr ? " or " : ", ") + s.choices[i];
+            all += std::string(i == 0 ? "" : s.choices[i + 1] == nullptr ? " or " : ", ") + s.choices[i];
         }
+        *want = all;
         return false;
+    }
     case KEYS: v->keys.clear(); return readkeys(text, &v->keys, want);
     case TEXT:
         if (text.empty()) {
@@ -398,12 +396,7 @@ std::string shown(const Setting &s)
     case WHOLE: return std::to_string(*s.var);
     case FIXED: return fixed(*s.var);
     case SIZE: return std::to_string(*s.var) + "x" + std::to_string(*s.var2);
-    case CHOICE: {
-        int n = 0;
-        while (s.choices[n] != nullptr)
-            n++;
-        return s.choices[*s.var >= 0 && *s.var < n ? *s.var : 0];
-    }
+    case CHOICE: return s.choices[*s.var];
     case KEYS: return keynames(bindings[s.action]);
     default: return "";
     }

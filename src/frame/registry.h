@@ -21,7 +21,7 @@ enum Kind {
     FIXED,    // a number from lo to hi, kept as an int times 65536
     SIZE,     // WxH: the width from lo to hi, the height from lo2 to hi2
     CHOICE,   // one of choices, kept as its index
-    KEYS,     // key names parted by commas: the keys bound to action
+    KEYS,     // key names parted by commas: the keys bound to action (a key named twice is there twice)
     TEXT,     // any text but an empty one
     HELP,     // the usage; the program ends
     VERSION,  // the version; the program ends

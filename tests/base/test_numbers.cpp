@@ -30,6 +30,7 @@ TEST(Numbers, WholeAndDecimalWithinTheirRange)
         {"1 ", 0, 10, true, false, 0},
         {"", 0, 10, true, false, 0},
         {"1x", 1, 4, true, false, 0},
+        {"1e3", 0, 16384, true, false, 0},
         // Digits far past any int: refused, not wrapped round into the range.
         {"4294967299", 1, 4, true, false, 0},
         {"99999999999999999999999", 0, 16384, true, false, 0},

@@ -4,6 +4,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,4 +195,80 @@ TEST_F(Registry, CommandLineValuesGoWhereTheirOptionsSay)
     EXPECT_EQ(fullscreen, 1) << "the file's, which no option changed";
     EXPECT_EQ(classic, 1);
     EXPECT_EQ(mute, 1);
+
+    // The same record read again from a bare command line: as if new.
+    ASSERT_EQ(parse_options(1, argv.data(), &o, stdout, stderr), -1);
+    EXPECT_EQ(o.speed, 1);
+    EXPECT_EQ(o.headless, 0);
+    EXPECT_EQ(o.replay, nullptr);
+    EXPECT_TRUE(o.given.empty());
+}
+
+// A bad value on the command line is told what the option takes, in the
+// registry's own words for its kind and range; the ends of a range are good.
+TEST_F(Registry, OptionValuesAreToldWhatTheyTake)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *says;  // "" a good command line
+    };
+    const Case cases[] = {
+        {{"--map="}, "bad value '' for --map: a level file"},
+        {{"--level", "5"}, "bad value '5' for --level: a level from 1 to 4"},
+        {{"--window", "960x16385"},
+         "bad value '960x16385' for --window: a size such as 960x720, from 320x240 to 16384x16384"},
+        {{"--replay", "d", "--replay-speed", "64.5"}, "bad value '64.5' for --replay-speed: a number from 0.25 to 64"},
+        {{"--replay", "d", "--replay-speed", "64"}, ""},
+        {{"--replay", "d", "--replay-speed", "0.25"}, ""},
+        {{"--level", "4"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "bombmaze");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        char *buf = nullptr;
+        size_t len = 0;
+        FILE *err = open_memstream(&buf, &len);
+        Options o;
+        int status = parse_options((int)args.size(), argv.data(), &o, stdout, err);
+        std::fclose(err);
+        const std::string said(buf, len);
+        std::free(buf);
+        if (*c.says == '\0') {
+            EXPECT_EQ(status, -1) << said;
+            EXPECT_EQ(o.speed, c.args.size() == 4 ? std::atof(c.args[3].c_str()) : 1);
+        } else {
+            EXPECT_EQ(status, 64);
+            EXPECT_EQ(said, std::string("bombmaze: ") + c.says + "; see 'bombmaze --help'\n");
+        }
+    }
+}
+
+// A list of keys takes blanks on either side of its commas; a key named
+// twice is there twice, for the file's reader to keep once.
+TEST_F(Registry, KeyListsTakeBlanksAroundTheirCommas)
+{
+    const Setting &forward = *std::find_if(settings.begin(), settings.end(),
+                                           [](const Setting &s) { return s.kind == KEYS && s.action == ACT_FORWARD; });
+    struct Case {
+        const char *text;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"W , S", {SDL_SCANCODE_W, SDL_SCANCODE_S}},
+        {"W,S", {SDL_SCANCODE_W, SDL_SCANCODE_S}},
+        {"Keypad 8 ,\tw", {SDL_SCANCODE_KP_8, SDL_SCANCODE_W}},
+        {"W, w", {SDL_SCANCODE_W, SDL_SCANCODE_W}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        Value v;
+        std::string want;
+        EXPECT_TRUE(readvalue(forward, c.text, &v, &want)) << c.text << ": " << want;
+        EXPECT_EQ(v.keys, c.keys) << c.text;
+    }
 }

@@ -34,10 +34,10 @@ std::string lower(std::string s)
 // What a pass of inih over a file's text goes through. The reader hands inih
 // one line at a time, so the handler knows the line it is called for.
 struct Pass {
-    const std::string *text;
-    const char *path;
-    FILE *err;                                       // warnings; null for none
-    const std::function<void(const IniLine &)> *on;  // null to find the settings' lines only
+    const std::string *text = nullptr;
+    const char *path = "";
+    FILE *err = nullptr;                                       // warnings; null for none
+    const std::function<void(const IniLine &)> *on = nullptr;  // null to find the settings' lines only
     size_t at = 0;
     int line = 0;                                              // the line inih has now
     std::string shown;                                         // that line as inih got it
@@ -225,9 +225,6 @@ int updateini(const std::string &path, const std::vector<IniSetting> &changes)
         return 1;
     Pass p;
     p.text = &text;
-    p.path = path.c_str();
-    p.err = nullptr;
-    p.on = nullptr;
     parse(&p);
 
     std::vector<std::string> lines;
