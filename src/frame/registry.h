@@ -48,7 +48,7 @@ struct Setting {
     const char *const *choices = nullptr;  // CHOICE: the names, a null last
     const char *what = nullptr;            // what a bad value is told to be, when not the kind's words
     const char *def = nullptr;             // the default, as the file writes it; KEYS: defaultkeys()
-    bool kept = false;                     // written back at exit when the run changed it
+    bool kept = false;                     // written back at exit when it differs from the file's then
     const char *comment = nullptr;         // the file's comment above it, less "; kept at exit"
     const char *help = nullptr;            // its option's line in the usage
     const char *more = nullptr;            // what the documentation says besides, `code` marked so
