@@ -191,15 +191,9 @@ int program(int argc, char **argv)
     else if (!configdir(std::getenv("XDG_CONFIG_HOME"), homedir()).empty())
         config = joinpath(configdir(std::getenv("XDG_CONFIG_HOME"), homedir()), "bombmaze.ini");
     config_read(config, stderr);
-    winw = o.winw != 0 ? o.winw : winw;
-    winh = o.winh != 0 ? o.winh : winh;
-    fullscreen = o.fullscreen != 0 ? 1 : fullscreen;
     // The environment goes over the config file, and the command line over both.
-    if (o.classic != 0)
-        classic = 1;
-    else
-        classic_from_env();
-    mute = o.mute;
+    classic_from_env();
+    options_apply(o);
 
     const std::string demo = o.replay != nullptr   ? absolute(o.replay, cwd)
                              : o.record != nullptr ? absolute(o.record, cwd)

@@ -2,9 +2,10 @@
 
 #include <getopt.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "frame/registry.h"
 
 #ifndef BOMBMAZE_VERSION
 #error "the build gives the version: BOMBMAZE_VERSION"
@@ -14,56 +15,17 @@ namespace bombmaze {
 
 namespace {
 
-enum {
-    OPT_HELP = 'h',
-    // Options with no short form take codes no character can have.
-    OPT_VERSION = 256,
-    OPT_DATA,
-    OPT_FULLSCREEN,
-    OPT_WINDOW,
-    OPT_LEVEL,
-    OPT_MAP,
-    OPT_CLASSIC,
-    OPT_MUTE,
-    OPT_SAVEDIR,
-    OPT_CONFIG,
-    OPT_RECORD,
-    OPT_REPLAY,
-    OPT_SPEED,
-    OPT_HEADLESS,
-};
-
-struct Opt {
-    const char *name;
-    int code;
-    const char *arg;  // the value's name in the usage; null: the option takes none
-    const char *help;
-};
-
-const Opt table[] = {
-    {"help", OPT_HELP, nullptr, "show this help and exit"},
-    {"version", OPT_VERSION, nullptr, "show the version and exit"},
-    {"data", OPT_DATA, "DIR", "read the pictures and levels from DIR only"},
-    {"fullscreen", OPT_FULLSCREEN, nullptr, "start in full screen (F11 toggles it)"},
-    {"window", OPT_WINDOW, "WxH", "open a window of W x H pixels (at least 320x240)"},
-    {"level", OPT_LEVEL, "N", "start a new game at level N (1 to 4) after the intro"},
-    {"map", OPT_MAP, "FILE", "play level file FILE as the custom map after the intro"},
-    {"classic", OPT_CLASSIC, nullptr, "the game exactly as first made, nothing over the view"},
-    {"mute", OPT_MUTE, nullptr, "no sound"},
-    {"save-dir", OPT_SAVEDIR, "DIR", "keep the save and the screenshots in DIR"},
-    {"config", OPT_CONFIG, "FILE", "read and keep the settings in FILE"},
-    {"record", OPT_RECORD, "FILE", "write every game played to the demo file FILE"},
-    {"replay", OPT_REPLAY, "FILE", "play the demo file FILE back in the window, then exit"},
-    {"replay-speed", OPT_SPEED, "X", "play it back at X times its pace (0.25 to 64)"},
-    {"headless", OPT_HEADLESS, nullptr, "play it back with no window; print its final digest"},
-};
-constexpr int NOPT = sizeof table / sizeof table[0];
-
-const Opt *bycode(int code)
+// An option's code from getopt: its letter, else one no character can have.
+int code(const Setting &s)
 {
-    for (const Opt &o : table)
-        if (o.code == code)
-            return &o;
+    return s.letter != 0 ? s.letter : 256 + (int)(&s - settings.data());
+}
+
+const Setting *bycode(int c)
+{
+    for (const Setting &s : settings)
+        if (s.option != nullptr && code(s) == c)
+            return &s;
     return nullptr;
 }
 
@@ -73,26 +35,11 @@ int bad(FILE *err, const char *what)
     return EXIT_USAGE;
 }
 
-int badvalue(FILE *err, const char *value, const Opt *o, const char *want)
+int badvalue(FILE *err, const char *value, const Setting &s, const std::string &want)
 {
     char line[512];
-    std::snprintf(line, sizeof line, "bad value '%.200s' for --%s: %s", value, o->name, want);
+    std::snprintf(line, sizeof line, "bad value '%.200s' for --%s: %s", value, s.option, want.c_str());
     return bad(err, line);
-}
-
-// A whole number of at most five digits at s, no sign; the character after it
-// in *end. -1 when s does not start with a digit or the number is longer.
-int number(const char *s, const char **end)
-{
-    int v = 0, n = 0;
-    while (s[n] >= '0' && s[n] <= '9') {
-        if (n == 5)
-            return -1;
-        v = v * 10 + (s[n] - '0');
-        n++;
-    }
-    *end = s + n;
-    return n == 0 ? -1 : v;
 }
 
 }  // namespace
@@ -102,13 +49,15 @@ void usage(FILE *out)
     std::fprintf(out,
                  "Usage: bombmaze [OPTION]...\n"
                  "A first-person maze game with bombs.\n\n");
-    for (const Opt &o : table) {
+    for (const Setting &s : settings) {
+        if (s.option == nullptr)
+            continue;
         char shortform[8] = "    ";
-        if (o.code < 256)
-            std::snprintf(shortform, sizeof shortform, "-%c, ", o.code);
+        if (s.letter != 0)
+            std::snprintf(shortform, sizeof shortform, "-%c, ", s.letter);
         char left[64];
-        std::snprintf(left, sizeof left, "%s--%s%s%s", shortform, o.name, o.arg ? " " : "", o.arg ? o.arg : "");
-        std::fprintf(out, "  %-20s %s\n", left, o.help);
+        std::snprintf(left, sizeof left, "%s--%s%s%s", shortform, s.option, s.arg ? " " : "", s.arg ? s.arg : "");
+        std::fprintf(out, "  %-20s %s\n", left, s.help);
     }
     std::fprintf(out,
                  "\n"
@@ -124,94 +73,60 @@ void usage(FILE *out)
 int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
 {
     *o = Options();
-    option longopts[NOPT + 1];
-    for (int i = 0; i < NOPT; i++)
-        longopts[i] = {table[i].name, table[i].arg ? required_argument : no_argument, nullptr, table[i].code};
-    longopts[NOPT] = {nullptr, 0, nullptr, 0};
+    std::vector<option> longopts;
+    std::string letters = ":";
+    for (const Setting &s : settings) {
+        if (s.option == nullptr)
+            continue;
+        longopts.push_back({s.option, s.arg ? required_argument : no_argument, nullptr, code(s)});
+        if (s.letter != 0)
+            letters += s.letter;
+    }
+    longopts.push_back({nullptr, 0, nullptr, 0});
 
     bool speed = false;
     optind = 0;  // a full restart of the scan, as for a new command line
     opterr = 0;  // the messages are ours
     for (;;) {
-        int c = getopt_long(argc, argv, ":h", longopts, nullptr);
+        int c = getopt_long(argc, argv, letters.c_str(), longopts.data(), nullptr);
         if (c == -1)
             break;
         char line[512];
         if (c == ':') {
-            std::snprintf(line, sizeof line, "option '--%s' needs a value", bycode(optopt)->name);
+            std::snprintf(line, sizeof line, "option '--%s' needs a value", bycode(optopt)->option);
             return bad(err, line);
         }
         if (c == '?') {
-            const Opt *known = optopt != 0 ? bycode(optopt) : nullptr;
+            const Setting *known = optopt != 0 ? bycode(optopt) : nullptr;
             if (known != nullptr)
-                std::snprintf(line, sizeof line, "option '--%s' takes no value", known->name);
+                std::snprintf(line, sizeof line, "option '--%s' takes no value", known->option);
             else if (optopt != 0)
                 std::snprintf(line, sizeof line, "unknown option '-%c'", optopt);
             else
                 std::snprintf(line, sizeof line, "unknown option '%.200s'", argv[optind - 1]);
             return bad(err, line);
         }
-        const Opt *opt = bycode(c);
-        const char *end = nullptr;
-        switch (c) {
-        case OPT_HELP: usage(out); return 0;
-        case OPT_VERSION: std::fprintf(out, "bombmaze %s\n", BOMBMAZE_VERSION); return 0;
-        case OPT_DATA:
-            if (*optarg == '\0')
-                return badvalue(err, optarg, opt, "a directory");
-            o->data = optarg;
-            break;
-        case OPT_FULLSCREEN: o->fullscreen = 1; break;
-        case OPT_WINDOW: {
-            int w = number(optarg, &end);
-            int h = w < 0 || *end != 'x' ? -1 : number(end + 1, &end);
-            // The window is never smaller than 320 x 240, the frame at 4:3.
-            if (w < 320 || h < 240 || w > 16384 || h > 16384 || *end != '\0')
-                return badvalue(err, optarg, opt, "a size such as 960x720, from 320x240 to 16384x16384");
-            o->winw = w;
-            o->winh = h;
-            break;
+        const Setting &s = *bycode(c);
+        if (s.kind == HELP) {
+            usage(out);
+            return 0;
         }
-        case OPT_LEVEL: {
-            int n = number(optarg, &end);
-            if (n < 1 || n > 4 || *end != '\0')
-                return badvalue(err, optarg, opt, "a level from 1 to 4");
-            o->level = n;
-            break;
+        if (s.kind == VERSION) {
+            std::fprintf(out, "bombmaze %s\n", BOMBMAZE_VERSION);
+            return 0;
         }
-        case OPT_MAP:
-            if (*optarg == '\0')
-                return badvalue(err, optarg, opt, "a level file");
-            o->map = optarg;
-            break;
-        case OPT_CLASSIC: o->classic = 1; break;
-        case OPT_MUTE: o->mute = 1; break;
-        case OPT_SAVEDIR:
-            if (*optarg == '\0')
-                return badvalue(err, optarg, opt, "a directory");
-            o->savedir = optarg;
-            break;
-        case OPT_CONFIG:
-            if (*optarg == '\0')
-                return badvalue(err, optarg, opt, "a file");
-            o->config = optarg;
-            break;
-        case OPT_RECORD:
-        case OPT_REPLAY:
-            if (*optarg == '\0')
-                return badvalue(err, optarg, opt, "a demo file");
-            (c == OPT_RECORD ? o->record : o->replay) = optarg;
-            break;
-        case OPT_SPEED: {
-            char *stop = nullptr;
-            o->speed = std::strtod(optarg, &stop);
-            if (stop == optarg || *stop != '\0' || !std::isfinite(o->speed) || o->speed < 0.25 || o->speed > 64)
-                return badvalue(err, optarg, opt, "a number from 0.25 to 64");
-            speed = true;
-            break;
-        }
-        case OPT_HEADLESS: o->headless = 1; break;
-        }
+        Value v;
+        v.n = 1;  // a switch turns its setting on
+        std::string want;
+        if (s.arg != nullptr && !readvalue(s, optarg, &v, &want))
+            return badvalue(err, optarg, s, want);
+        if (s.var != nullptr)
+            o->given.push_back({&s, s.arg != nullptr ? optarg : "on"});
+        else if (s.text != nullptr)
+            o->*s.text = optarg;
+        else
+            putvalue(s, v, o);
+        speed = speed || s.dec == &Options::speed;
     }
     if (optind < argc) {
         char line[512];
@@ -229,6 +144,16 @@ int parse_options(int argc, char **argv, Options *o, FILE *out, FILE *err)
     if (o->replay == nullptr && speed)
         return bad(err, "--replay-speed needs --replay");
     return -1;
+}
+
+void options_apply(const Options &o)
+{
+    for (auto [s, text] : o.given) {
+        Value v;
+        std::string want;
+        readvalue(*s, text, &v, &want);
+        putvalue(*s, v, nullptr);
+    }
 }
 
 }  // namespace bombmaze

@@ -1,42 +1,93 @@
 #include "frame/userconfig.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
+#include <map>
 
 #include "base/paths.h"
-#include "base/settings.h"
-#include "frontend/overlay.h"
-#include "frontend/sounds.h"
-#include "platform/config.h"
+#include "frame/registry.h"
 #include "platform/controls.h"
-#include "platform/vga.h"
+#include "platform/ini.h"
 
 namespace bombmaze {
 
 namespace {
 
-std::string file;  // the config file of the run; "" none
-Config asread;     // its settings as read (the defaults where it has none)
-bool missing;      // there was no file: config_first writes one
-bool keep;         // the file may be written at exit
+std::string file;                 // the config file of the run; "" none
+std::vector<std::string> asread;  // its settings as read (the defaults where it has none)
+bool missing;                     // there was no file: config_first writes one
+bool keep;                        // the file may be written at exit
 
-void apply(const Config &c)
+bool same(const std::string &a, const char *b)
 {
-    for (int a = 0; a < ACTIONS; a++)
-        bindings[a] = c.keys[a];
-    mouseon = c.mouseturn;
-    mousesens = (int)std::lround(c.sensitivity * 65536);
-    mouseinvert = c.invert;
-    fullscreen = c.fullscreen;
-    winw = c.winw;
-    winh = c.winh;
-    scaling = c.scaling;
-    vsync = c.vsync;
-    classic = c.classic;
-    volume = c.volume;
-    muted = c.mute;
-    overlay_shown = c.overlay;
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+const Setting *find(const std::string &section, const std::string &name)
+{
+    for (const Setting &s : settings)
+        if (s.section != nullptr && same(section, s.section) && same(name, s.name))
+            return &s;
+    return nullptr;
+}
+
+bool knownsection(const std::string &section)
+{
+    for (const Setting &s : settings)
+        if (s.section != nullptr && same(section, s.section))
+            return true;
+    return false;
+}
+
+// A key named for two actions in the file stays with the first line naming
+// it; the keys the file names are taken from the actions it leaves as they were.
+void onekeyoneaction(const std::map<const Setting *, int> &setby, const std::string &path, FILE *err)
+{
+    std::map<int, const Setting *> owner;                // scancode -> the action the file gave it
+    std::vector<std::pair<int, const Setting *>> order;  // (line, setting) of the file's key settings
+    for (auto [s, line] : setby)
+        order.push_back({line, s});
+    std::sort(order.begin(), order.end());
+    for (auto [line, s] : order) {
+        std::vector<int> kept;
+        for (int sc : bindings[s->action]) {
+            auto o = owner.find(sc);
+            if (o == owner.end()) {
+                owner[sc] = s;
+                kept.push_back(sc);
+            } else if (o->second != s) {
+                iniwarn(err, path, line,
+                        std::string("[keys] ") + s->name + ": " + keyname(sc) + " is bound to " + o->second->name +
+                            " already; it stays there");
+            }
+        }
+        bindings[s->action] = kept;
+    }
+    for (const Setting &s : settings) {
+        if (s.kind != KEYS || setby.count(&s) != 0)
+            continue;
+        std::vector<int> kept;
+        for (int sc : bindings[s.action])
+            if (owner.count(sc) == 0)
+                kept.push_back(sc);
+        bindings[s.action] = kept;
+    }
+}
+
+// The file's settings with their values, in the registry's order; when
+// unless is given, only those whose value differs from it.
+std::vector<IniSetting> lines(const std::vector<std::string> &values, const std::vector<std::string> *unless)
+{
+    std::vector<IniSetting> all;
+    for (size_t i = 0; i < settings.size(); i++) {
+        const Setting &s = settings[i];
+        if (s.section != nullptr && (unless == nullptr || (*unless)[i] != values[i]))
+            all.push_back({s.section, s.name, values[i], filecomment(s)});
+    }
+    return all;
 }
 
 // The directory of path: all before its last slash.
@@ -48,18 +99,66 @@ std::string dirof(const std::string &path)
 
 }  // namespace
 
+int readconfig(const std::string &path, FILE *err)
+{
+    std::map<const Setting *, int> setby;  // each key setting of the file -> its last line
+    int badsection = -1;                   // the line of the unknown [section] warned of last
+    int r = readini(path, err, [&](const IniLine &l) {
+        if (!knownsection(l.section)) {
+            if (badsection != l.sectionline)
+                iniwarn(err, path, l.line, "[" + l.section + "]: no such section; its settings are ignored");
+            badsection = l.sectionline;
+            return;
+        }
+        const Setting *s = find(l.section, l.name);
+        if (s == nullptr) {
+            iniwarn(err, path, l.line, "[" + l.section + "] " + l.name + ": no such setting; ignored");
+            return;
+        }
+        Value v;
+        std::string want;
+        if (!readvalue(*s, l.value, &v, &want)) {
+            iniwarn(err, path, l.line,
+                    "[" + l.section + "] " + l.name + ": bad value '" + l.value + "' (" + want + "); '" + shown(*s) +
+                        "' is used");
+            return;
+        }
+        putvalue(*s, v, nullptr);
+        if (s->kind == KEYS)
+            setby[s] = l.line;
+    });
+    if (r == 1)
+        onekeyoneaction(setby, path, err);
+    return r;
+}
+
+int writeconfig(const std::string &path, const std::vector<std::string> &values)
+{
+    return writeini(path,
+                    {"bombmaze's settings, read at every start. Each line is name = value; a",
+                     "key is a list of SDL key names parted by commas (Comma and Semicolon name",
+                     "those keys). A bad line is named on standard error and the default used."},
+                    lines(values, nullptr));
+}
+
+int updateconfig(const std::string &path, const std::vector<std::string> &was, const std::vector<std::string> &now)
+{
+    int r = updateini(path, lines(now, &was));
+    return r < 0 ? writeconfig(path, now) : r;
+}
+
 void config_read(const std::string &path, FILE *err)
 {
     file = path;
-    asread = configdefaults();
+    settings_reset();
     missing = keep = false;
     if (!file.empty()) {
-        int r = readconfig(file, &asread, err);
+        int r = readconfig(file, err);
         missing = r == 0;
         // A file that is there but cannot be read is never written over.
         keep = r == 1;
     }
-    apply(asread);
+    asread = settings_now();
 }
 
 void config_first(FILE *err)
@@ -84,13 +183,10 @@ void config_keep(FILE *err)
     if (!keep)
         return;
     keep = false;
-    Config now = asread;
-    now.winw = winw;
-    now.winh = winh;
-    now.fullscreen = fullscreen;
-    now.volume = volume;
-    now.mute = muted;
-    now.overlay = overlay_shown;
+    std::vector<std::string> now = asread, current = settings_now();
+    for (size_t i = 0; i < settings.size(); i++)
+        if (settings[i].kept)
+            now[i] = current[i];
     errno = 0;
     if (!updateconfig(file, asread, now))
         std::fprintf(err, "bombmaze: the window's size and full screen cannot be kept in %s (%s)\n", file.c_str(),

@@ -9,7 +9,7 @@
 
 namespace bombmaze {
 
-// The actions a key can be bound to, in the order the config file lists them.
+// The actions a key can be bound to; the config file names them (frame/registry.cpp).
 enum {
     ACT_FORWARD,
     ACT_BACK,
@@ -32,10 +32,9 @@ enum {
 constexpr int CODE_SCREENSHOT = 256;
 constexpr int CODE_FULLSCREEN = 257;
 
-extern const char *const actionname[ACTIONS];  // the config file's name of each action
-extern const int actioncode[ACTIONS];          // the key code each action sets
-std::vector<int> defaultkeys(int action);      // the SDL scancodes bound to it unless set
-extern std::vector<int> bindings[ACTIONS];     // the SDL scancodes bound to each action now
+extern const int actioncode[ACTIONS];       // the key code each action sets
+std::vector<int> defaultkeys(int action);   // the SDL scancodes bound to it unless set
+extern std::vector<int> bindings[ACTIONS];  // the SDL scancodes bound to each action now
 
 // The key code a key sets: the code of its action when bound (its own
 // set-1 code when that is one its action's code stands for, as keypad 5 for

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "frame/options.h"
+#include "frame/registry.h"
+#include "platform/vga.h"
 
 using namespace bombmaze;
 
@@ -18,11 +21,13 @@ std::string str(const char *s)
 }
 
 // What the parser made of a command line; the values given as text, since
-// the fields point into the command line, which parse() does not keep.
+// the fields point into the command line, which parse() does not keep. The
+// settings it was given as put in force over variables all 0.
 struct Parsed {
     int status;
     Options o;
     std::string data, map, savedir, config;
+    int fullscreen, winw, winh, classic, mute;
     std::string out, err;
 };
 
@@ -44,7 +49,13 @@ Parsed parse(std::vector<std::string> args)
     p.map = str(p.o.map);
     p.savedir = str(p.o.savedir);
     p.config = str(p.o.config);
+    const int was[] = {fullscreen, winw, winh, classic, mute};
+    fullscreen = winw = winh = classic = mute = 0;
+    options_apply(p.o);
+    p.fullscreen = fullscreen, p.winw = winw, p.winh = winh, p.classic = classic, p.mute = mute;
+    fullscreen = was[0], winw = was[1], winh = was[2], classic = was[3], mute = was[4];
     p.o.data = p.o.map = p.o.savedir = p.o.config = p.o.record = p.o.replay = nullptr;
+    p.o.given.clear();
     std::fclose(out);
     std::fclose(err);
     p.out.assign(obuf, olen);
@@ -107,12 +118,12 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         EXPECT_EQ(p.map, str(c.map));
         EXPECT_EQ(p.savedir, str(c.savedir));
         EXPECT_EQ(p.config, str(c.config));
-        EXPECT_EQ(p.o.fullscreen, c.fullscreen);
-        EXPECT_EQ(p.o.winw, c.winw);
-        EXPECT_EQ(p.o.winh, c.winh);
+        EXPECT_EQ(p.fullscreen, c.fullscreen);
+        EXPECT_EQ(p.winw, c.winw);
+        EXPECT_EQ(p.winh, c.winh);
         EXPECT_EQ(p.o.level, c.level);
-        EXPECT_EQ(p.o.classic, c.classic);
-        EXPECT_EQ(p.o.mute, c.mute);
+        EXPECT_EQ(p.classic, c.classic);
+        EXPECT_EQ(p.mute, c.mute);
     }
 }
 
@@ -191,6 +202,13 @@ TEST(Options, HelpListsEveryOptionOnStandardOutput)
                           "--map FILE ", "--classic ", "--mute ", "--save-dir DIR ", "--record FILE ", "--replay FILE ",
                           "--replay-speed X ", "--headless "})
         EXPECT_NE(p.out.find(o), std::string::npos) << o << " is not in\n" << p.out;
+    // One line for each of the registry's options, and no other: "  -h, --help" or "      --version".
+    int lines = 0, options = 0;
+    for (size_t at = 0; (at = p.out.find("\n  ", at)) != std::string::npos; at++)
+        lines += p.out.compare(at + 3, 5, "-h, -") == 0 || p.out.compare(at + 3, 6, "    --") == 0;
+    for (const Setting &s : settings)
+        options += s.option != nullptr;
+    EXPECT_EQ(lines, options) << p.out;
     const std::vector<std::vector<std::string>> same = {{"-h"}, {"-hx"}, {"--hel"}, {"--mute", "--help"}};
     for (const std::vector<std::string> &args : same) {
         Parsed q = parse(args);

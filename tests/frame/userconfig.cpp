@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "frame/options.h"
+#include "frame/registry.h"
 #include "frame/userconfig.h"
 #include "frontend/overlay.h"
 #include "frontend/sounds.h"
 #include "kit/files.h"
 #include "platform/common/common.h"
-#include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/vga.h"
 
@@ -59,7 +60,10 @@ int mode(const std::string &path)
 
 std::string defaultsfile(void)
 {
-    writeconfig("defaults.ini", configdefaults());
+    std::vector<std::string> defaults;
+    for (const Setting &s : settings)
+        defaults.push_back(s.section != nullptr ? defaulttext(s) : "");
+    writeconfig("defaults.ini", defaults);
     std::string s = read_file("defaults.ini");
     fs::remove("defaults.ini");
     return s;
@@ -205,4 +209,32 @@ TEST_F(UserConfig, SettingsArePutInForce)
     EXPECT_EQ(overlay_shown, 0);
     EXPECT_EQ(volume, 3);
     EXPECT_EQ(muted, 1);
+}
+
+// The first run's file holds the defaults, not the command line's settings;
+// at exit the settings kept at exit are written as the run ends with them,
+// --window's size too, and a setting not kept (--classic) is not.
+TEST_F(UserConfig, FirstFileHasTheDefaultsAndExitKeepsTheWindowAsItEnds)
+{
+    char *argv[] = {(char *)"bombmaze", (char *)"--window=640x400", (char *)"--classic", nullptr};
+    Options o;
+    ASSERT_EQ(parse_options(3, argv, &o, stdout, stderr), -1);
+    config_read(T + "/bombmaze.ini", stderr);
+    options_apply(o);
+    EXPECT_EQ(winw, 640);
+    EXPECT_EQ(classic, 1);
+    config_first(stderr);
+    EXPECT_EQ(read_file("bombmaze.ini"), defaultsfile());
+    config_keep(stderr);
+    std::string want = defaultsfile();
+    want.replace(want.find("window = 960x720"), 16, "window = 640x400");
+    EXPECT_EQ(read_file("bombmaze.ini"), want);
+
+    // The next run finds the file there, and keeps what it ends with too.
+    config_read(T + "/bombmaze.ini", stderr);
+    config_first(stderr);
+    volume = 2;
+    config_keep(stderr);
+    want.replace(want.find("volume = 7"), 10, "volume = 2");
+    EXPECT_EQ(read_file("bombmaze.ini"), want);
 }

@@ -8,11 +8,6 @@
 
 namespace bombmaze {
 
-const char *const actionname[ACTIONS] = {
-    "forward", "back",    "turn_left",   "turn_right", "strafe_left", "strafe_right", "bomb",
-    "menu",    "overlay", "volume_down", "volume_up",  "mute",        "screenshot",   "fullscreen",
-};
-
 const int actioncode[ACTIONS] = {
     KEY_UP,  KEY_DOWN, KEY_LEFT,  KEY_RIGHT,  KEY_KP7, KEY_KP9,         KEY_ENTER,
     KEY_ESC, KEY_TAB,  KEY_MINUS, KEY_EQUALS, KEY_M,   CODE_SCREENSHOT, CODE_FULLSCREEN,

@@ -12,8 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "frame/registry.h"
+#include "frame/userconfig.h"
+#include "frontend/overlay.h"
+#include "frontend/sounds.h"
 #include "kit/files.h"
-#include "platform/config.h"
+#include "platform/controls.h"
+#include "platform/ini.h"
 #include "platform/vga.h"
 
 using namespace bombmaze;
@@ -39,38 +45,46 @@ std::vector<std::string> warnings(const std::function<void(FILE *)> &f)
     return lines;
 }
 
-std::string describe(const Config &c)
+// Every variable the file sets, the keys as scancodes.
+std::string describe(void)
 {
     std::string s;
     for (int a = 0; a < ACTIONS; a++) {
-        s += std::string(actionname[a]) + ":";
-        for (int sc : c.keys[a])
+        s += std::to_string(a) + ":";
+        for (int sc : bindings[a])
             s += " " + std::to_string(sc);
         s += "; ";
     }
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "turn %d sens %g invert %d full %d window %dx%d scaling %d vsync %d volume %d mute %d "
+                  "turn %d sens %d invert %d full %d window %dx%d scaling %d vsync %d volume %d mute %d "
                   "classic %d overlay %d",
-                  c.mouseturn, c.sensitivity, c.invert, c.fullscreen, c.winw, c.winh, c.scaling, c.vsync, c.volume,
-                  c.mute, c.classic, c.overlay);
+                  mouseon, mousesens, mouseinvert, fullscreen, winw, winh, scaling, vsync, volume, muted, classic,
+                  overlay_shown);
     return s + buf;
 }
 
-// The file text read over the defaults, and its warnings.
-Config readtext(const std::string &text, std::vector<std::string> *warned)
+// The file text read over the defaults, and its warnings: the variables as it left them.
+std::string readtext(const std::string &text, std::vector<std::string> *warned)
 {
     write_file("bombmaze.ini", text);
-    Config c = configdefaults();
-    *warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("bombmaze.ini", &c, err), 1); });
-    return c;
+    settings_reset();
+    *warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("bombmaze.ini", err), 1); });
+    return describe();
 }
 
-Config with(const std::function<void(Config &)> &change)
+// The variables at their defaults but for what change sets.
+std::string with(const std::function<void()> &change)
 {
-    Config c = configdefaults();
-    change(c);
-    return c;
+    settings_reset();
+    change();
+    return describe();
+}
+
+std::vector<std::string> defaults(void)
+{
+    settings_reset();
+    return settings_now();
 }
 
 std::vector<int> keys(std::initializer_list<int> k)
@@ -78,15 +92,29 @@ std::vector<int> keys(std::initializer_list<int> k)
     return k;
 }
 
+// The settings at their defaults for each test, and as the test found them after.
+class ConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override { settings_reset(); }
+    void TearDown() override
+    {
+        settings_reset();
+        classic = look;
+    }
+    const int look = classic;  // this program's tests play the classic game unless they say
+    TempDir t;
+};
+
 }  // namespace
 
 // The file of the first run: every setting under its one-line comment, and
 // read back it gives the defaults and says nothing.
-TEST(ConfigFile, DefaultsWrittenWholeReadBackSilently)
+TEST_F(ConfigFile, DefaultsWrittenWholeReadBackSilently)
 {
-    TempDir t;
-    ASSERT_EQ(writeconfig("bombmaze.ini", configdefaults()), 1);
+    ASSERT_EQ(writeconfig("bombmaze.ini", defaults()), 1);
     const std::string text = read_file("bombmaze.ini");
+    EXPECT_EQ(text.rfind("; bombmaze's settings, read at every start. Each line is name = value; a\n; key is", 0), 0u)
+        << text;
     for (const char *line : {"[keys]",
                              "forward = Up, Keypad 8",
                              "back = Down, Keypad 2, Keypad 5",
@@ -127,19 +155,21 @@ TEST(ConfigFile, DefaultsWrittenWholeReadBackSilently)
             settings++;
             EXPECT_EQ(prev.rfind("; ", 0), 0u) << "no comment above " << l;
         }
-    EXPECT_EQ(settings, ACTIONS + 11);
+    int declared = 0;
+    for (const Setting &s : bombmaze::settings)
+        declared += s.section != nullptr;
+    EXPECT_EQ(settings, declared);
     std::vector<std::string> warned;
-    Config c = readtext(text, &warned);
+    std::string c = readtext(text, &warned);
     EXPECT_EQ(warned, std::vector<std::string>{});
-    EXPECT_EQ(describe(c), describe(configdefaults()));
+    EXPECT_EQ(c, with([] {}));
 }
 
 // A file the player wrote: every setting changed, names and sections in any
 // case, indented lines, CR LF line ends, a byte-order mark, comments of both
 // kinds, and the keys that need a name of their own in a list.
-TEST(ConfigFile, EverySettingOfAGoodFileIsTaken)
+TEST_F(ConfigFile, EverySettingOfAGoodFileIsTaken)
 {
-    TempDir t;
     const std::string text =
         "\xEF\xBB\xBF; mine\r\n"
         "[Keys]\r\n"
@@ -174,57 +204,56 @@ TEST(ConfigFile, EverySettingOfAGoodFileIsTaken)
         "classic = ON\r\n"
         "overlay = no";
     std::vector<std::string> warned;
-    Config c = readtext(text, &warned);
+    std::string c = readtext(text, &warned);
     EXPECT_EQ(warned, std::vector<std::string>{});
-    Config want = with([](Config &w) {
-        w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W, SDL_SCANCODE_UP});
-        w.keys[ACT_BACK] = keys({SDL_SCANCODE_S});
-        w.keys[ACT_TURN_LEFT] = keys({SDL_SCANCODE_A});
-        w.keys[ACT_TURN_RIGHT] = keys({SDL_SCANCODE_D});
-        w.keys[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_COMMA});
-        w.keys[ACT_STRAFE_RIGHT] = keys({SDL_SCANCODE_PERIOD, SDL_SCANCODE_SEMICOLON});
-        w.keys[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_ENTER});
-        w.keys[ACT_MENU] = keys({SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_ESCAPE});
-        w.keys[ACT_OVERLAY] = keys({SDL_SCANCODE_KP_MULTIPLY});
-        w.keys[ACT_VOLUME_DOWN] = keys({SDL_SCANCODE_F5});
-        w.keys[ACT_VOLUME_UP] = keys({SDL_SCANCODE_F6});
-        w.keys[ACT_MUTE] = keys({});
-        w.keys[ACT_SCREENSHOT] = keys({SDL_SCANCODE_F9});
-        w.keys[ACT_FULLSCREEN] = keys({SDL_SCANCODE_F10});
-        w.mouseturn = 0;
-        w.sensitivity = 0.5;
-        w.invert = 1;
-        w.fullscreen = 1;
-        w.winw = 1280;
-        w.winh = 800;
-        w.scaling = SCALE_INTEGER;
-        w.vsync = 1;
-        w.volume = 0;
-        w.mute = 1;
-        w.classic = 1;
-        w.overlay = 0;
+    ASSERT_EQ(writeconfig("again.ini", settings_now()), 1);
+    std::string want = with([] {
+        bindings[ACT_FORWARD] = keys({SDL_SCANCODE_W, SDL_SCANCODE_UP});
+        bindings[ACT_BACK] = keys({SDL_SCANCODE_S});
+        bindings[ACT_TURN_LEFT] = keys({SDL_SCANCODE_A});
+        bindings[ACT_TURN_RIGHT] = keys({SDL_SCANCODE_D});
+        bindings[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_COMMA});
+        bindings[ACT_STRAFE_RIGHT] = keys({SDL_SCANCODE_PERIOD, SDL_SCANCODE_SEMICOLON});
+        bindings[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_ENTER});
+        bindings[ACT_MENU] = keys({SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_ESCAPE});
+        bindings[ACT_OVERLAY] = keys({SDL_SCANCODE_KP_MULTIPLY});
+        bindings[ACT_VOLUME_DOWN] = keys({SDL_SCANCODE_F5});
+        bindings[ACT_VOLUME_UP] = keys({SDL_SCANCODE_F6});
+        bindings[ACT_MUTE] = keys({});
+        bindings[ACT_SCREENSHOT] = keys({SDL_SCANCODE_F9});
+        bindings[ACT_FULLSCREEN] = keys({SDL_SCANCODE_F10});
+        mouseon = 0;
+        mousesens = 0x8000;
+        mouseinvert = 1;
+        fullscreen = 1;
+        winw = 1280;
+        winh = 800;
+        scaling = SCALE_INTEGER;
+        vsync = 1;
+        volume = 0;
+        muted = 1;
+        classic = 1;
+        overlay_shown = 0;
     });
-    EXPECT_EQ(describe(c), describe(want));
+    EXPECT_EQ(c, want);
     // The ends of the window's range are sizes too.
     for (auto [w, h] : {std::pair{320, 240}, std::pair{16384, 16384}}) {
-        Config e = readtext("[video]\nwindow = " + std::to_string(w) + "x" + std::to_string(h), &warned);
+        readtext("[video]\nwindow = " + std::to_string(w) + "x" + std::to_string(h), &warned);
         EXPECT_EQ(warned, std::vector<std::string>{});
-        EXPECT_EQ(e.winw, w);
-        EXPECT_EQ(e.winh, h);
+        EXPECT_EQ(winw, w);
+        EXPECT_EQ(winh, h);
     }
 
     // Written back and read again, the same settings.
-    ASSERT_EQ(writeconfig("again.ini", c), 1);
-    Config again = configdefaults();
-    EXPECT_EQ(warnings([&](FILE *err) { readconfig("again.ini", &again, err); }), std::vector<std::string>{});
-    EXPECT_EQ(describe(again), describe(want));
+    settings_reset();
+    EXPECT_EQ(warnings([&](FILE *err) { readconfig("again.ini", err); }), std::vector<std::string>{});
+    EXPECT_EQ(describe(), want);
 }
 
 // Each bad line of a file: one warning naming the file, its line and the
 // setting, and the setting as it was; the good line above it still counts.
-TEST(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
+TEST_F(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
 {
-    TempDir t;
     static const std::string LONG = "bomb = Return" + std::string(250, ' ') + ", Space";
     struct Case {
         const char *section, *line;
@@ -318,85 +347,83 @@ TEST(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
             text = std::string("[") + c.section + "]\n; a comment\n";
         text += std::string(c.line) + "\n[keys]\nforward = W\n";
         std::vector<std::string> warned;
-        Config got = readtext(text, &warned);
+        std::string got = readtext(text, &warned);
         EXPECT_EQ(warned, std::vector<std::string>{std::string("bombmaze: bombmaze.ini:3: ") + c.says});
-        Config want = with([&](Config &w) {
-            w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
+        std::string want = with([&] {
+            bindings[ACT_FORWARD] = keys({SDL_SCANCODE_W});
             if (std::string(c.section) == "keys")
-                w.keys[ACT_MENU] = keys({SDL_SCANCODE_Q});
+                bindings[ACT_MENU] = keys({SDL_SCANCODE_Q});
             // Q went to the menu: strafing left keeps its other keys.
             if (std::string(c.section) == "keys")
-                w.keys[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7});
+                bindings[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7});
         });
-        EXPECT_EQ(describe(got), describe(want));
+        EXPECT_EQ(got, want);
     }
 }
 
 // A section the game does not have is named once, however many settings it
 // holds, and a setting before any section is named on its own.
-TEST(ConfigFile, UnknownSectionIsNamedOnceAndSettingsOutsideSectionsEach)
+TEST_F(ConfigFile, UnknownSectionIsNamedOnceAndSettingsOutsideSectionsEach)
 {
-    TempDir t;
     std::vector<std::string> warned;
-    Config c = readtext("volume = 3\n[sound]\na = 1\nb = 2\n[keys]\nforward = W\n[Sound]\nc = 3\n", &warned);
+    std::string c = readtext("volume = 3\n[sound]\na = 1\nb = 2\n[keys]\nforward = W\n[Sound]\nc = 3\n", &warned);
     EXPECT_EQ(warned, (std::vector<std::string>{
                           "bombmaze: bombmaze.ini:1: volume: a setting before any [section]; ignored",
                           "bombmaze: bombmaze.ini:3: [sound]: no such section; its settings are ignored",
                           "bombmaze: bombmaze.ini:8: [Sound]: no such section; its settings are ignored",
                       }));
-    EXPECT_EQ(describe(c), describe(with([](Config &w) { w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W}); })));
+    EXPECT_EQ(c, with([] { bindings[ACT_FORWARD] = keys({SDL_SCANCODE_W}); }));
 }
 
 // One key, one action: a key the file names moves to its new action from the
 // one it had by default, silently; named for two actions, it stays with the
 // first and the second line is named. A key listed twice counts once.
-TEST(ConfigFile, AKeyActsForOneActionOnly)
+TEST_F(ConfigFile, AKeyActsForOneActionOnly)
 {
-    TempDir t;
     struct Case {
         const char *text;
         std::vector<std::string> warned;
-        std::function<void(Config &)> want;
+        std::function<void()> want;
     };
     const Case cases[] =
         {
             {"[keys]\nstrafe_left = M\n",
              {},
-             [](Config &w) {
-        w.keys[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_M});
-        w.keys[ACT_MUTE] = keys({});
+             [] {
+        bindings[ACT_STRAFE_LEFT] = keys({SDL_SCANCODE_M});
+        bindings[ACT_MUTE] = keys({});
              }},
             {"[keys]\nforward = W\nback = W, S\n",
              {"bombmaze: bombmaze.ini:3: [keys] back: W is bound to forward already; it stays there"},
-             [](Config &w) {
-        w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
-        w.keys[ACT_BACK] = keys({SDL_SCANCODE_S});
+             [] {
+        bindings[ACT_FORWARD] = keys({SDL_SCANCODE_W});
+        bindings[ACT_BACK] = keys({SDL_SCANCODE_S});
              }},
                {"[keys]\nback = Up\nforward = Up, W\n",
                 {"bombmaze: bombmaze.ini:3: [keys] forward: Up is bound to back already; it stays there"},
-                [](Config &w) {
-        w.keys[ACT_BACK] = keys({SDL_SCANCODE_UP});
-        w.keys[ACT_FORWARD] = keys({SDL_SCANCODE_W});
+                [] {
+        bindings[ACT_BACK] = keys({SDL_SCANCODE_UP});
+        bindings[ACT_FORWARD] = keys({SDL_SCANCODE_W});
                 }},
         {"[keys]\nbomb = Space, space, Return\n",
          {},
-         [](Config &w) {
-        w.keys[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN});
+         [] {
+        bindings[ACT_BOMB] = keys({SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN});
          }},
         };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<std::string> warned;
-        Config got = readtext(c.text, &warned);
+        std::string got = readtext(c.text, &warned);
         EXPECT_EQ(warned, c.warned);
-        EXPECT_EQ(describe(got), describe(with(c.want)));
+        EXPECT_EQ(got, with(c.want));
     }
 }
 
 // Every key SDL names reads back from its name (a name two keys share, as
 // Return, gives the first), so any key can be bound; no name holds what would
 // part a list or start a comment.
-TEST(ConfigFile, EveryNamedKeyReadsBackFromItsName)
+TEST_F(ConfigFile, EveryNamedKeyReadsBackFromItsName)
 {
     int named = 0;
     for (int sc = 1; sc < SDL_NUM_SCANCODES; sc++) {
@@ -417,24 +444,20 @@ TEST(ConfigFile, EveryNamedKeyReadsBackFromItsName)
 }
 
 // What a file that cannot be read gives: one line naming it, and the defaults.
-TEST(ConfigFile, UnreadableOrMissingFile)
+TEST_F(ConfigFile, UnreadableOrMissingFile)
 {
-    TempDir t;
-    Config c = configdefaults();
-    EXPECT_EQ(warnings([&](FILE *err) { EXPECT_EQ(readconfig("nothere.ini", &c, err), 0); }),
-              std::vector<std::string>{});
+    EXPECT_EQ(warnings([&](FILE *err) { EXPECT_EQ(readconfig("nothere.ini", err), 0); }), std::vector<std::string>{});
     std::filesystem::create_directory("adir.ini");
-    auto warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("adir.ini", &c, err), -1); });
+    auto warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("adir.ini", err), -1); });
     EXPECT_EQ(warned, std::vector<std::string>{"bombmaze: adir.ini: Is a directory; the settings are the defaults"});
-    EXPECT_EQ(describe(c), describe(configdefaults()));
+    EXPECT_EQ(describe(), with([] {}));
 }
 
 // Writing back what a run changed keeps the player's file: comments, order,
 // spacing and bad lines stay; a changed setting is rewritten on its own line,
 // a missing one added to its section, a missing section added at the end.
-TEST(ConfigFile, UpdateRewritesOnlyTheChangedSettings)
+TEST_F(ConfigFile, UpdateRewritesOnlyTheChangedSettings)
 {
-    TempDir t;
     const std::string mine =
         "; my settings\n"
         "[video]\n"
@@ -445,18 +468,18 @@ TEST(ConfigFile, UpdateRewritesOnlyTheChangedSettings)
         "[keys]\n"
         "forward = W\n";
     write_file("bombmaze.ini", mine);
-    Config was = configdefaults();
-    readconfig("bombmaze.ini", &was, nullptr);
+    readconfig("bombmaze.ini", nullptr);
+    const std::vector<std::string> was = settings_now();
 
     // Nothing changed: nothing written.
     ASSERT_EQ(updateconfig("bombmaze.ini", was, was), 1);
     EXPECT_EQ(read_file("bombmaze.ini"), mine);
 
-    Config now = was;
-    now.winw = 1024;
-    now.winh = 768;
-    now.fullscreen = 1;
-    now.mute = 1;
+    winw = 1024;
+    winh = 768;
+    fullscreen = 1;
+    muted = 1;
+    const std::vector<std::string> now = settings_now();
     ASSERT_EQ(updateconfig("bombmaze.ini", was, now), 1);
     EXPECT_EQ(read_file("bombmaze.ini"),
               "; my settings\n"
@@ -473,13 +496,13 @@ TEST(ConfigFile, UpdateRewritesOnlyTheChangedSettings)
               "[audio]\n"
               "; on: start muted (M mutes and unmutes); kept at exit\n"
               "mute = on\n");
-    Config back = configdefaults();
-    readconfig("bombmaze.ini", &back, nullptr);
-    EXPECT_EQ(describe(back), describe(now));
+    settings_reset();
+    readconfig("bombmaze.ini", nullptr);
+    EXPECT_EQ(settings_now(), now);
 
     // No file: written whole.
     ASSERT_EQ(updateconfig("new.ini", was, now), 1);
-    Config fresh = configdefaults();
-    EXPECT_EQ(readconfig("new.ini", &fresh, nullptr), 1);
-    EXPECT_EQ(describe(fresh), describe(now));
+    settings_reset();
+    EXPECT_EQ(readconfig("new.ini", nullptr), 1);
+    EXPECT_EQ(settings_now(), now);
 }
