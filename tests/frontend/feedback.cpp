@@ -4,6 +4,7 @@
 // screenshots in the test output directory, at 1x and 3x.
 #include <sys/stat.h>
 
+#include "assets/hudlayout.h"
 #include "assets/png.h"
 #include "base/settings.h"
 #include "frontend/overlay.h"
@@ -502,6 +503,52 @@ TEST(Overlay, LeavesTheMiddleOfTheViewAlone)
         } else {
             EXPECT_EQ(drawn, 0) << "the classic game";
         }
+    }
+    classic = 1;
+}
+
+// The status reads what the pass told: a pick-up taken on the tick that hit
+// the player is told too, and the words of a death come a frame after its
+// ring, as the frame of the hit still shows the player standing.
+TEST(Overlay, TellsWhatThePassTold)
+{
+    TempDir dir;
+    for (const char *name : {"hud.cel", "ending.cel"})
+        std::filesystem::copy_file(std::string(BOMBMAZE_DATA_DIR) + "/" + name, name);
+    ASSERT_EQ(load_hud(), 1);
+    classic = 0;
+    overlay_shown = 1;
+    // Drawn pixels in a band of rows across the middle columns.
+    auto band = [](const std::vector<unsigned char> &f, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = 110; x < 210; x++)
+                n += f[(size_t)(y * 320 + x)] != 0;
+        return n;
+    };
+    const int pickrow = 200 - 4 - BOX_H, deathrow = 32;
+    for (bool pickup : {false, true}) {
+        SCOPED_TRACE(pickup ? "a pick-up and a hit" : "a hit alone");
+        World w;
+        w.actlevel = 1;
+        Player &pl = p1(w);
+        pl.mortal = 1;
+        overlay_begin();
+        // The pass of the hit, as the tick leaves it: the player dying.
+        if (pickup)
+            tell(w, EV_PICKUP_BOMB, pl.xp, pl.yp, nullptr);
+        tell(w, EV_PLAYER_DIE, pl.xp, pl.yp, &pl);
+        pl.ponem = 1;
+        overlay_tick(w, 10);
+        std::vector<unsigned char> hit(64000, 0), next(64000, 0);
+        overlay_draw(w, hit.data());
+        EXPECT_EQ(band(hit, pickrow, pickrow + BOX_H) > 0, pickup) << "the pick-up's words";
+        EXPECT_EQ(band(hit, deathrow, deathrow + BOX_H), 0) << "no words of death on the frame of the hit";
+        EXPECT_GT(hit[0], 0) << "the ring";
+        clear_events(w);
+        overlay_tick(w, 10);
+        overlay_draw(w, next.data());
+        EXPECT_GT(band(next, deathrow, deathrow + BOX_H), 0) << "the words of death a frame later";
     }
     classic = 1;
 }
