@@ -245,15 +245,6 @@ bool same(const std::string &a, const char *b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-std::string trim(const std::string &s)
-{
-    size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos)
-        return "";
-    size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
-}
-
 std::string number(double v)
 {
     char buf[32];

@@ -48,5 +48,6 @@ int updateini(const std::string &path, const std::vector<IniSetting> &changes);
 
 std::string keyname(int scancode);         // SDL's name of the key; Comma and Semicolon for , and ;
 int keyfromname(const std::string &name);  // the scancode of a name keyname gives (any case); -1 none
+std::string trim(const std::string &s);    // s without the blanks, tabs and carriage returns around it
 
 }  // namespace bombmaze

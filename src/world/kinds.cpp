@@ -160,20 +160,27 @@ constexpr bool inorder()
 static_assert(inorder(), "KINDS[i] is the row of type code i + 1");
 
 
-const Kind *kind_of_letter(int c)
+namespace {
+
+// The row whose character field is c; null when none is.
+const Kind *bychar(char Kind::*field, int c)
 {
     for (const Kind &k : KINDS)
-        if (k.letter != 0 && k.letter == c)
+        if (k.*field != 0 && k.*field == c)
             return &k;
     return nullptr;
 }
 
+}  // namespace
+
+const Kind *kind_of_letter(int c)
+{
+    return bychar(&Kind::letter, c);
+}
+
 const Kind *kind_of_digit(int c)
 {
-    for (const Kind &k : KINDS)
-        if (k.digit != 0 && k.digit == c)
-            return &k;
-    return nullptr;
+    return bychar(&Kind::digit, c);
 }
 
 const Kind *kind_of_event(int ev)

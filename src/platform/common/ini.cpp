@@ -12,8 +12,6 @@
 
 namespace bombmaze {
 
-namespace {
-
 std::string trim(const std::string &s)
 {
     size_t a = s.find_first_not_of(" \t\r");
@@ -22,6 +20,8 @@ std::string trim(const std::string &s)
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
 }
+
+namespace {
 
 std::string lower(std::string s)
 {
