@@ -40,6 +40,16 @@ Level lv(const char *bytes)
     return parse(bytes);
 }
 
+// The place among paints() of the one the screen calls name.
+int kind(const std::string &name)
+{
+    for (size_t i = 0; i < paints().size(); i++)
+        if (paints()[i].name == name)
+            return (int)i;
+    ADD_FAILURE() << "no kind to draw called " << name;
+    return -1;
+}
+
 }  // namespace
 
 TEST(EditLevel, EachKindMakesItsBytes)
@@ -53,14 +63,14 @@ TEST(EditLevel, EachKindMakesItsBytes)
         {"Z   ", 1, 0, KIND_WALL, "Z Z "},
         {"Z1  ", 0, 0, KIND_BREAKABLE, "z   "},  // a wall's pick-up goes with it
         {"    ", 0, 0, KIND_START, "P   "},
-        {"    ", 1, 0, KIND_TUTON, "  T "},
-        {"    ", 1, 0, KIND_MUFLON, "  M "},
-        {"P   ", 0, 0, KIND_BOMB, "P1  "},   // shares the start
-        {"T   ", 0, 0, KIND_RANGE, "T2  "},  // and an enemy's cell
-        {"Z   ", 0, 0, KIND_BOMB, " 1  "},   // but not a wall's
-        {"z   ", 0, 0, KIND_RANGE, " 2  "},
-        {"    ", 1, 0, KIND_BOMB_HIDDEN, "  z1"},
-        {"    ", 0, 0, KIND_RANGE_HIDDEN, "z2  "},
+        {"    ", 1, 0, kind("tuton"), "  T "},
+        {"    ", 1, 0, kind("muflon"), "  M "},
+        {"P   ", 0, 0, kind("+bomb"), "P1  "},   // shares the start
+        {"T   ", 0, 0, kind("+blast"), "T2  "},  // and an enemy's cell
+        {"Z   ", 0, 0, kind("+bomb"), " 1  "},   // but not a wall's
+        {"z   ", 0, 0, kind("+blast"), " 2  "},
+        {"    ", 1, 0, kind("z+bomb"), "  z1"},
+        {"    ", 0, 0, kind("z+blast"), "z2  "},
         {"P1z2", 1, 0, KIND_FLOOR, "P1  "},
         {"X?  ", 0, 0, KIND_FLOOR, "    "},  // a byte the game reads as floor
         {"Z ", 2, 0, KIND_WALL, "Z   Z "},   // a short line is filled with floor first
@@ -74,6 +84,21 @@ TEST(EditLevel, EachKindMakesItsBytes)
     }
     Level same = lv("Z P ");
     EXPECT_EQ(put(same, 0, 0, KIND_WALL), 0) << "nothing changed, nothing to undo";
+}
+
+// The kinds to draw come from the table of kinds, and each needs one of the
+// keys 1 ... 9, 0: a kind added to the table fails here until it has a key.
+TEST(EditLevel, KindsToDrawFitTheKeysInTheirOrder)
+{
+    const char *const want[][2] = {{"floor", "  "},  {"wall", "Z "},   {"breakable", "z "}, {"start", "P "},
+                                   {"tuton", "T "},  {"muflon", "M "}, {"+bomb", " 1"},     {"+blast", " 2"},
+                                   {"z+bomb", "z1"}, {"z+blast", "z2"}};
+    ASSERT_EQ(paints().size(), (size_t)EDIT_KINDS) << "one key for each kind to draw";
+    for (int i = 0; i < EDIT_KINDS; i++) {
+        const Paint &p = paints()[(size_t)i];
+        EXPECT_EQ(p.name, want[i][0]) << "key " << (i + 1) % 10;
+        EXPECT_EQ(std::string({p.letter, p.digit}), want[i][1]) << p.name;
+    }
 }
 
 TEST(EditLevel, ReadThenWrittenIsByteIdentical)
@@ -187,11 +212,11 @@ TEST(EditLevel, UndoRedoOverATableOfEdits)
     const char *start = "Z Z Z \nP     \nZ Z Z ";
     const Case cases[] = {
         {"one undo",
-         {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, KIND_TUTON, 0}, {'u', 0, 0, 0, 1}},
+         {{'p', 1, 1, KIND_WALL, 0}, {'p', 2, 1, kind("tuton"), 0}, {'u', 0, 0, 0, 1}},
          "Z Z Z \nP Z   \nZ Z Z "},
         {"undo to the start and no further",
          {{'p', 1, 1, KIND_WALL, 0},
-          {'p', 2, 1, KIND_TUTON, 0},
+          {'p', 2, 1, kind("tuton"), 0},
           {'u', 0, 0, 0, 1},
           {'u', 0, 0, 0, 1},
           {'u', 0, 0, 0, 0}},
@@ -200,7 +225,7 @@ TEST(EditLevel, UndoRedoOverATableOfEdits)
          {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'r', 0, 0, 0, 1}},
          "Z Z Z \nP Z   \nZ Z Z "},
         {"an edit after an undo drops the redo",
-         {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'p', 2, 1, KIND_MUFLON, 0}, {'r', 0, 0, 0, 0}},
+         {{'p', 1, 1, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'p', 2, 1, kind("muflon"), 0}, {'r', 0, 0, 0, 0}},
          "Z Z Z \nP   M \nZ Z Z "},
         {"an edit that changes nothing is no step",
          {{'p', 1, 1, KIND_WALL, 0}, {'p', 0, 0, KIND_WALL, 0}, {'u', 0, 0, 0, 1}, {'u', 0, 0, 0, 0}},
@@ -210,7 +235,7 @@ TEST(EditLevel, UndoRedoOverATableOfEdits)
          start},
         {"redo after many undos",
          {{'p', 1, 1, KIND_WALL, 0},
-          {'p', 2, 1, KIND_BOMB, 0},
+          {'p', 2, 1, kind("+bomb"), 0},
           {'s', 4, 3, 0, 0},
           {'u', 0, 0, 0, 1},
           {'u', 0, 0, 0, 1},
@@ -246,7 +271,7 @@ TEST(EditLevel, HistoryKeepsItsBound)
     History h;
     hist_start(h, l);
     for (int i = 0; i < HISTORY_STEPS + 50; i++) {
-        put(l, i % 38 + 1, i / 38 % 38 + 1, i % 2 ? KIND_WALL : KIND_TUTON);
+        put(l, i % 38 + 1, i / 38 % 38 + 1, i % 2 ? KIND_WALL : kind("tuton"));
         hist_push(h, l);
     }
     int undos = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/pictures.h"
+#include "world/kinds.h"
 
 namespace bombmaze {
 
@@ -131,21 +132,18 @@ void tile(unsigned char *buf, int x, int y, int s, const std::string &c)
         arrow(buf, x, y, s);
         open = false;
         break;
-    case 'T':
+    default:
         floortile(buf, x, y, s);
-        icon(buf, x, y, s, ICON_TUTON);
-        open = false;
+        if (const Kind *object = kind_of_letter(letter)) {
+            icon(buf, x, y, s, object->icon);
+            open = false;
+        }
         break;
-    case 'M':
-        floortile(buf, x, y, s);
-        icon(buf, x, y, s, ICON_MUFLON);
-        open = false;
-        break;
-    default: floortile(buf, x, y, s); break;
     }
-    int pick = digit == '1' ? ICON_BOMB : digit == '2' ? ICON_RANGE : -1;
-    if (pick < 0)
+    const Kind *pickup = kind_of_digit(digit);
+    if (pickup == nullptr)
         return;
+    int pick = pickup->icon;
     if (open) {
         icon(buf, x, y, s, pick);
     } else if (letter == 'z') {
@@ -167,17 +165,18 @@ std::string describe(const std::string &c)
     case 'Z': what = "wall"; break;
     case 'z': what = "breakable"; break;
     case 'P': what = "start"; break;
-    case 'T': what = "tuton"; break;
-    case 'M': what = "muflon"; break;
-    default: what = c[0] == ' ' ? "floor" : std::string("floor '") + c[0] + "'"; break;
+    default:
+        if (const Kind *object = kind_of_letter(c[0]))
+            what = object->name;
+        else
+            what = c[0] == ' ' ? "floor" : std::string("floor '") + c[0] + "'";
+        break;
     }
-    const char *pick = c[1] == '1' ? "bomb pick-up" : c[1] == '2' ? "blast pick-up" : nullptr;
-    if (pick == nullptr)
+    const Kind *pickup = kind_of_digit(c[1]);
+    if (pickup == nullptr)
         return what;
-    return what == "floor" ? pick : what + " + " + pick;
+    return what == "floor" ? pickup->name : what + " + " + pickup->name;
 }
-
-const char *const kindcells[KINDS] = {"  ", "Z ", "z ", "P ", "T ", "M ", " 1", " 2", "z1", "z2"};
 
 int originx(const Editor &e)
 {
@@ -260,12 +259,13 @@ void drawkinds(const Editor &e, unsigned char *buf)
 {
     const Rect k = KINDS_AREA;
     fill(buf, k.x, k.y, k.w, k.h, colour[C_PANEL]);
-    for (int i = 0; i < KINDS; i++) {
+    for (int i = 0; i < EDIT_KINDS; i++) {
+        const Paint &p = paints()[(size_t)i];
         int x = k.x + i / 5 * 80, y = k.y + i % 5 * 10;
         if (i == e.kind)
             fill(buf, x, y, 80, 10, colour[C_BACK]);
-        tile(buf, x + 2, y + 1, 8, kindcells[i]);
-        std::string label = std::to_string((i + 1) % 10) + " " + kindname[i];
+        tile(buf, x + 2, y + 1, 8, std::string{p.letter, p.digit});
+        std::string label = std::to_string((i + 1) % 10) + " " + p.name;
         draw_text(buf, x + 13, y + 1, label, colour[i == e.kind ? C_GOLD : C_TEXT]);
     }
 }
@@ -316,7 +316,7 @@ void drawstatus(const Editor &e, unsigned char *buf)
         c = colour[C_ERROR];
     } else {
         s = here + describe(cell(e.level, e.cx, e.cr)) + "   brush: " + brushname[e.brush] +
-            "   draws: " + kindname[e.kind];
+            "   draws: " + paints()[(size_t)e.kind].name;
     }
     std::vector<std::string> lines = wrap(s, W - 4);
     for (size_t i = 0; i < lines.size() && i < 2; i++)

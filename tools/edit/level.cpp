@@ -9,11 +9,31 @@
 #include <cstring>
 
 #include "assets/atomic.h"
+#include "world/kinds.h"
 
 namespace bombmaze {
 
-const char *const kindname[KINDS] = {"floor",  "wall",  "breakable", "start",  "tuton",
-                                     "muflon", "+bomb", "+blast",    "z+bomb", "z+blast"};
+const std::vector<Paint> &paints()
+{
+    static const std::vector<Paint> all = [] {
+        std::vector<Paint> v = {{"floor", ' ', ' '}, {"wall", 'Z', ' '}, {"breakable", 'z', ' '}, {"start", 'P', ' '}};
+        for (const Kind &k : KINDS)
+            if (k.letter != 0)
+                v.push_back({k.name, k.letter, ' '});
+        // A pick-up's name is long for the list of kinds: its first word ("bomb" of "bomb pick-up") after a +.
+        std::vector<Paint> hidden;
+        for (const Kind &k : KINDS)
+            if (k.digit != 0) {
+                const std::string name = k.name, word = name.substr(0, name.find(' '));
+                v.push_back({"+" + word, ' ', k.digit});
+                hidden.push_back({"z+" + word, 'z', k.digit});
+            }
+        v.insert(v.end(), hidden.begin(), hidden.end());
+        return v;
+    }();
+    return all;
+}
+
 const char *const brushname[BRUSHES] = {"dot", "line", "box", "filled box"};
 
 int width(const Level &l)
@@ -41,7 +61,7 @@ std::string cell(const Level &l, int x, int r)
 
 int put(Level &l, int x, int r, int kind)
 {
-    if (x < 0 || r < 0 || kind < 0 || kind >= KINDS)
+    if (x < 0 || r < 0 || kind < 0 || kind >= (int)paints().size())
         return 0;
     if (l.lines.size() <= (size_t)r)
         l.lines.resize((size_t)r + 1);
@@ -52,19 +72,11 @@ int put(Level &l, int x, int r, int kind)
     while (s.size() < (size_t)x * 2 + 2)
         s += "  ";
     char letter = s[(size_t)x * 2], digit = s[(size_t)x * 2 + 1];
-    static const char fixed[][3] = {"  ", "Z ", "z ", "P ", "T ", "M "};
-    char nl, nd;
-    if (kind <= KIND_MUFLON) {
-        nl = fixed[kind][0];
-        nd = fixed[kind][1];
-    } else if (kind == KIND_BOMB || kind == KIND_RANGE) {
-        // A pick-up may share the cell of a start or an enemy; anything else becomes floor.
-        nl = letter == 'P' || letter == 'T' || letter == 'M' ? letter : ' ';
-        nd = kind == KIND_BOMB ? '1' : '2';
-    } else {
-        nl = 'z';
-        nd = kind == KIND_BOMB_HIDDEN ? '1' : '2';
-    }
+    const Paint &p = paints()[(size_t)kind];
+    char nl = p.letter, nd = p.digit;
+    // A pick-up may share the cell of a start or an enemy; anything else becomes floor.
+    if (nl == ' ' && nd != ' ' && (letter == 'P' || kind_of_letter(letter) != nullptr))
+        nl = letter;
     if (nl == letter && nd == digit)
         return 0;
     s[(size_t)x * 2] = nl;

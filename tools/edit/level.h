@@ -18,21 +18,18 @@ struct Level {
     std::vector<std::string> lines;  // the file's lines, first first, without their line feeds
 };
 
-// What a cell can be made into, in the order of the keys 1 ... 9, 0.
-enum {
-    KIND_FLOOR,         // "  "
-    KIND_WALL,          // "Z "
-    KIND_BREAKABLE,     // "z "
-    KIND_START,         // "P "
-    KIND_TUTON,         // "T "
-    KIND_MUFLON,        // "M "
-    KIND_BOMB,          // a bomb pick-up: digit 1, on floor or sharing a start, tuton or muflon
-    KIND_RANGE,         // a blast pick-up: digit 2, the same
-    KIND_BOMB_HIDDEN,   // "z1": a bomb pick-up under a breakable wall
-    KIND_RANGE_HIDDEN,  // "z2"
-    KINDS
+// What a cell can be made into, one for each of the keys 1 ... 9, 0 in order:
+// floor, a wall, a breakable wall and the start; then each kind of object the
+// level file puts by a letter, in the table's order; then each it puts by a
+// digit; then each of those again under a breakable wall.
+struct Paint {
+    std::string name;  // short, for the screen: "floor", "wall", ..., "tuton", "+bomb", "z+bomb"
+    char letter;       // the cell's letter it writes
+    char digit;        // and its digit
 };
-extern const char *const kindname[KINDS];  // short names for the screen: "floor", "wall", ...
+enum { KIND_FLOOR, KIND_WALL, KIND_BREAKABLE, KIND_START };  // the fixed ones, first
+constexpr int EDIT_KINDS = 10;                               // the keys that choose one; the tests hold paints() to it
+const std::vector<Paint> &paints();                          // every one, drawn from the table of kinds once
 
 // The brush: how a stroke from one cell to another fills cells.
 enum { BRUSH_DOT, BRUSH_LINE, BRUSH_BOX, BRUSH_FILL, BRUSHES };
@@ -45,7 +42,8 @@ int width(const Level &l);                       // cells in the longest line; a
 int height(const Level &l);                      // lines; at least 1
 bool hascell(const Level &l, int x, int r);      // line r holds the whole pair x
 std::string cell(const Level &l, int x, int r);  // the pair's two bytes; "" when there is none
-// Makes cell (x, r) into kind. A line too short for it is first made whole
+// Makes cell (x, r) into paints()[kind]; a pick-up on floor keeps a start's
+// or an object's letter there. A line too short for it is first made whole
 // with floor cells. 1 when a byte changed.
 int put(Level &l, int x, int r, int kind);
 // Every line exactly w cells (cut, or filled with floor; a lone byte after the
