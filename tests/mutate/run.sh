@@ -3,9 +3,10 @@
 # the fixture's tests let through, kill the others (a loop that never ends
 # among them, through the time it gives the tests), trying the tests of the
 # mutated file's own test source first and the whole suite only on what gets
-# past the test binary, leave out the two listed as equivalent, fail a score
-# bar above the score it reached unless fewer mutants were judged than asked
-# for, and keep the mutants of a sample when code is added above them.
+# past the test binary, not count a failure that does not come again, leave
+# out the two listed as equivalent, fail a score bar above the score it
+# reached unless fewer mutants were judged than asked for, and keep the
+# mutants of a sample when code is added above them.
 # Run from anywhere: sh tests/mutate/run.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,6 +55,18 @@ python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 4 --te
     --target fixture-tests fixture-gtests --min-score 95 --min-judged 15 >"$tmp/few" 2>&1 </dev/null || status=$?
 check "below the bar but too few judged: exit status 0 (got $status)" test "$status" -eq 0
 check "too few judged: said" grep -qF 'mutate: 14 mutants are too few to judge the score by (fewer than 15)' "$tmp/few"
+# A failure of the whole suite that does not come again when its test runs
+# alone is the machine's, not the mutant's: met by a test failing once, the
+# survivor still survives, after the whole suite once more.
+status=0
+MUTATE_FLAKE=$tmp/runs python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 1 --test-timeout 1 \
+    --target fixture-tests fixture-gtests --grep 'clamp\.cpp:7: .* if \(false\)' >"$tmp/flaky" 2>&1 </dev/null ||
+    status=$?
+check "a failure once: exit status 0 (got $status)" test "$status" -eq 0
+check "a failure once kills nothing" \
+    grep -qxF 'survived [drop check] clamp.cpp:7: if (v > hi) → if (false)' "$tmp/flaky"
+check "the failing test ran: with the unmutated suite, the mutant's, alone, the mutant's again" \
+    test "$(cat "$tmp/runs" 2>/dev/null)" = 4
 for w in "$tmp"/w/w*/tree; do
     check "the worker copy $w is left unmutated" cmp "$here/fixture/clamp.cpp" "$w/clamp.cpp"
 done
