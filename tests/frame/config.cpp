@@ -149,16 +149,16 @@ TEST_F(ConfigFile, DefaultsWrittenWholeReadBackSilently)
     // Every setting follows its comment.
     std::istringstream in(text);
     std::string prev;
-    int lines = 0;
+    int written = 0;
     for (std::string l; std::getline(in, l); prev = l)
         if (l.find(" =") != std::string::npos && l[0] != ';') {
-            lines++;
+            written++;
             EXPECT_EQ(prev.rfind("; ", 0), 0u) << "no comment above " << l;
         }
     int declared = 0;
     for (const Setting &s : bombmaze::settings)
         declared += s.section != nullptr;
-    EXPECT_EQ(lines, declared);
+    EXPECT_EQ(written, declared);
     std::vector<std::string> warned;
     std::string c = readtext(text, &warned);
     EXPECT_EQ(warned, std::vector<std::string>{});

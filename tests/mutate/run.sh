@@ -1,10 +1,12 @@
 #!/bin/sh
 # scripts/mutate on a project of one small file: it must name the one mutant
-# the fixture's test lets through, kill the others (a loop that never ends
-# among them, through the per-test timeout), leave out the two listed as
-# equivalent, fail a score bar above the score it reached unless fewer mutants
-# were judged than asked for, and keep the mutants of a sample when code is
-# added above them.
+# the fixture's tests let through, kill the others (a loop that never ends
+# among them, through the time it gives the tests), trying the tests of the
+# mutated file's own test source first and the whole suite only on what gets
+# past the test binary, not count a failure that does not come again, leave
+# out the two listed as equivalent, fail a score bar above the score it
+# reached unless fewer mutants were judged than asked for, and keep the
+# mutants of a sample when code is added above them.
 # Run from anywhere: sh tests/mutate/run.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +18,7 @@ failures=0
 
 status=0
 python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 4 --test-timeout 1 \
-    --target fixture-tests --min-score 95 >"$tmp/out" 2>&1 </dev/null || status=$?
+    --target fixture-tests fixture-gtests --min-score 95 >"$tmp/out" 2>&1 </dev/null || status=$?
 
 check() {  # what, then a command that must succeed
     what=$1
@@ -31,21 +33,40 @@ check "the untested upper bound survives" \
     grep -qxF 'survived [drop check] clamp.cpp:7: if (v > hi) → if (false)' "$tmp/out"
 check "no other survivor" test "$(grep -c '^survived' "$tmp/out")" -eq 1
 check "the score and the equivalents left out" \
-    grep -qF 'mutate: 13 of 14 killed (92.9%), 1 survived; 0 did not compile, 2 judged equivalent' "$tmp/out"
-check "the tested lower bound is killed" \
-    grep -qxF "$(printf 'killed\tclamp.cpp:5\tdrop check\tif (v < lo)\tif (false)\tclamp.InsideAndBelow (Failed)')" \
-    "$tmp/w/results.tsv"
+    grep -qF 'mutate: 14 judged, 13 killed: a score of 92.9%; 1 survived, 0 did not compile, 2 listed as equivalent' "$tmp/out"
+check "the score under the bar said" grep -qxF 'mutate: score 92.9% below 95%' "$tmp/out"
+kill_by() {  # line, operator, before, after, then what killed it
+    grep -qxF "$(printf 'killed\tclamp.cpp:%s\t%s\t%s\t%s\t%s' "$@")" "$tmp/w/results.tsv"
+}
+check "the tested lower bound is killed by clamp.cpp's own test" \
+    kill_by 5 'drop check' 'if (v < lo)' 'if (false)' 'Clamp.LowerBound (Failed)'
+# Steps.OfFour comes first in the binary and fails too, but is not clamp.cpp's.
+check "a lost step is killed by clamp.cpp's own test first" \
+    kill_by 18 'drop assignment' 's++;' ';' 'Halves.EvenCount (Failed)'
 check "the endless loop is killed by the timeout" \
-    grep -qxF "$(printf 'killed\tclamp.cpp:17\tdrop assignment\tn -= 2;\t;\tclamp.InsideAndBelow (Timeout)')" \
-    "$tmp/w/results.tsv"
+    kill_by 17 'drop assignment' 'n -= 2;' ';' 'Halves.EvenCount (Timeout)'
+check "a mutant the test binary lets through is killed by the rest of the suite" \
+    kill_by 17 literal 'n -= 2;' 'n -= 3;' 'clamp.InsideAndBelow (Failed)'
 check "the equivalents are not run" sh -c "! grep -qF '<= lo' '$tmp/w/results.tsv'"
 # The same bar over fewer mutants than --min-judged asks for: printed, not failed.
 # The workers' builds are kept, so this run only tries the mutants again.
 status=0
 python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 4 --test-timeout 1 \
-    --target fixture-tests --min-score 95 --min-judged 15 >"$tmp/few" 2>&1 </dev/null || status=$?
+    --target fixture-tests fixture-gtests --min-score 95 --min-judged 15 >"$tmp/few" 2>&1 </dev/null || status=$?
 check "below the bar but too few judged: exit status 0 (got $status)" test "$status" -eq 0
 check "too few judged: said" grep -qF 'mutate: 14 mutants are too few to judge the score by (fewer than 15)' "$tmp/few"
+# A failure of the whole suite that does not come again when its test runs
+# alone is the machine's, not the mutant's: met by a test failing once, the
+# survivor still survives, after the whole suite once more.
+status=0
+MUTATE_FLAKE=$tmp/runs python3 "$script" --root "$tmp/p" --workdir "$tmp/w" --files clamp.cpp -j 1 --test-timeout 1 \
+    --target fixture-tests fixture-gtests --grep 'clamp\.cpp:7: .* if \(false\)' >"$tmp/flaky" 2>&1 </dev/null ||
+    status=$?
+check "a failure once: exit status 0 (got $status)" test "$status" -eq 0
+check "a failure once kills nothing" \
+    grep -qxF 'survived [drop check] clamp.cpp:7: if (v > hi) → if (false)' "$tmp/flaky"
+check "the failing test ran: with the unmutated suite, the mutant's, alone, the mutant's again" \
+    test "$(cat "$tmp/runs" 2>/dev/null)" = 4
 for w in "$tmp"/w/w*/tree; do
     check "the worker copy $w is left unmutated" cmp "$here/fixture/clamp.cpp" "$w/clamp.cpp"
 done
