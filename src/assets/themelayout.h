@@ -7,7 +7,6 @@ namespace bombmaze {
 // Every theme the generator draws; "stone" is the look of txt1sm.cel and
 // txt2sm.cel and has no file of its own.
 constexpr const char *const THEMES[] = {"stone", "brick", "wood", "metal"};
-constexpr int THEME_COUNT = 4;
 constexpr const char THEME_STONE[] = "stone";
 
 // A theme's file: THEME_PREFIX, its name, THEME_SUFFIX ("theme-brick.cel").
