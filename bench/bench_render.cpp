@@ -46,6 +46,7 @@ void load_pictures()
         txt2[i] = (unsigned char)(1 + (i * 3 + i / 64 * 5) % 200);
         txtz[i] = (unsigned char)(1 + (i * 5 + i / 64 * 3) % 200);
     }
+    std::memcpy(txtc, txt2, sizeof txtc);
     auto fill = [](Gfx *g, int side) {
         g->xs = g->ys = side;
         g->d = (unsigned char *)mymalloc(side * side);

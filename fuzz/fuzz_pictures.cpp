@@ -92,7 +92,8 @@ void check(int which, const std::string &file)
     if (name == "txt1sm.cel") {
         fuzz_assert(load_textures() == 1, "load_textures failed on a file that is there");
         fuzz_assert(same(file, CEL_HEADER, palette, 768), "palette not from offset 32");
-        fuzz_assert(same(file, CEL_PIXELS, txt1, 4096) && same(file, CEL_PIXELS, txt2, 4096),
+        fuzz_assert(same(file, CEL_PIXELS, txt1, 4096) && same(file, CEL_PIXELS, txt2, 4096) &&
+                        same(file, CEL_PIXELS, txtc, 4096),
                     "textures not from offset 800");
     } else if (name == "bonus1.cel" || name == "bonus2.cel") {
         fuzz_assert(load_sprites() == 1, "load_sprites failed on files that are there");

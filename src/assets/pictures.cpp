@@ -2,16 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "assets/cel.h"
+#include "assets/themelayout.h"
 #include "base/files.h"
 #include "base/myalloc.h"
+#include "base/settings.h"
 
 namespace bombmaze {
 
 unsigned char palette[768];
 unsigned char txt1[4096];
 unsigned char txt2[4096];
+unsigned char txtc[4096];
 Gfx tut[8];
 Gfx muf[8];
 Gfx bomba[4];
@@ -67,6 +71,7 @@ int load_textures(void)
     myfree(block, 768);
     readall(f, txt2, 4096);
     std::fclose(f);
+    std::memcpy(txtc, txt2, sizeof txtc);
 
     f = open_regular("txt1sm.cel", nullptr);
     if (f == nullptr)
@@ -260,6 +265,76 @@ int load_hud(void)
          std::fread(egfx, 1, sizeof egfx, f) == sizeof egfx;
     std::fclose(f);
     return ok ? 1 : 0;
+}
+
+namespace {
+
+// A theme's name: lower-case letters, digits and dashes, so that it names a
+// file of the data directory and nothing beyond it.
+bool themename(const char *name)
+{
+    size_t n = std::strlen(name);
+    if (n == 0 || n > (size_t)THEME_NAME_MAX)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9') || name[i] == '-'))
+            return false;
+    return true;
+}
+
+// The next picture of f, whole, into dst, if its header says 64 x 64.
+bool nexttexture(FILE *f, unsigned char *dst)
+{
+    unsigned char head[CEL_PIXELS];
+    if (std::fread(head, 1, sizeof head, f) != sizeof head)
+        return false;
+    int magic = head[0] | head[1] << 8, w = head[2] | head[3] << 8, h = head[4] | head[5] << 8;
+    return magic == CEL_MAGIC && w == 64 && h == 64 && std::fread(dst, 1, 4096, f) == 4096;
+}
+
+// The first picture of the file name, whole, into dst.
+bool firsttexture(const char *name, unsigned char *dst)
+{
+    FILE *f = open_regular(name, nullptr);
+    if (f == nullptr)
+        return false;
+    bool ok = nextpixels(f, dst, 4096);
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+int load_theme(const char *name)
+{
+    if (classic != 0)
+        return std::strcmp(name, THEME_STONE) == 0 ? 1 : 0;
+    // Read whole before any is put in place, so that a bad file changes nothing.
+    unsigned char pics[THEME_PICTURES][4096];
+    if (std::strcmp(name, THEME_STONE) == 0) {
+        if (!firsttexture("txt1sm.cel", pics[THEME_WALL]) || !firsttexture(TXTZ_CEL, pics[THEME_BREAKABLE]))
+            return 0;
+        std::memcpy(pics[THEME_FLOOR], pics[THEME_WALL], 4096);
+        std::memcpy(pics[THEME_CEILING], pics[THEME_WALL], 4096);
+    } else {
+        if (!themename(name))
+            return 0;
+        std::string file = std::string(THEME_PREFIX) + name + THEME_SUFFIX;
+        FILE *f = open_regular(file.c_str(), nullptr);
+        if (f == nullptr)
+            return 0;
+        bool ok = true;
+        for (int k = 0; k < THEME_PICTURES && ok; k++)
+            ok = nexttexture(f, pics[k]);
+        std::fclose(f);
+        if (!ok)
+            return 0;
+    }
+    std::memcpy(txt1, pics[THEME_WALL], 4096);
+    std::memcpy(txtz, pics[THEME_BREAKABLE], 4096);
+    std::memcpy(txt2, pics[THEME_FLOOR], 4096);
+    std::memcpy(txtc, pics[THEME_CEILING], 4096);
+    return 1;
 }
 
 }  // namespace bombmaze

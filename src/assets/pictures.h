@@ -8,10 +8,12 @@
 namespace bombmaze {
 
 extern unsigned char palette[768];  // the game palette, 6-bit values, from txt1sm.cel
-// The two 64 x 64 textures are read from the same picture of txt1sm.cel, so
-// walls, floor and ceiling all show it; each drawer keeps its own copy.
+// The 64 x 64 textures are read from the same picture of txt1sm.cel, so
+// walls, floor and ceiling all show it; each drawer keeps its own copy. A
+// theme (load_theme) puts its own pictures in them.
 extern unsigned char txt1[4096];  // wall texture
-extern unsigned char txt2[4096];  // floor and ceiling texture
+extern unsigned char txt2[4096];  // floor texture
+extern unsigned char txtc[4096];  // ceiling texture
 extern Gfx tut[8];                // tuton: 0-3 walking, 4-7 dying
 extern Gfx muf[8];                // muflon: 0-3 walking, 4-7 dying
 extern Gfx bomba[4];              // burning bomb
@@ -25,7 +27,7 @@ extern unsigned char zpal[768];            // all black
 extern unsigned char mptr[PTR_W * PTR_H];  // the pointer
 extern unsigned char *mbox[BOX_COUNT];     // the message boxes: saved, custom map failed, save failed
 
-int load_textures(void);  // palette, txt2 and txt1 from txt1sm.cel; 1 success, 0 failure
+int load_textures(void);  // palette, txt2, txtc and txt1 from txt1sm.cel; 1 success, 0 failure
 // The first count pictures of the strip file name, each xs * ys, into items[0..count-1].
 int load_ani(const char *name, int count, int xs, int ys, Gfx *items, int n1);
 int load_sprites(void);   // tut, muf, bomba, bum, bonus1, bonus2; 1 success, 0 failure
@@ -55,5 +57,13 @@ extern unsigned char epal[768];                             // its palette
 int load_txtz(void);                                        // txtz from txt2sm.cel, whole; 1 done, 0 failed
 int load_hud(
     void);  // the font, icons, colour key and box rows from hud.cel, and the ending, each whole; 1 done, 0 failed
+
+// The default look's walls, floor and ceiling in the theme name (themelayout.h):
+// "stone" reads txt1sm.cel and txt2sm.cel again, any other its theme file,
+// into txt1, txtz, txt2 and txtc. 1 done; 0 for an unknown name or a file
+// missing, cut short or not of 64 x 64 pictures, the textures left as they
+// were. The classic look keeps its one texture: there only "stone" is taken
+// (as 1, touching nothing).
+int load_theme(const char *name);
 
 }  // namespace bombmaze

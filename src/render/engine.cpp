@@ -228,8 +228,9 @@ inline int floortexel(unsigned pu, unsigned pv, unsigned au, unsigned av)
 }
 
 // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
-// included. The row's two end points are found in float; along the row the
-// surface point moves in 16.16 fixed point, fu + c * du at column c.
+// included, the floor from txt2 and the ceiling from txtc. The row's two end
+// points are found in float; along the row the surface point moves in 16.16
+// fixed point, fu + c * du at column c.
 void drawfloor(const View &v, unsigned char *buf)
 {
     const int w = v.w, h = v.h;
@@ -248,7 +249,9 @@ void drawfloor(const View &v, unsigned char *buf)
             dd = 256.0f + 256.0f * up / (pz - up);
         else if ((float)row < horizon)
             dd = 256.0f * (256.0f - pz) / (up - pz);
-        // On the horizon row itself dd keeps the row above's value (0 on row 0).
+        // On the horizon row itself dd keeps the row above's value (0 on row 0),
+        // and so does its texture: the ceiling's.
+        const unsigned char *tex = (float)row > horizon ? txt2 : txtc;
         float len = dd / chf;
         float f1x = px + len * cl, f1y = py + len * sl;
         float f2x = px + len * cr, f2y = py + len * sr;
@@ -321,11 +324,11 @@ void drawfloor(const View &v, unsigned char *buf)
             _mm_store_si128((__m128i *)(at + 8), _mm_packs_epi32(idx[2], idx[3]));
             if (open == 0xffff) {
                 for (int q = 0; q < 16; q++)
-                    p[c + q] = txt2[at[q]];
+                    p[c + q] = tex[at[q]];
             } else {
                 for (; open != 0; open &= open - 1) {
                     int q = __builtin_ctz(open);
-                    p[c + q] = txt2[at[q]];
+                    p[c + q] = tex[at[q]];
                 }
             }
         }
@@ -337,7 +340,7 @@ void drawfloor(const View &v, unsigned char *buf)
             if (p[c] != 0)
                 continue;
             unsigned au = c < cu ? au0 : au0 ^ 3, av = c < cv ? av0 : av0 ^ 3;
-            p[c] = txt2[floortexel(pu, pv, au, av)];
+            p[c] = tex[floortexel(pu, pv, au, av)];
         }
     }
 }

@@ -324,6 +324,7 @@ protected:
                     f = 126;
                 txt2[v * 64 + u] = (unsigned char)f;
             }
+        std::memcpy(txtc, txt2, sizeof txtc);  // the ceiling shows the floor, as in the stone look
         // A round figure, 128 x 128, with a bar on its left to show which way it faces.
         round.assign(128 * 128, 0);
         for (int v = 0; v < 128; v++)
@@ -591,6 +592,7 @@ TEST_F(Scene, FloorAndCeilingTexelsLieWhereTheGeometrySays)
             for (int v = 0; v < 64; v++)
                 for (int u = 0; u < 64; u++)
                     txt2[v * 64 + u] = (unsigned char)((axis ? v : u) + 1);
+            std::memcpy(txtc, txt2, sizeof txtc);
             std::vector<unsigned char> f = view(c.x, c.y, c.deg);
             double a = c.deg * 3.14159265358979 / 180, fx = std::cos(a), fy = std::sin(a);
             int checked = 0, behind = 0;

@@ -37,6 +37,7 @@ protected:
         std::memset(txt1, SOLID, sizeof txt1);
         std::memset(txtz, CRACKED, sizeof txtz);
         std::memset(txt2, FLOOR, sizeof txt2);
+        std::memset(txtc, FLOOR, sizeof txtc);
     }
     void TearDown() override { classic = 1; }
     std::vector<unsigned char> view(const std::vector<std::string> &rows, double x, double y, int deg, int mode)

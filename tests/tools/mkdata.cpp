@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "assets/cel.h"
 #include "assets/pictures.h"
+#include "assets/themelayout.h"
 #include "base/myalloc.h"
 #include "check.h"
 #include "kit/files.h"
@@ -26,6 +28,7 @@ namespace {
 const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
                                 "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",   "mboxes.cel",
                                 "intro.cel",  "txt2sm.cel", "hud.cel",     "ending.cel"};
+const char *const themefiles[] = {"theme-brick.cel", "theme-wood.cel", "theme-metal.cel"};
 const char *const levels[] = {"level1", "level2", "level3", "level4", "mapa"};
 
 std::string data(const std::string &name)
@@ -249,6 +252,34 @@ TEST(Data, MenuLabelsStandRightOfThePointer)
     EXPECT_NE(ptr[6 * 21 + 10], 0);
 }
 
+// Every theme but the stone has its file of four textures, each in the game
+// palette: walls with no colour 0 (the floor would show through), and four
+// pictures apart, the breakable wall over a good share of its texels.
+TEST(Data, ThemesHoldFourTexturesInTheGamePalette)
+{
+    std::string pal = data("txt1sm.cel").substr(CEL_HEADER, CEL_PALETTE);
+    for (const char *name : themefiles) {
+        SCOPED_TRACE(name);
+        std::string file = data(name);
+        std::vector<std::string> f = frames(file, THEME_PICTURES, 64, 64);
+        ASSERT_EQ(f.size(), (size_t)THEME_PICTURES);
+        for (int k = 0; k < THEME_PICTURES; k++) {
+            EXPECT_EQ(file.substr(k * (CEL_PIXELS + 4096) + CEL_HEADER, CEL_PALETTE), pal) << k;
+            EXPECT_GE(std::set<char>(f[k].begin(), f[k].end()).size(), 4u) << k;  // shaded, not flat
+            for (int j = 0; j < k; j++)
+                EXPECT_NE(f[k], f[j]) << k << " " << j;
+        }
+        for (int k : {THEME_WALL, THEME_BREAKABLE})
+            EXPECT_EQ(f[k].find('\0'), std::string::npos) << k;
+        int apart = 0;
+        for (int i = 0; i < 4096; i++)
+            apart += f[THEME_WALL][i] != f[THEME_BREAKABLE][i];
+        EXPECT_GT(apart, 4096 / 5);
+    }
+    // The stone has none: it is txt1sm.cel and txt2sm.cel.
+    EXPECT_FALSE(std::filesystem::exists(std::string(BOMBMAZE_DATA_DIR) + "/theme-stone.cel"));
+}
+
 TEST(Data, GeneratorIsDeterministic)
 {
     TempDir dir;
@@ -256,6 +287,8 @@ TEST(Data, GeneratorIsDeterministic)
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     for (const char *name : pictures)
+        EXPECT_TRUE(read_file(name) == data(name)) << name;
+    for (const char *name : themefiles)
         EXPECT_TRUE(read_file(name) == data(name)) << name;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "assets/pictures.h"
+#include "assets/themelayout.h"
 #include "base/myalloc.h"
 #include "base/paths.h"
 #include "editor.h"
@@ -26,10 +27,12 @@ const char USAGE[] =
     "Draws a bombmaze level: the level file FILE, or with none the custom map\n"
     "in $XDG_DATA_HOME/bombmaze (~/.local/share/bombmaze), which the game's menu\n"
     "plays. A FILE that is not there yet is a new level, saved by that name.\n\n"
-    "  -h, --help      show this help and exit\n"
-    "      --version   show the version and exit\n"
-    "      --data DIR  read the pictures from DIR only (the game started by the\n"
-    "                  play key is given it too)\n\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and exit\n"
+    "      --data DIR    read the pictures from DIR only (the game started by the\n"
+    "                    play key is given it too)\n"
+    "      --theme NAME  draw the view's walls, floor and ceiling in the theme\n"
+    "                    NAME: stone (the default), brick, wood or metal\n\n"
     "H in the editor shows every key; they are in bombmaze-edit(6).\n";
 
 int bad(const std::string &what)
@@ -48,7 +51,7 @@ bool loadpictures(const std::string &data)
 
 int run(int argc, char **argv)
 {
-    const char *data = nullptr, *file = nullptr;
+    const char *data = nullptr, *file = nullptr, *theme = THEME_STONE;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -65,6 +68,10 @@ int run(int argc, char **argv)
             data = a == "--data" ? argv[++i] : argv[i] + 7;
             if (*data == '\0')
                 return bad("bad value '' for --data: a directory");
+        } else if (a == "--theme" || a.rfind("--theme=", 0) == 0) {
+            if (a == "--theme" && i + 1 == argc)
+                return bad("option '--theme' needs a value");
+            theme = a == "--theme" ? argv[++i] : argv[i] + 8;
         } else if (a == "--") {
             if (i + 1 < argc)
                 file = argv[++i];
@@ -95,6 +102,11 @@ int run(int argc, char **argv)
             places += (places.empty() ? "" : ", ") + d;
         std::fprintf(stderr, "bombmaze-edit: cannot read the pictures from %s; give their directory with --data DIR\n",
                      found.empty() ? places.c_str() : found.c_str());
+        return 2;
+    }
+    if (!load_theme(theme)) {
+        std::fprintf(stderr, "bombmaze-edit: no theme '%s' in %s (%s%s%s missing or damaged)\n", theme, found.c_str(),
+                     THEME_PREFIX, theme, THEME_SUFFIX);
         return 2;
     }
     // Names the player types are from where the editor was started.

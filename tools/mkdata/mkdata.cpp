@@ -31,6 +31,8 @@ int main(int argc, char **argv)
         files.push_back(std::move(f));
     for (PicFile &f : hud_pictures())
         files.push_back(std::move(f));
+    for (PicFile &f : theme_pictures())
+        files.push_back(std::move(f));
     for (const PicFile &f : files) {
         std::string path = std::string(argv[1]) + "/" + f.name;
         if (!write_picfile(path, f)) {

@@ -20,9 +20,10 @@ struct PicFile {
     std::vector<Picture> frames;
 };
 
-std::vector<PicFile> game_pictures(void);  // txt1sm.cel and the sprite files, game palette
-std::vector<PicFile> menu_pictures(void);  // menu.cel, ptr.cel, mboxes.cel, intro.cel
-std::vector<PicFile> hud_pictures(void);   // hud.cel, txt2sm.cel, ending.cel
+std::vector<PicFile> game_pictures(void);   // txt1sm.cel and the sprite files, game palette
+std::vector<PicFile> menu_pictures(void);   // menu.cel, ptr.cel, mboxes.cel, intro.cel
+std::vector<PicFile> hud_pictures(void);    // hud.cel, txt2sm.cel, ending.cel
+std::vector<PicFile> theme_pictures(void);  // a theme file for each theme but the stone, game palette
 
 // Turns a finished canvas into a picture; sprites get a dark rim around their shape.
 Picture finish(const Canvas &cv, const Palette &pal, bool rim, bool dither = false);

@@ -10,6 +10,7 @@
 
 #include "assets/pictures.h"
 #include "assets/png.h"
+#include "assets/themelayout.h"
 #include "base/settings.h"
 #include "base/units.h"
 #include "render/engine.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace bombmaze;
 
-const char USAGE[] = "usage: bombmaze-view [-3] [--classic] DATADIR LEVEL X Y ANGLE OUT.png [HEIGHT]";
+const char USAGE[] = "usage: bombmaze-view [-3] [--classic | --theme NAME] DATADIR LEVEL X Y ANGLE OUT.png [HEIGHT]";
 
 int fail(const std::string &msg)
 {
@@ -51,17 +52,25 @@ void note_problem(void *, int line, int col, const char *msg)
 int run(int argc, char **argv)
 {
     int scale = 1;
-    // The options come before the positional arguments, in either order.
+    const char *theme = nullptr;
+    // The options come before the positional arguments, in any order.
     for (;;) {
         if (argc > 1 && std::strcmp(argv[1], "-3") == 0)
             scale = 3;
         else if (argc > 1 && std::strcmp(argv[1], "--classic") == 0)
             classic = 1;
-        else
+        else if (argc > 2 && std::strcmp(argv[1], "--theme") == 0) {
+            theme = argv[2];
+            argc--;
+            argv++;
+        } else
             break;
         argc--;
         argv++;
     }
+    // The classic look has its one texture only.
+    if (classic != 0 && theme != nullptr)
+        return fail("--theme is for the default look, not with --classic");
     if (argc != 7 && argc != 8)
         return fail(USAGE);
     const char *datadir = argv[1];
@@ -91,6 +100,9 @@ int run(int argc, char **argv)
         return fail(std::string(datadir) + ": cannot read the sprite pictures");
     if (classic == 0 && !load_txtz())
         return fail(std::string(datadir) + ": cannot read the breakable wall's texture (txt2sm.cel)");
+    if (theme != nullptr && !load_theme(theme))
+        return fail(std::string(datadir) + ": no theme '" + theme + "' (" + THEME_PREFIX + theme + THEME_SUFFIX +
+                    " missing or damaged)");
     std::filesystem::current_path(here, ec);
 
     World w;

@@ -1,10 +1,12 @@
 // bombmaze-sheet DIR OUT.png: a contact sheet of the run directory DIR. Every
 // picture as the game loads it, through its palette (colour 0 of the sprites
-// shows as dull violet), then views of each level.
+// shows as dull violet), each theme's textures and a view in it, then views of
+// each level.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "assets/menulayout.h"
 #include "assets/pictures.h"
 #include "assets/png.h"
+#include "assets/themelayout.h"
 #include "render/engine.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -146,6 +149,25 @@ int main(int argc, char **argv)
         if (!menu.empty())
             t.pal = menu[0].pal;
         tiles.push_back(t);
+    }
+    // Each theme but the stone: its wall, breakable wall, floor and ceiling,
+    // and the first view of level 1 in it; then the stone again for the rest.
+    for (const char *theme : THEMES) {
+        if (std::strcmp(theme, THEME_STONE) == 0)
+            continue;
+        if (load_theme(theme) != 1) {
+            std::fprintf(stderr, "bombmaze-sheet: cannot load the theme %s of %s\n", theme, argv[1]);
+            return 1;
+        }
+        for (const unsigned char *t : {txt1, txtz, txt2, txtc})
+            tiles.push_back({64, 64, std::vector<unsigned char>(t, t + 4096), tex.pal, false});
+        World w;
+        if (load_map(w, "level1", 1) == 1)
+            tiles.push_back(frame(w, w.plx, w.ply, 0));
+    }
+    if (load_theme(THEME_STONE) != 1) {
+        std::fprintf(stderr, "bombmaze-sheet: cannot load the stone of %s again\n", argv[1]);
+        return 1;
     }
     for (const char *name : {"level1", "level2", "level3", "level4", "mapa"})
         views(name, &tiles);
