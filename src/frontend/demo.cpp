@@ -486,6 +486,7 @@ bool setup(World &w, const DemoPlay &p)
     if (p.how != DEMO_RESUME) {
         release_game(w);
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
+        use_look(name);
         uint64_t h = filehash(name);
         if (h != p.levelhash) {
             fail(DEMO_LEVEL,

@@ -39,6 +39,8 @@ void nolevel(const char *name)
 
 void resume(World &w)
 {
+    // A replay in the meantime may have drawn another level's pictures.
+    use_look(levnam[w.actlevel]);
     if (w.actlevel != 0) {
         play_game(w);
     } else {
@@ -71,6 +73,7 @@ void new_game_at(World &w, int level)
     init_game(w);
     w.actgame = 1;
     init_player(w);
+    use_look(levnam[level]);
     enter_game();
     play_game(w);
 }
@@ -118,6 +121,7 @@ void custom(World &w)
     w.actgame = 1;
     w.actlevel = 0;
     init_player(w);
+    use_look(levnam[0]);
     enter_game();
     play(w);
     menu_reinit();
@@ -150,6 +154,7 @@ void play_game(World &w)
         init_game(w);
         w.actgame = 1;
         init_player(w);
+        use_look(levnam[w.actlevel]);
     }
 }
 

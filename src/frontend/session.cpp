@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "assets/pictures.h"
+#include "assets/themelayout.h"
 #include "base/paths.h"
 #include "tick/tick.h"
 #include "world/map.h"
@@ -65,6 +68,19 @@ void pick_custom(void)
     struct stat st;
     bool mine = !savedir.empty() && stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     levnam[0] = mine ? own.c_str() : "mapa";
+}
+
+void use_look(const char *file)
+{
+    const char *theme = THEME_STONE;
+    for (const EpisodeLevel &l : episode)
+        if (l.file == file)
+            theme = l.theme.c_str();
+    if (load_theme(theme) == 1)
+        return;
+    std::fprintf(stderr, "bombmaze: the theme \"%s\" of %s cannot be loaded; the level is drawn in stone\n", theme,
+                 file);
+    load_theme(THEME_STONE);
 }
 
 void release_game(World &w)

@@ -21,8 +21,12 @@ extern std::vector<EpisodeLevel> episode;  // the default look's list; empty whi
 // read, keeps classic mode's sequence and gives the line to tell the player.
 bool use_episode(std::string &why);
 void use_classic_levels(void);  // the sequence is level1 ... level4 again, the custom map kept
-const EpisodeLevel *
-episode_level(int level);  // the list's entry for level of the sequence; null in classic mode or for the custom map
+// The list's entry for level of the sequence; null in classic mode or for the custom map.
+const EpisodeLevel *episode_level(int level);
+// The pictures of the level file about to be played: its theme when the
+// episode lists it, else stone. A theme that will not load is said on
+// standard error and stone is drawn instead.
+void use_look(const char *file);
 // The world the player sees: the one in play, else the one the menu holds;
 // null outside the menu. Only for the eyes of tests (the browser page's probe,
 // whole-program tests), which have no other way into a running program.
