@@ -18,7 +18,7 @@ namespace {
 
 constexpr int W = 320, H = 200;
 constexpr int TOP = 14, BOTTOM = 178;  // between the compass and the status
-constexpr int MAXCELL = 6;             // pixels a cell at most
+constexpr int MAXCELL = 8;             // pixels a cell at most
 
 int keyheld = 0;  // the map key was down last frame
 

@@ -14,8 +14,8 @@ namespace bombmaze {
 namespace {
 
 constexpr int W = 320, H = 200;
-constexpr int STRIP_W = 121, STRIP_H = 11;  // the compass: a degree a pixel, 60 each side
-constexpr int EDGE = 9;                     // the enemies' marks stand this far in from the edge
+constexpr int STRIP_W = 121, STRIP_H = 9;  // the compass, above the level's name: a degree a pixel
+constexpr int EDGE = 9;                    // the enemies' marks stand this far in from the edge
 constexpr double PI = 3.141592653589793;
 
 void put(unsigned char *buf, int x, int y, unsigned char c)
@@ -39,7 +39,7 @@ void compass(unsigned char *buf, double heading)
 {
     const int left = (W - STRIP_W) / 2, mid = W / 2;
     const unsigned char *dark = tint_table(TINT_DARK, 3);
-    for (int y = 1; y < 1 + STRIP_H; y++)
+    for (int y = 0; y < STRIP_H; y++)
         for (int x = left; x < left + STRIP_W; x++)
             buf[y * W + x] = dark[buf[y * W + x]];
     // North along growing row, east along growing column.
@@ -49,15 +49,15 @@ void compass(unsigned char *buf, double heading)
         if (x < left + 3 || x > left + STRIP_W - 4)
             continue;
         if (b % 90 == 0)
-            hud_text(buf, x - 2, 3, names[b / 90], 1, HUE_GOLD, false);
+            hud_text(buf, x - 2, 1, names[b / 90], 1, HUE_GOLD, false);
         else
-            for (int y = b % 45 == 0 ? 6 : 8; y < STRIP_H; y++)
+            for (int y = b % 45 == 0 ? 4 : 6; y < STRIP_H; y++)
                 put(buf, x, y, hudhue[HUE_TEXT]);
     }
     // The heading itself: a notch at the foot of the strip, in the strip.
     for (int k = 0; k < 3; k++)
         for (int x = mid - k; x <= mid + k; x++)
-            put(buf, x, STRIP_H - 2 + k, hudhue[HUE_TEXT]);
+            put(buf, x, STRIP_H - 3 + k, hudhue[HUE_TEXT]);
 }
 
 // A triangle pointing along (dx, dy) with its middle at (cx, cy), r its size, in colour c.
@@ -88,6 +88,8 @@ void foemarks(const World &w, unsigned char *buf, double heading)
     if (left == 0 || left > GUIDE_FOES)
         return;
     const Player &p = p1(w);
+    // A colour of its own, apart from the status's and the ring's.
+    const unsigned char mark = nearest_colour(63, 16, 60);
     for (Spritelist *s = head->next; s != head; s = s->next) {
         if (!alive(s))
             continue;
@@ -102,7 +104,7 @@ void foemarks(const World &w, unsigned char *buf, double heading)
             t = (H / 2 - EDGE) / std::fabs(dy);
         double cx = W / 2 + dx * t, cy = H / 2 + dy * t;
         arrow(buf, cx, cy, dx, dy, 7.0, hudhue[HUE_INK]);
-        arrow(buf, cx, cy, dx, dy, 5.0, hudhue[HUE_GOLD]);
+        arrow(buf, cx, cy, dx, dy, 5.0, mark);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -169,4 +170,74 @@ TEST_F(Automap, AWallHidesWhatIsBehindItAndANewLevelStartsUnseen)
     free_map(w);
     level(rows);
     EXPECT_TRUE(seen().empty());
+}
+
+// The map over the view after a walk round a room: the floor, both kinds of
+// wall and the player each in a colour of their own, the unseen part dark.
+TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
+{
+    for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
+        if (e.path().extension() == ".cel")
+            std::filesystem::copy_file(e.path(), e.path().filename());
+    ASSERT_EQ(load_textures(), 1);
+    ASSERT_EQ(load_txtz(), 1);
+    level({
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+        "Z P       z       Z   Z ",
+        "Z   Z Z   Z   z   Z   Z ",
+        "Z   Z         z       Z ",
+        "Z       z Z Z Z   Z Z Z ",
+        "Z z Z             z   Z ",
+        "Z     Z   Z z Z       Z ",
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+    });
+    // A walk along the top row and down the left column, looking round.
+    for (int x = 1; x <= 8; x++)
+        for (int deg : {0, 90, 180, 270})
+            automap_see(w, 0, from(x + 0.5, 6.5, deg));
+    for (int deg : {0, 300})
+        automap_see(w, 0, from(1.5, 3.5, deg));
+    pl.xp = kit::centre(5);
+    pl.yp = kit::centre(6);
+    pl.alfa = 300 * 65536;
+    w.players[0] = pl;
+    const Camera cam = from(5.5, 6.5, 300);
+    std::vector<unsigned char> f(64000);
+    drawscene(w, cam, 320, 200, f.data());
+    std::vector<unsigned char> view = f;
+    automap_draw(w, f.data());
+    EXPECT_EQ(f, view) << "nothing while the map is hidden";
+    automap_shown = 1;
+    automap_draw(w, f.data());
+    std::string path = std::string(BOMBMAZE_OUT_DIR) + "/automap.png";
+    EXPECT_EQ(writepng(path.c_str(), f.data(), 320, 200, palette), 1) << path;
+    // The map is 12 x 8 cells of 8 pixels, centred between the compass and the
+    // status; each cell's middle shows what it is, but where the player stands.
+    const int s = 8, left = (320 - 12 * s) / 2, top = 14 + (164 - 8 * s) / 2;
+    auto at = [&](int x, int y) { return f[(size_t)(top + (7 - y) * s + s / 2) * 320 + left + x * s + s / 2]; };
+    std::map<char, std::set<unsigned char>> colours;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 12; x++) {
+            int c = cell(x, y);
+            if (x == 5 && y == 6)
+                continue;
+            char kind = (w.seen[c] & 1) == 0         ? '.'
+                        : w.map[c] == CELL_FLOOR     ? 'f'
+                        : w.map[c] == CELL_BREAKABLE ? 'B'
+                                                     : 'W';
+            if (kind != '.')
+                colours[kind].insert(at(x, y));
+        }
+    ASSERT_EQ(colours.size(), 3u) << "floor, walls and breakable walls seen";
+    std::set<unsigned char> each;
+    for (const auto &k : colours) {
+        EXPECT_EQ(k.second.size(), 1u) << "every cell of kind " << k.first << " alike";
+        each.insert(*k.second.begin());
+    }
+    each.insert(at(5, 6));
+    EXPECT_EQ(each.size(), 4u) << "the kinds and the player apart";
+    classic = 1;
+    std::vector<unsigned char> again = view;
+    automap_draw(w, again.data());
+    EXPECT_EQ(again, view) << "nothing in classic mode";
 }
