@@ -13,6 +13,7 @@ enum {
     KEY_ENTER = 28,  // also keypad Enter
     KEY_M = 50,
     KEY_SPACE = 57,
+    KEY_F2 = 60,
     KEY_KP7 = 71,    // keypad 7 and Home: step left
     KEY_UP = 72,     // cursor up and keypad 8
     KEY_KP9 = 73,    // keypad 9 and Page Up: step right

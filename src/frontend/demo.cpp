@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/keys.h"
 #include "base/units.h"
+#include "frontend/automap.h"
 #include "frontend/loadsave.h"
 #include "frontend/overlay.h"
 #include "frontend/play.h"
@@ -272,6 +273,14 @@ bool parsedown(In &in, unsigned char *keys)
     return true;
 }
 
+// The controls a version 1 key table makes: Tab was the status key then,
+// and F2 nothing.
+int v1controls(const unsigned char *keys)
+{
+    int c = controls_of(keys) & ~(CTL_OVERLAY | CTL_AUTOMAP);
+    return c | (keys[KEY_TAB] != 0 ? CTL_OVERLAY : 0);
+}
+
 // keys: version 1's key table, as the play begins.
 bool parsehead(In &in, DemoPlay *p, unsigned char *keys)
 {
@@ -344,7 +353,7 @@ bool parsepasses(In &in, DemoPlay *p, unsigned char *keys)
                 if ((b & 0x80) == 0)
                     break;
             }
-            controls = controls_of(keys);
+            controls = v1controls(keys);
         } else if ((v & 1) != 0) {
             uint64_t c = 0;
             if (!in.var(&c, 32))
@@ -354,7 +363,7 @@ bool parsepasses(In &in, DemoPlay *p, unsigned char *keys)
             controls = (int)c;
         } else if (in.version == 1 && p->passes() == 1) {
             // Version 1's first pass holds the keys held as the play began.
-            controls = controls_of(keys);
+            controls = v1controls(keys);
         }
         p->controls.push_back(controls);
         int turn = 0;
@@ -893,9 +902,9 @@ int demo_replay(World &w, const Demo &d, int mode, double speed, std::string *wh
     rp.mode = mode;
     rp.speed = speed > 0 ? speed : 1;
     replaying = true;
-    // Tab in the recording shows and hides the status as it did; the viewer's
-    // choice comes back after.
-    int shown = overlay_shown;
+    // The status and map keys in the recording show and hide them as they
+    // did; the viewer's choice comes back after.
+    int shown = overlay_shown, mapshown = automap_shown;
     for (size_t i = 0; i < d.plays.size() && rp.status == 0 && !rp.viewer; i++) {
         rp.p = &d.plays[i];
         rp.index = (int)i;
@@ -910,6 +919,7 @@ int demo_replay(World &w, const Demo &d, int mode, double speed, std::string *wh
     }
     replaying = false;
     overlay_shown = shown;
+    automap_shown = mapshown;
     if (why != nullptr)
         *why = rp.why;
     return rp.status;

@@ -8,10 +8,10 @@
 
 namespace bombmaze {
 
-extern int overlay_shown;  // 1: the status is drawn; Tab toggles it, for the whole run
+extern int overlay_shown;  // 1: the status is drawn; F2 toggles it, for the whole run
 
 void overlay_begin(void);     // play starts or resumes: the level's name shows again, no message left
-void overlay_input(int tab);  // Tab's state this frame; a press shows or hides the status
+void overlay_input(int tab);  // the status key's state this frame; a press shows or hides the status
 // After a pass of d ms, from what it told: a pick-up taken, the player hit.
 void overlay_tick(const World &w, int d);
 void overlay_draw(const World &w, unsigned char *buf);  // w's status over a 320 x 200 frame

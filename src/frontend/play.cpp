@@ -5,7 +5,10 @@
 #include "base/keys.h"
 #include "base/myalloc.h"
 #include "base/settings.h"
+#include "frontend/automap.h"
 #include "frontend/demo.h"
+#include "frontend/floortint.h"
+#include "frontend/guides.h"
 #include "frontend/overlay.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
@@ -53,7 +56,8 @@ int controls_of(const volatile unsigned char *keys)
            (held(KEY_LEFT, KEY_LINUX_LEFT) ? CTL_TURNLEFT : 0) |
            (held(KEY_RIGHT, KEY_LINUX_RIGHT) ? CTL_TURNRIGHT : 0) | (keys[KEY_KP7] != 0 ? CTL_STRAFELEFT : 0) |
            (keys[KEY_KP9] != 0 ? CTL_STRAFERIGHT : 0) | (keys[KEY_ENTER] != 0 ? CTL_BOMB : 0) |
-           (keys[KEY_ESC] != 0 ? CTL_MENU : 0) | (keys[KEY_TAB] != 0 ? CTL_OVERLAY : 0);
+           (keys[KEY_ESC] != 0 ? CTL_MENU : 0) | (keys[KEY_F2] != 0 ? CTL_OVERLAY : 0) |
+           (keys[KEY_TAB] != 0 ? CTL_AUTOMAP : 0);
 }
 
 Input input_of(int c, int mouse)
@@ -94,9 +98,15 @@ int play(World &w)
         int elapsed = demo_elapsed(deltatime());
         tick(w, &in, elapsed);
         overlay_tick(w, elapsed);
+        floortint_tick(w, elapsed);
         int shown = demo_shown();
         if (shown) {
             drawscene(w, w.cam[0], 320, 200, vbuf);
+            if (!classic)
+                automap_see(w, 0, w.cam[0]);
+            floortint_draw(w, w.cam[0], vbuf);
+            automap_draw(w, vbuf);
+            guides_draw(w, vbuf);
             overlay_draw(w, vbuf);
             if (volume_bar_up())
                 draw_volume_bar(vbuf, palette, BAR_PLAY_Y);
@@ -121,6 +131,7 @@ int play(World &w)
             break;
         }
         overlay_input(c & CTL_OVERLAY);
+        automap_input(c & CTL_AUTOMAP);
         // The mouse's turn, taken once a pass.
         in = input_of(c, demo_mouse(mouseturn()));
     }

@@ -20,7 +20,8 @@ enum {
     CTL_BOMB = 64,      // also: on from a clear level
     CTL_MENU = 128,     // back to the menu
     CTL_OVERLAY = 256,  // the status shown or hidden
-    CTL_ALL = 511,
+    CTL_AUTOMAP = 512,  // the map shown or hidden
+    CTL_ALL = 1023,
 };
 int controls_of(const volatile unsigned char *keys);  // the controls held in a key table (keypressed's layout)
 Input input_of(int controls, int mouse);              // what they ask of the next pass, with the mouse's turn

@@ -20,6 +20,7 @@ enum {
     ACT_BOMB,
     ACT_MENU,
     ACT_OVERLAY,
+    ACT_AUTOMAP,
     ACT_VOLUME_DOWN,
     ACT_VOLUME_UP,
     ACT_MUTE,

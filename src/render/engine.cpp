@@ -164,24 +164,40 @@ Wall walls[1200];
 // Rays: one per column, all cast before any is drawn; writes zbuf. Depth is
 // measured from the line through the eye parallel to the screen, not along
 // the ray, so straight walls stay straight.
+// Calls f(c, side, hx, hy) with the ray of each screen column c in turn.
+template <class F>
+void eachray(const View &v, F f)
+{
+    const World &world = *v.world;
+    const int w = v.w;
+    const float px = v.px, py = v.py, ex = v.ex, ey = v.ey;
+    float tsx = ex / (float)w, tsy = ey / (float)w;
+    float tx = v.e1x, ty = v.e1y;
+    for (int c = 0; c < w; c++) {
+        float hx, hy;
+        int side = raycast(world, px, py, tx, ty, &hx, &hy);
+        f(c, side, hx, hy);
+        // The next ray's end is stepped, not recomputed from c: the rounding of
+        // the sums is part of the picture.
+        tx += tsx;
+        ty += tsy;
+    }
+}
+
 void castrays(const View &v)
 {
     const World &world = *v.world;
-    const int w = v.w, h = v.h;
+    const int h = v.h;
     const float px = v.px, py = v.py, pz = v.pz;
-    const float e1x = v.e1x, e1y = v.e1y, ex = v.ex, ey = v.ey;
-    bool upright = e1x == v.e2x;
+    const float ex = v.ex, ey = v.ey;
+    bool upright = v.e1x == v.e2x;
     float m = 0.0f, k = 0.0f, norm = 1.0f;
     if (!upright) {
         m = ey / ex;
         k = py - m * px;
         norm = froot(m * m + 1.0f);
     }
-    float tsx = ex / (float)w, tsy = ey / (float)w;
-    float tx = e1x, ty = e1y;
-    for (int c = 0; c < w; c++) {
-        float hx, hy;
-        int side = raycast(world, px, py, tx, ty, &hx, &hy);
+    eachray(v, [&](int c, int side, float hx, float hy) {
         walls[c].u = ftoi((side == 1 ? hx : hy) * 0.25f) & 63;
         float d = upright ? std::fabs(hx - px) : std::fabs(m * hx - hy + k) / norm;
         // Truncated to whole units: the sprite pass compares against these.
@@ -189,11 +205,7 @@ void castrays(const View &v)
         walls[c].bottom = ftoi((float)h - (d - 256.0f) * pz / d);
         walls[c].top = ftoi((float)h - pz - 256.0f * (256.0f - pz) / d);
         walls[c].tex = walltexture(world, side, px, py, hx, hy);
-        // The next ray's end is stepped, not recomputed from c: the rounding of
-        // the sums is part of the picture.
-        tx += tsx;
-        ty += tsy;
-    }
+    });
 }
 
 // Walls: the column of each ray, into a cleared frame.
@@ -227,6 +239,26 @@ inline int floortexel(unsigned pu, unsigned pv, unsigned au, unsigned av)
     return (int)(((((pv >> 16) + av) << 4) & 0xfc0) | ((((pu >> 16) + au) >> 2) & 63));
 }
 
+// The 16.16 surface point of a floor or ceiling row at its column 0, (fu,
+// fv), and its step per column, (du, dv); dd carries from row to row.
+inline void floorrow(int row, int h, float px, float py, float pz, float cl, float sl, float cr, float sr, float chf,
+                     float horizon, float invw, float &dd, long long &fu, long long &fv, long long &du, long long &dv)
+{
+    float up = (float)(h - row);
+    if ((float)row > horizon)
+        dd = 256.0f + 256.0f * up / (pz - up);
+    else if ((float)row < horizon)
+        dd = 256.0f * (256.0f - pz) / (up - pz);
+    // On the horizon row itself dd keeps the row above's value (0 on row 0).
+    float len = dd / chf;
+    float f1x = px + len * cl, f1y = py + len * sl;
+    float f2x = px + len * cr, f2y = py + len * sr;
+    du = ftoll((f2x - f1x) * 65536.0f * invw);
+    dv = ftoll((f2y - f1y) * 65536.0f * invw);
+    fu = ftoll(f1x * 65536.0f);
+    fv = ftoll(f1y * 65536.0f);
+}
+
 // Floor and ceiling: every pixel the walls left at 0, wall texels of colour 0
 // included, the floor from txt2 and the ceiling from txtc. The row's two end
 // points are found in float; along the row the surface point moves in 16.16
@@ -244,21 +276,10 @@ void drawfloor(const View &v, unsigned char *buf)
     const bool inlanes = scene_lanes;
 #endif
     for (int row = 0; row < h; row++) {
-        float up = (float)(h - row);
-        if ((float)row > horizon)
-            dd = 256.0f + 256.0f * up / (pz - up);
-        else if ((float)row < horizon)
-            dd = 256.0f * (256.0f - pz) / (up - pz);
-        // On the horizon row itself dd keeps the row above's value (0 on row 0),
-        // and so does its texture: the ceiling's.
+        long long fu, fv, du, dv;
+        floorrow(row, h, px, py, pz, cl, sl, cr, sr, chf, horizon, invw, dd, fu, fv, du, dv);
+        // The horizon row keeps the row above's point, and so its texture: the ceiling's.
         const unsigned char *tex = (float)row > horizon ? txt2 : txtc;
-        float len = dd / chf;
-        float f1x = px + len * cl, f1y = py + len * sl;
-        float f2x = px + len * cr, f2y = py + len * sr;
-        long long du = ftoll((f2x - f1x) * 65536.0f * invw);
-        long long dv = ftoll((f2y - f1y) * 65536.0f * invw);
-        long long fu = ftoll(f1x * 65536.0f);
-        long long fv = ftoll(f1y * 65536.0f);
         unsigned char *p = buf + (size_t)row * (size_t)w;
         // Where each coordinate turns negative, or back, its a changes.
         const int cu = signchange(fu, du, w), cv = signchange(fv, dv, w);
@@ -786,6 +807,48 @@ void drawscene(const World &world, int x, int y, int z, int alfa, int w, int h, 
     drawfloor(view, buf);
     int n = gathersprites(view);
     drawsprites(view, n, buf);
+}
+
+void viewrays(const World &world, const Camera &cam, int w, int h, float *eyex, float *eyey, Ray *rays)
+{
+    if (w < 1 || w > 1200 || h < 1)
+        return;
+    const View view = makeview(world, cam.x, cam.y, cam.z, cam.alfa, w, h);
+    *eyex = view.px;
+    *eyey = view.py;
+    eachray(view, [rays](int c, int side, float hx, float hy) { rays[c] = Ray{hx, hy, side}; });
+}
+
+void floorcells(const World &world, const Camera &cam, int w, int h, int *cells)
+{
+    if (w < 1 || w > 1200 || h < 1)
+        return;
+    // The walls and the sprites alone, on a cleared frame: what is left at 0
+    // is the floor and the ceiling the floor pass draws and no sprite covers.
+    // The passes write zbuf and the draw list again, with the same values.
+    const int bytes = w * h;
+    unsigned char *buf = (unsigned char *)mymalloc(bytes);
+    std::memset(buf, 0, (size_t)bytes);
+    const View v = makeview(world, cam.x, cam.y, cam.z, cam.alfa, w, h);
+    castrays(v);
+    drawwalls(v, buf);
+    drawsprites(v, gathersprites(v), buf);
+    float chf = fcos(v.hf), horizon = (float)h - v.pz, invw = 1.0f / (float)w, dd = 0.0f;
+    for (int row = 0; row < h; row++) {
+        long long fu, fv, du, dv;
+        floorrow(row, h, v.px, v.py, v.pz, v.cl, v.sl, v.cr, v.sr, chf, horizon, invw, dd, fu, fv, du, dv);
+        for (int c = 0; c < w; c++) {
+            int at = row * w + c;
+            cells[at] = -1;
+            if (buf[at] != 0 || !((float)row > horizon))
+                continue;
+            // The floor texture repeats once a cell: 256 units of 16.16.
+            long long cx = (fu + (long long)c * du) >> 24, cy = (fv + (long long)c * dv) >> 24;
+            if (cx >= 0 && cy >= 0 && cx < world.mapxsize && cy < world.mapysize)
+                cells[at] = (int)cx + (int)cy * world.mapxsize;
+        }
+    }
+    myfree(buf, bytes);
 }
 
 }  // namespace bombmaze

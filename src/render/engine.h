@@ -30,4 +30,15 @@ inline void drawscene(const World &world, const Camera &c, int w, int h, unsigne
 }
 int cmpspr(const void *a, const void *b);  // qsort order of DrawSpr: nearer first
 
+// Where one screen column's ray met a wall, in renderer units (256 a cell).
+struct Ray {
+    float hx, hy;
+    int side;  // 1 on a grid line of constant y, 0 of constant x
+};
+// The rays drawscene casts for the w columns of a view from cam, and the eye they start from.
+void viewrays(const World &world, const Camera &cam, int w, int h, float *eyex, float *eyey, Ray *rays);
+// Per pixel of the frame drawscene draws from cam, w x h: the grid cell whose
+// floor shows there (x + y * mapxsize), or -1 for a wall, the ceiling, a sprite or no cell.
+void floorcells(const World &world, const Camera &cam, int w, int h, int *cells);
+
 }  // namespace bombmaze

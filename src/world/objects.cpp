@@ -314,6 +314,10 @@ void takemaps(World &w)
     w.vybuchy = (int *)mymalloc(sizeof(int) * n);
     w.nepritel = (int *)mymalloc(sizeof(int) * n);
     w.cellmarks = (unsigned char *)mymalloc(n);
+    w.seen = (unsigned char *)mymalloc(n);
+    w.glow = (unsigned short *)mymalloc(sizeof(unsigned short) * n);
+    std::memset(w.seen, 0, (size_t)n);
+    std::memset(w.glow, 0, sizeof(unsigned short) * n);
     // Each cell is listed once a rebuild (twice at most when a pick-up is
     // taken and the cell marked again), so the full clear stays a guard.
     w.maxmarked = 2 * n;
@@ -342,6 +346,12 @@ void freemaps(World &w)
         myfree(w.cellmarks, n);
     if (w.marked != nullptr)
         myfree(w.marked, sizeof(int) * w.maxmarked);
+    if (w.seen != nullptr)
+        myfree(w.seen, n);
+    if (w.glow != nullptr)
+        myfree(w.glow, sizeof(unsigned short) * n);
+    w.seen = nullptr;
+    w.glow = nullptr;
     w.cellmarks = nullptr;
     w.bonusy = nullptr;
     w.vybuchy = nullptr;
@@ -351,23 +361,31 @@ void freemaps(World &w)
     w.maxmarked = 0;
 }
 
+Arm blastarm(const World &w, int bx, int by, int a, int dosah)
+{
+    // Walk by cells, so that an arm leaving the grid never forms a position
+    // beyond the int range.
+    int k = 1;
+    int cx = bx + ARMX[a], cy = by + ARMY[a];
+    while (k < dosah && getmap(w, cx, cy) == CELL_FLOOR) {
+        k++;
+        cx += ARMX[a];
+        cy += ARMY[a];
+    }
+    bool breaks = k < dosah && ongrid(w, cx, cy) && w.map[cx + cy * w.mapxsize] == CELL_BREAKABLE;
+    return Arm{k, breaks};
+}
+
 void exploze(World &w, int x, int y, int dosah)
 {
     addbum(w, x, y);
-    const int armx[4] = {1, -1, 0, 0}, army[4] = {0, 0, 1, -1};
     int bx = x >> 16, by = y >> 16;
     for (int a = 0; a < 4; a++) {
-        // Walk by cells, so that an arm leaving the grid never forms a position
-        // beyond the int range.
-        int k = 1;
-        int cx = bx + armx[a], cy = by + army[a];
-        while (k < dosah && getmap(w, cx, cy) == CELL_FLOOR) {
-            addbum(w, x + armx[a] * k * CELL, y + army[a] * k * CELL);
-            k++;
-            cx += armx[a];
-            cy += army[a];
-        }
-        if (k < dosah && ongrid(w, cx, cy) && w.map[cx + cy * w.mapxsize] == CELL_BREAKABLE) {
+        Arm arm = blastarm(w, bx, by, a, dosah);
+        for (int k = 1; k < arm.len; k++)
+            addbum(w, x + ARMX[a] * k * CELL, y + ARMY[a] * k * CELL);
+        if (arm.breaks) {
+            int cx = bx + ARMX[a] * arm.len, cy = by + ARMY[a] * arm.len;
             w.map[cx + cy * w.mapxsize] = CELL_FLOOR;
             w.mapsepoch++;
             if (w.cellmarks != nullptr)

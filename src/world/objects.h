@@ -152,5 +152,14 @@ void markmap(World &w, int *cells, int x, int y,
 void dropbonus(World &w, int c);  // a pick-up taken from cell c: bonusy[c] to null
 // A bomb going off at a 16.16 position with range dosah.
 void exploze(World &w, int x, int y, int dosah);
+// The four arms of a blast, by cells: right, left, up (growing row), down.
+constexpr int ARMX[4] = {1, -1, 0, 0}, ARMY[4] = {0, 0, 1, -1};
+// How far an arm reaches with the grid as it is now.
+struct Arm {
+    int len;      // the arm burns the cells 1 to len - 1 steps out
+    bool breaks;  // and breaks the breakable wall len steps out
+};
+// Arm a of a blast of range dosah from cell (bx, by), as exploze walks it.
+Arm blastarm(const World &w, int bx, int by, int a, int dosah);
 
 }  // namespace bombmaze

@@ -115,6 +115,11 @@ struct World {
     int maxmarked = 0;
     bool overflow = false;
     SearchStore store;  // the muflons' search storage
+    // What the front end keeps of a level for the player's eyes, taken and
+    // cleared with the maps; no part of the game, so the digest and the save
+    // leave it out.
+    unsigned char *seen = nullptr;   // per cell: bit 1 << p once player p's view passed over it or met its wall
+    unsigned short *glow = nullptr;  // per cell: ms left of the glow flames leave on the floor
     // 1 while the tick steps its objects on the maps its initmaps made, so
     // that nbonus and ntuton hold and cellmarks follows the maps.
     int knownmaps = 0;

@@ -13,6 +13,7 @@
 #include "base/rng.h"
 #include "base/settings.h"
 #include "bot.h"
+#include "frontend/automap.h"
 #include "frontend/demo.h"
 #include "frontend/overlay.h"
 #include "frontend/play.h"
@@ -302,30 +303,36 @@ TEST_F(Demos, MouseTurnsAreRecordedAndPlayedBack)
     EXPECT_EQ(p1(w).alfa, heading);
 }
 
-// Tab in a recording hides and shows the status in its replay as it did; the
-// viewer's own choice comes back after.
-TEST_F(Demos, TabPlaysBackAndTheViewersStatusComesBack)
+// The status key (F2) and the map key (Tab) in a recording hide and show the
+// status and the map in its replay as they did; the viewer's own choice comes
+// back after.
+TEST_F(Demos, ShowKeysPlayBackAndTheViewersChoiceComesBack)
 {
     startup();
     std::string why;
     overlay_shown = 1;
+    automap_shown = 0;
     ASSERT_TRUE(demo_record("tab.dem", &why)) << why;
     Keys k(0);
-    k.at(1500).tap(KEY_TAB).wait(500).tap(KEY_ESC);
+    k.at(1500).tap(KEY_F2).wait(300).tap(KEY_TAB).wait(500).tap(KEY_ESC);
     script::keys(k.ev);
     script::limit(k.t + 3000);
     ASSERT_EQ(in_world(new_game), script::RETURNED) << script::why();
     demo_finish();
-    EXPECT_EQ(overlay_shown, 0) << "Tab hid the status";
+    EXPECT_EQ(overlay_shown, 0) << "F2 hid the status";
+    EXPECT_EQ(automap_shown, 1) << "Tab showed the map";
     Demo d = read("tab.dem");
     for (int shown : {1, 0}) {
         SCOPED_TRACE(shown);
         overlay_shown = shown;
+        automap_shown = shown;
         release_game(w);
         EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), 0) << why;
         EXPECT_EQ(overlay_shown, shown);
+        EXPECT_EQ(automap_shown, shown);
     }
     overlay_shown = 1;
+    automap_shown = 0;
 }
 
 // The window closed in play: the platform ends the program through onquit,

@@ -138,7 +138,7 @@ protected:
 // The status counts what the player holds and what is left to beat: a bomb
 // pick-up, laying that bomb, a range pick-up, the tuton caught in the blast.
 // Each pick-up says so for a moment; the level's name shows at the start; the
-// clear message comes once the tuton is gone; Tab hides the status and shows
+// clear message comes once the tuton is gone; F2 hides the status and shows
 // it again.
 TEST_F(Feedback, StatusAndMessagesFollowThePlay)
 {
@@ -156,9 +156,9 @@ TEST_F(Feedback, StatusAndMessagesFollowThePlay)
     long long nook = k.t;
     k.down(KEY_KP7).wait(240).up(KEY_KP7).wait(6000);
     long long tab = k.t;
-    k.tap(KEY_TAB).wait(300);
+    k.tap(KEY_F2).wait(300);
     long long tab2 = k.t;
-    k.tap(KEY_TAB).wait(300);
+    k.tap(KEY_F2).wait(300);
     long long esc = k.t;
     k.tap(KEY_ESC).wait(300).tap(KEY_UP).tap(KEY_ENTER).wait(300).tap(KEY_ENTER);
     menu(k);
@@ -191,7 +191,7 @@ TEST_F(Feedback, StatusAndMessagesFollowThePlay)
     screenshot(*clear, "feedback-clear");
 
     const script::Frame *hidden = frames_from(tab + 100)[0];
-    EXPECT_EQ(read(*hidden, STATUS, text), "") << "Tab hides the status";
+    EXPECT_EQ(read(*hidden, STATUS, text), "") << "F2 hides the status";
     EXPECT_EQ(read(*hidden, MESSAGE, text), "Levelclear~Enter:nextlevel") << "but not the messages";
     EXPECT_EQ(read(*frames_from(tab2 + 100)[0], STATUS, text), "2500") << "and shows it again";
     for (const script::Frame *f : frames_from(esc + 100))

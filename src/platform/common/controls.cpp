@@ -9,13 +9,14 @@
 namespace bombmaze {
 
 const int actioncode[ACTIONS] = {
-    KEY_UP,  KEY_DOWN, KEY_LEFT,  KEY_RIGHT,  KEY_KP7, KEY_KP9,         KEY_ENTER,
-    KEY_ESC, KEY_TAB,  KEY_MINUS, KEY_EQUALS, KEY_M,   CODE_SCREENSHOT, CODE_FULLSCREEN,
+    KEY_UP, KEY_DOWN, KEY_LEFT,  KEY_RIGHT,  KEY_KP7, KEY_KP9,         KEY_ENTER,       KEY_ESC,
+    KEY_F2, KEY_TAB,  KEY_MINUS, KEY_EQUALS, KEY_M,   CODE_SCREENSHOT, CODE_FULLSCREEN,
 };
 
 std::vector<int> bindings[ACTIONS] = {
-    defaultkeys(0), defaultkeys(1), defaultkeys(2), defaultkeys(3),  defaultkeys(4),  defaultkeys(5),  defaultkeys(6),
-    defaultkeys(7), defaultkeys(8), defaultkeys(9), defaultkeys(10), defaultkeys(11), defaultkeys(12), defaultkeys(13),
+    defaultkeys(0),  defaultkeys(1),  defaultkeys(2),  defaultkeys(3),  defaultkeys(4),
+    defaultkeys(5),  defaultkeys(6),  defaultkeys(7),  defaultkeys(8),  defaultkeys(9),
+    defaultkeys(10), defaultkeys(11), defaultkeys(12), defaultkeys(13), defaultkeys(14),
 };
 
 constexpr int SENS = 0x2666;  // 0.15 degrees a count
@@ -54,7 +55,8 @@ std::vector<int> defaultkeys(int action)
     case ACT_STRAFE_RIGHT: return {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, SDL_SCANCODE_E};
     case ACT_BOMB: return {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
     case ACT_MENU: return {SDL_SCANCODE_ESCAPE};
-    case ACT_OVERLAY: return {SDL_SCANCODE_TAB};
+    case ACT_OVERLAY: return {SDL_SCANCODE_F2};
+    case ACT_AUTOMAP: return {SDL_SCANCODE_TAB};
     case ACT_VOLUME_DOWN: return {SDL_SCANCODE_MINUS};
     case ACT_VOLUME_UP: return {SDL_SCANCODE_EQUALS};
     case ACT_MUTE: return {SDL_SCANCODE_M};

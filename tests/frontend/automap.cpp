@@ -1,0 +1,243 @@
+// frontend/automap: the cells the view has passed over and the walls it met,
+// held to a plain geometric account of the renderer's rays; what a wall hides
+// stays off the map; the map drawn over the view, left as a screenshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/pictures.h"
+#include "assets/png.h"
+#include "base/settings.h"
+#include "frontend/automap.h"
+#include "kit/world.h"
+#include "render/engine.h"
+
+using namespace bombmaze;
+
+namespace {
+
+class Automap : public kit::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        classic = 0;
+    }
+    void TearDown() override
+    {
+        classic = 1;
+        automap_shown = 0;
+        WorldTest::TearDown();
+    }
+    Camera from(double x, double y, int deg) const
+    {
+        return Camera{(int)(x * 65536), (int)(y * 65536), 128 << 16, deg * 65536};
+    }
+    std::set<int> seen() const
+    {
+        std::set<int> s;
+        for (int c = 0; c < w.mapxsize * w.mapysize; c++)
+            if (w.seen[c] & 1)
+                s.insert(c);
+        return s;
+    }
+    // The map as the level's lines: W a wall seen, B a breakable wall seen, f floor seen, '.' unseen.
+    std::vector<std::string> drawn() const
+    {
+        std::vector<std::string> rows;
+        for (int y = w.mapysize - 1; y >= 0; y--) {
+            std::string r;
+            for (int x = 0; x < w.mapxsize; x++) {
+                int c = cell(x, y);
+                r += (w.seen[c] & 1) == 0 ? '.' : w.map[c] == CELL_FLOOR ? 'f' : w.map[c] == CELL_BREAKABLE ? 'B' : 'W';
+            }
+            rows.push_back(r);
+        }
+        return rows;
+    }
+};
+
+// The cells whose inside the segment crosses: the part of the segment inside
+// each cell's open square, found by clipping, is not empty.
+std::set<int> crossed(const World &w, double x0, double y0, double x1, double y1)
+{
+    std::set<int> out;
+    for (int y = 0; y < w.mapysize; y++)
+        for (int x = 0; x < w.mapxsize; x++) {
+            double lo = 0.0, hi = 1.0;
+            bool in = true;
+            const double p0[2] = {x0, y0}, d[2] = {x1 - x0, y1 - y0}, a[2] = {x * 256.0, y * 256.0};
+            for (int k = 0; k < 2 && in; k++) {
+                if (d[k] == 0.0) {
+                    in = p0[k] > a[k] && p0[k] < a[k] + 256.0;
+                    continue;
+                }
+                double t0 = (a[k] - p0[k]) / d[k], t1 = (a[k] + 256.0 - p0[k]) / d[k];
+                lo = std::max(lo, std::min(t0, t1));
+                hi = std::min(hi, std::max(t0, t1));
+            }
+            if (in && lo < hi)
+                out.insert(x + y * w.mapxsize);
+        }
+    return out;
+}
+
+}  // namespace
+
+// From random places and headings in a maze of both kinds of wall, the map
+// holds exactly the cells the rays of the view crossed and the walls holding
+// the rays' ends, and nothing more.
+TEST_F(Automap, HoldsExactlyTheCellsTheRaysCrossedAndTheWallsTheyMet)
+{
+    level({
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+        "Z P       z       Z   Z ",
+        "Z   Z Z   Z   z   Z   Z ",
+        "Z   Z         z       Z ",
+        "Z       z Z Z Z   Z Z Z ",
+        "Z z Z             z   Z ",
+        "Z     Z   Z z Z       Z ",
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+    });
+    std::mt19937 rng(7);
+    int views = 0;
+    while (views < 60) {
+        double x = 1 + std::uniform_real_distribution<double>(0, w.mapxsize - 2)(rng);
+        double y = 1 + std::uniform_real_distribution<double>(0, w.mapysize - 2)(rng);
+        if (getmap(w, (int)x, (int)y) != CELL_FLOOR)
+            continue;
+        int deg = std::uniform_int_distribution<int>(0, 359)(rng);
+        SCOPED_TRACE(testing::Message() << x << "," << y << " at " << deg);
+        views++;
+        std::fill(w.seen, w.seen + w.mapxsize * w.mapysize, 0);
+        Camera cam = from(x, y, deg);
+        automap_see(w, 0, cam);
+        Ray rays[320];
+        float ex = 0, ey = 0;
+        viewrays(w, cam, 320, 200, &ex, &ey, rays);
+        std::set<int> want;
+        for (const Ray &r : rays) {
+            for (int c : crossed(w, ex, ey, r.hx, r.hy))
+                want.insert(c);
+            // The walls whose closed square holds the ray's end.
+            for (int cy = 0; cy < w.mapysize; cy++)
+                for (int cx = 0; cx < w.mapxsize; cx++)
+                    if (w.map[cell(cx, cy)] != CELL_FLOOR && r.hx >= cx * 256.0f && r.hx <= cx * 256.0f + 256.0f &&
+                        r.hy >= cy * 256.0f && r.hy <= cy * 256.0f + 256.0f)
+                        want.insert(cell(cx, cy));
+        }
+        ASSERT_EQ(seen(), want);
+    }
+}
+
+// Down a corridor whose end is a breakable wall: its floor and the walls to
+// either side from where the view first meets them, the end wall, and nothing
+// of the corridor behind the wall below. Views add up, and a level read again
+// starts with nothing seen.
+TEST_F(Automap, AWallHidesWhatIsBehindItAndANewLevelStartsUnseen)
+{
+    const std::vector<std::string> rows = {
+        "Z Z Z Z Z Z Z ", "Z P         z ", "Z Z Z Z Z Z Z ", "Z           Z ", "Z Z Z Z Z Z Z ",
+    };
+    level(rows);
+    automap_see(w, 0, from(1.5, 3.5, 0));
+    // The edge rays, 32 degrees off, meet the side walls 0.8 cells on: in column 2.
+    EXPECT_EQ(drawn(), (std::vector<std::string>{
+                           "..WWWW.",
+                           ".fffffB",
+                           "..WWWW.",
+                           ".......",
+                           ".......",
+                       }));
+    // Back from the far end: the end wall behind the start, and the side walls
+    // up to it but not the corners, which the end wall hides.
+    automap_see(w, 0, from(5.5, 3.5, 180));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{
+                           ".WWWWW.",
+                           "WfffffB",
+                           ".WWWWW.",
+                           ".......",
+                           ".......",
+                       }));
+    close_game(w);
+    free_map(w);
+    level(rows);
+    EXPECT_TRUE(seen().empty());
+}
+
+// The map over the view after a walk round a room: the floor, both kinds of
+// wall and the player each in a colour of their own, the unseen part dark.
+TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
+{
+    for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
+        if (e.path().extension() == ".cel")
+            std::filesystem::copy_file(e.path(), e.path().filename());
+    ASSERT_EQ(load_textures(), 1);
+    ASSERT_EQ(load_txtz(), 1);
+    level({
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+        "Z P       z       Z   Z ",
+        "Z   Z Z   Z   z   Z   Z ",
+        "Z   Z         z       Z ",
+        "Z       z Z Z Z   Z Z Z ",
+        "Z z Z             z   Z ",
+        "Z     Z   Z z Z       Z ",
+        "Z Z Z Z Z Z Z Z Z Z Z Z ",
+    });
+    // A walk along the top row and down the left column, looking round.
+    for (int x = 1; x <= 8; x++)
+        for (int deg : {0, 90, 180, 270})
+            automap_see(w, 0, from(x + 0.5, 6.5, deg));
+    for (int deg : {0, 300})
+        automap_see(w, 0, from(1.5, 3.5, deg));
+    pl.xp = kit::centre(5);
+    pl.yp = kit::centre(6);
+    pl.alfa = 300 * 65536;
+    w.players[0] = pl;
+    const Camera cam = from(5.5, 6.5, 300);
+    std::vector<unsigned char> f(64000);
+    drawscene(w, cam, 320, 200, f.data());
+    std::vector<unsigned char> view = f;
+    automap_draw(w, f.data());
+    EXPECT_EQ(f, view) << "nothing while the map is hidden";
+    automap_shown = 1;
+    automap_draw(w, f.data());
+    std::string path = std::string(BOMBMAZE_OUT_DIR) + "/automap.png";
+    EXPECT_EQ(writepng(path.c_str(), f.data(), 320, 200, palette), 1) << path;
+    // The map is 12 x 8 cells of 8 pixels, centred between the compass and the
+    // status; each cell's middle shows what it is, but where the player stands.
+    const int s = 8, left = (320 - 12 * s) / 2, top = 14 + (164 - 8 * s) / 2;
+    auto at = [&](int x, int y) { return f[(size_t)(top + (7 - y) * s + s / 2) * 320 + left + x * s + s / 2]; };
+    std::map<char, std::set<unsigned char>> colours;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 12; x++) {
+            int c = cell(x, y);
+            if (x == 5 && y == 6)
+                continue;
+            char kind = (w.seen[c] & 1) == 0         ? '.'
+                        : w.map[c] == CELL_FLOOR     ? 'f'
+                        : w.map[c] == CELL_BREAKABLE ? 'B'
+                                                     : 'W';
+            if (kind != '.')
+                colours[kind].insert(at(x, y));
+        }
+    ASSERT_EQ(colours.size(), 3u) << "floor, walls and breakable walls seen";
+    std::set<unsigned char> each;
+    for (const auto &k : colours) {
+        EXPECT_EQ(k.second.size(), 1u) << "every cell of kind " << k.first << " alike";
+        each.insert(*k.second.begin());
+    }
+    each.insert(at(5, 6));
+    EXPECT_EQ(each.size(), 4u) << "the kinds and the player apart";
+    classic = 1;
+    std::vector<unsigned char> again = view;
+    automap_draw(w, again.data());
+    EXPECT_EQ(again, view) << "nothing in classic mode";
+}
