@@ -127,8 +127,17 @@ int readconfig(const std::string &path, FILE *err)
         if (s->kind == KEYS)
             setby[s] = l.line;
     });
-    if (r == 1)
+    if (r == 1) {
+        // A file from before the map binds the status to Tab, the key that was
+        // its default, and says nothing of the map: Tab goes to the map, as it
+        // does for everyone, and the status to its own key.
+        const Setting *status = find("keys", "overlay"), *map = find("keys", "automap");
+        if (setby.count(status) != 0 && setby.count(map) == 0 && bindings[ACT_OVERLAY] == defaultkeys(ACT_AUTOMAP)) {
+            bindings[ACT_OVERLAY] = defaultkeys(ACT_OVERLAY);
+            setby.erase(status);
+        }
         onekeyoneaction(setby, path, err);
+    }
     return r;
 }
 

@@ -238,3 +238,25 @@ TEST_F(UserConfig, FirstFileHasTheDefaultsAndExitKeepsTheWindowAsItEnds)
     want.replace(want.find("volume = 7"), 10, "volume = 2");
     EXPECT_EQ(read_file("bombmaze.ini"), want);
 }
+
+// A file written before the map had a key binds the status to Tab: Tab goes to
+// the map and the status to its own key. A file that binds both keeps its word.
+TEST_F(UserConfig, TheStatusOnTabFromAnOlderFileGivesTabToTheMap)
+{
+    struct Case {
+        const char *keys;
+        std::vector<int> status, map;
+    } cases[] = {
+        {"[keys]\noverlay = Tab\n", {SDL_SCANCODE_F2}, {SDL_SCANCODE_TAB}},
+        {"[keys]\noverlay = Tab\nautomap = N\n", {SDL_SCANCODE_TAB}, {SDL_SCANCODE_N}},
+        {"[keys]\noverlay = H\n", {SDL_SCANCODE_H}, {SDL_SCANCODE_TAB}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        fresh();
+        write_file("bombmaze.ini", c.keys);
+        EXPECT_EQ(run(T + "/bombmaze.ini"), std::vector<std::string>{});
+        EXPECT_EQ(bindings[ACT_OVERLAY], c.status);
+        EXPECT_EQ(bindings[ACT_AUTOMAP], c.map);
+    }
+}
