@@ -73,7 +73,7 @@ TEST_F(Bot, ClearsLevelsThroughTheKeysAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(write_file("level1", c.level));
-        BotRun r = bot_play(1, 1, 120000, "run.dem");
+        BotRun r = bot_play("level1", 1, 120000, "run.dem");
         ASSERT_TRUE(r.loaded);
         EXPECT_TRUE(r.cleared);
         EXPECT_FALSE(r.died);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <queue>
 #include <vector>
 
@@ -954,7 +955,7 @@ const BotRun &bot_run(void)
     return run;
 }
 
-BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
+BotRun bot_play(const char *file, unsigned seed, long long limit, const char *demo)
 {
     script::reset();
     script::keep(1);
@@ -966,6 +967,15 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         BotRun bad;
         return bad;
     }
+    // The sequence's own number for its levels, so that their demos name them
+    // as the game does; any other file stands in for the custom map meanwhile.
+    int level = 0;
+    for (int i = 1; i <= LEVELS; i++)
+        if (std::strcmp(levnam[i], file) == 0)
+            level = i;
+    const char *custom = levnam[0];
+    if (level == 0)
+        levnam[0] = file;
     // The play's world; static, for the functions the script calls.
     static World *w;
     World game;
@@ -996,6 +1006,7 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         demo_finish();
     w = nullptr;
     looked = nullptr;
+    levnam[0] = custom;
     kbd_init(0);
     timer_init(0);
     return out;
