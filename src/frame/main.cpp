@@ -202,8 +202,19 @@ int program(int argc, char **argv)
     // The pictures and levels are read by their names from the data directory.
     if (!data.empty() && chdir(data.c_str()) != 0)
         data.clear();
-    if (o.replay != nullptr)
+    // The default look plays the episode the data directory lists; what is
+    // wrong with the list is told once the data is known to be there.
+    std::string unlisted;
+    if (classic == 0 && !data.empty())
+        use_episode(unlisted);
+    if (o.replay != nullptr) {
+        std::fputs(unlisted.c_str(), stderr);
         return replay(o, demo);
+    }
+    if (o.level > nlevels) {
+        std::fprintf(stderr, "bombmaze: --level %d: the levels are 1 to %d; see 'bombmaze --help'\n", o.level, nlevels);
+        return EXIT_USAGE;
+    }
     if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
         std::fprintf(stderr, "bombmaze: the save of an earlier version in %s could not be copied to %s\n", data.c_str(),
                      user.c_str());
@@ -221,6 +232,7 @@ int program(int argc, char **argv)
         wherelooked(data, roots);
         return status;
     }
+    std::fputs(unlisted.c_str(), stderr);
     config_first(stderr);
     // Closing the window ends the program from inside the platform.
     onquit = [] {
@@ -251,6 +263,7 @@ int main(int argc, char **argv)
     savedir = save;
     shotdir = shots;
     levnam[0] = custom;
+    use_classic_levels();
     warp = start;
     return status;
 }

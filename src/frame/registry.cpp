@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "assets/episode.h"
 #include "base/numbers.h"
 #include "base/settings.h"
 #include "frontend/overlay.h"
@@ -201,9 +202,10 @@ const Setting table[] = {
      .kind = WHOLE,
      .num = &Options::level,
      .lo = 1,
-     .hi = 4,
+     .hi = MAXEPISODE,
      .what = "a level",
-     .help = "start a new game at level N (1 to 4) after the intro"},
+     .help = "start a new game at level N after the intro",
+     .more = "1 to 4 in classic mode; in the default look, 1 to the number of levels of the episode."},
     {.option = "map",
      .arg = "FILE",
      .kind = TEXT,

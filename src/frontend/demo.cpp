@@ -288,7 +288,7 @@ bool parsehead(In &in, DemoPlay *p, unsigned char *keys)
     p->how = how;
     if (!in.var(&v, 32))
         return false;
-    if (v > LEVELS)
+    if (v > MAXEPISODE)
         return in.bad(DEMO_CUT, "a level number no recording writes");
     p->level = (int)v;
     if (!in.bytes(&p->name, 4096) || !in.u64(&p->levelhash))

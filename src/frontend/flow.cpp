@@ -130,7 +130,7 @@ void play_game(World &w)
             menu_reinit();
             return;
         }
-        if (w.actlevel >= LEVELS) {
+        if (w.actlevel >= nlevels) {
             release_game(w);
             if (classic == 0)
                 ending();
@@ -159,9 +159,9 @@ void attract(void)
     static int next = 0;
     Demo d;
     bool found = false;
-    for (int k = 0; k <= LEVELS && !found; k++) {
-        int i = (next + k) % (LEVELS + 1);
-        std::string name = std::string(levnam[(i + 1) % (LEVELS + 1)]) + ".dem";
+    for (int k = 0; k <= nlevels && !found; k++) {
+        int i = (next + k) % (nlevels + 1);
+        std::string name = std::string(levnam[(i + 1) % (nlevels + 1)]) + ".dem";
         if (demo_read(name.c_str(), &d, nullptr) == 0) {
             found = true;
             next = i + 1;

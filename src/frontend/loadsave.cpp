@@ -175,6 +175,12 @@ bool inhand(const Parts &p, int bomb)
     return bomb <= p.rec.muflon.maxbomb;
 }
 
+// A level of the sequence being played: the custom map or one of nlevels.
+bool levelok(const Parts &, int v)
+{
+    return v <= nlevels;
+}
+
 // The owner is stored as its node's position, the player's as -1.
 bool ownerok(const Parts &p, int idx)
 {
@@ -185,7 +191,7 @@ bool ownerok(const Parts &p, int idx)
 
 // Positions are checked apart, once the grid is loaded.
 const Field HEAD[] = {
-    {H_LEVEL, 0, 0, LEVELS},  // index into levnam
+    {H_LEVEL, 0, 0, MAXEPISODE, levelok},  // index into levnam
     {H_PLAYER, offsetof(Player, xp)},
     {H_PLAYER, offsetof(Player, yp)},
     {H_PLAYER, offsetof(Player, zp), INT_MIN, INT_MAX, camera},

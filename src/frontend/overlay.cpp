@@ -220,6 +220,8 @@ void overlay_draw(const World &w, unsigned char *buf)
             std::string name = actlevel == 0 ? "Custom map" : "Level " + std::to_string(actlevel);
             int width = hud_textwidth(name.c_str()) * 2;
             hud_text(buf, (W - width) / 2, 10, name.c_str(), 2, HUE_GOLD, true);
+            if (const EpisodeLevel *l = episode_level(actlevel))
+                hud_text(buf, (W - hud_textwidth(l->name.c_str())) / 2, 28, l->name.c_str(), 1, HUE_GOLD, true);
         }
         // The blast reaches dosah - 1 cells past the bomb.
         panel(buf, 4, false, ICON_BOMB, pl.bomb, ICON_RANGE, pl.dosah - 1);
@@ -232,9 +234,9 @@ void overlay_draw(const World &w, unsigned char *buf)
     }
     if (pl.vict != 0) {
         // Enter goes on to the next level, or after the last one and the custom map out of play.
-        const char *next = actlevel == 0       ? "Level clear \xE2\x80\x94 Enter: menu"
-                           : actlevel < LEVELS ? "Level clear \xE2\x80\x94 Enter: next level"
-                                               : "Level clear \xE2\x80\x94 Enter: go on";
+        const char *next = actlevel == 0        ? "Level clear \xE2\x80\x94 Enter: menu"
+                           : actlevel < nlevels ? "Level clear \xE2\x80\x94 Enter: next level"
+                                                : "Level clear \xE2\x80\x94 Enter: go on";
         message(buf, 32, next);
     } else if (pl.ponem != 0 && !toldnow(w, EV_PLAYER_DIE))
         // The frame of the hit shows the ring; the words come with the next.

@@ -11,8 +11,50 @@
 
 namespace bombmaze {
 
-const char *levnam[LEVELS + 1] = {"mapa", "level1", "level2", "level3", "level4"};
+int nlevels = LEVELS;
+const char *levnam[MAXEPISODE + 1] = {"mapa", "level1", "level2", "level3", "level4"};
+std::vector<EpisodeLevel> episode;
 const World *onscreen = nullptr;
+
+namespace {
+
+const char *const CLASSIC[LEVELS] = {"level1", "level2", "level3", "level4"};
+
+}  // namespace
+
+bool use_episode(std::string &why)
+{
+    std::vector<EpisodeLevel> list;
+    if (!read_episode(EPISODE_FILE, list, why)) {
+        why = std::string("bombmaze: the level list \"") + EPISODE_FILE + "\" of the data directory: " + why +
+              "; playing the four levels of classic mode\n";
+        use_classic_levels();
+        return false;
+    }
+    episode = list;
+    nlevels = (int)episode.size();
+    for (int i = 0; i < nlevels; i++)
+        levnam[i + 1] = episode[i].file.c_str();
+    for (int i = nlevels + 1; i <= MAXEPISODE; i++)
+        levnam[i] = nullptr;
+    return true;
+}
+
+void use_classic_levels(void)
+{
+    episode.clear();
+    nlevels = LEVELS;
+    for (int i = 1; i <= MAXEPISODE; i++)
+        levnam[i] = i <= LEVELS ? CLASSIC[i - 1] : nullptr;
+}
+
+const EpisodeLevel *episode_level(int level)
+{
+    if (level < 1 || level > (int)episode.size())
+        return nullptr;
+    return &episode[level - 1];
+}
+
 void pick_custom(void)
 {
     static std::string own;

@@ -151,7 +151,7 @@ TEST(Options, BadOptionsAndValuesEndWithOneLineAndStatus64)
         {{"--config"}, "option '--config' needs a value"},
         {{"--c"}, "unknown option '--c'"},  // --classic or --config
         {{"--level", "0"}, "bad value '0' for --level"},
-        {{"--level", "5"}, "bad value '5' for --level"},
+        {{"--level", "100"}, "bad value '100' for --level"},
         {{"--level", "-1"}, "bad value '-1' for --level"},
         {{"--level", "1x"}, "bad value '1x' for --level"},
         {{"--level", "99999999999"}, "bad value '99999999999' for --level"},

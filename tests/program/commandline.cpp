@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "assets/episode.h"
 #include "base/keys.h"
 #include "base/paths.h"
 #include "base/settings.h"
@@ -86,10 +87,18 @@ TEST(Program, HelpVersionAndBadOptionsEndBeforeStartUp)
     Ran version = run(BOMBMAZE_GAME, "--version", here() + "/cwd", env);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "bombmaze " BOMBMAZE_VERSION "\n");
-    Ran bad = run(BOMBMAZE_GAME, "--level 5", here() + "/cwd", env);
+    Ran bad = run(BOMBMAZE_GAME, "--level 100", here() + "/cwd", env);
     EXPECT_EQ(bad.status, 64);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "bombmaze: bad value '5' for --level: a level from 1 to 4; see 'bombmaze --help'\n");
+    EXPECT_EQ(bad.err, "bombmaze: bad value '100' for --level: a level from 1 to 99; see 'bombmaze --help'\n");
+    // Past the episode's end: refused before the display is opened, naming the levels there are.
+    std::vector<EpisodeLevel> list;
+    std::string why;
+    ASSERT_TRUE(read_episode((std::string(BOMBMAZE_DATA_DIR) + "/" + EPISODE_FILE).c_str(), list, why)) << why;
+    Ran past = run(BOMBMAZE_GAME, "--level " + std::to_string(list.size() + 1), here() + "/cwd", env);
+    EXPECT_EQ(past.status, 64);
+    EXPECT_EQ(past.err, "bombmaze: --level " + std::to_string(list.size() + 1) + ": the levels are 1 to " +
+                            std::to_string(list.size()) + "; see 'bombmaze --help'\n");
     EXPECT_EQ(tree(here()), std::vector<std::string>{"cwd"}) << "nothing written anywhere";
 }
 

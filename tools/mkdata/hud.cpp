@@ -259,7 +259,7 @@ Picture ending(const Palette &pal)
     draw_muflon(cv, 7);
     cv.tf = {};
     bomb(cv, 160, 172, 16, 0, 0);
-    const std::string lines[2] = {"All four levels", "cleared"};
+    const std::string lines[2] = {"Every level", "cleared"};
     for (int i = 0; i < 2; i++) {
         float y = 16 + 30 * i;
         ltext(cv, std::round(160 - text_width(lines[i], 3) / 2), y, 3, lines[i],
