@@ -999,7 +999,7 @@ BotRun bot_play(const char *file, unsigned seed, long long limit, const char *de
     // The sequence's own number for its levels, so that their demos name them
     // as the game does; any other file stands in for the custom map meanwhile.
     int level = 0;
-    for (int i = 1; i <= LEVELS; i++)
+    for (int i = 1; i <= nlevels; i++)
         if (std::strcmp(levnam[i], file) == 0)
             level = i;
     const char *custom = levnam[0];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/episode.h"
 #include "assets/pictures.h"
 #include "base/settings.h"
 #include "bot.h"
@@ -40,10 +41,21 @@ int fail(const std::string &msg)
     return 2;
 }
 
-// The levels of the report and of the demos: the sequence, then the custom map.
-std::vector<std::string> episode(void)
+// The levels of the report and of the demos: the episode's, in its order; the
+// classic sequence and the custom map when the data directory lists none.
+// Only the list is read: the bot plays the levels as classic mode numbers them,
+// so that a level's demo is the same whichever list is in use.
+std::vector<std::string> levelsplayed(void)
 {
     std::vector<std::string> names;
+    std::vector<EpisodeLevel> list;
+    std::string why;
+    if (read_episode(EPISODE_FILE, list, why)) {
+        for (const EpisodeLevel &l : list)
+            names.push_back(l.file);
+        return names;
+    }
+    std::fprintf(stderr, "bombmaze-bot: no episode list (%s): the classic levels and the custom map\n", why.c_str());
     for (int i = 1; i <= LEVELS; i++)
         names.push_back(levnam[i]);
     names.push_back(levnam[0]);
@@ -201,7 +213,7 @@ int run(int argc, char **argv)
     mute = 1;
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
-    std::vector<std::string> levels = level != nullptr ? std::vector<std::string>{level} : episode();
+    std::vector<std::string> levels = level != nullptr ? std::vector<std::string>{level} : levelsplayed();
     if (doreport)
         return report(levels, (int)runs, (int)jobs, limit * 1000, csvabs);
     if (demodir != nullptr)
