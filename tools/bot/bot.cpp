@@ -834,15 +834,19 @@ void decide(void)
         }
         return;
     }
-    // Enemies and pick-ups the bot cannot walk to are reached through the
-    // walls between.
+    // Enemies the bot cannot walk to are reached through the walls between;
+    // so are pick-ups while a muflon lives, whose flight a longer blast or a
+    // second bomb cuts off. Tutons need neither.
     std::vector<int> near = steps({c0});
     std::vector<char> sealed((size_t)W * H, 0);
-    for (const Foe &f : foes)
+    bool muflons = false;
+    for (const Foe &f : foes) {
         if (!f.dying && near[(size_t)f.cell] < 0)
             sealed[(size_t)f.cell] = 1;
+        muflons = muflons || f.typ == TYP_MUFLON;
+    }
     for (int c : pickups)
-        if (near[(size_t)c] < 0)
+        if (muflons && near[(size_t)c] < 0)
             sealed[(size_t)c] = 1;
     int standat = -1;
     int wall = neededwall(c0, sealed, &standat);
