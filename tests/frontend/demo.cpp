@@ -599,7 +599,7 @@ TEST_F(Demos, AttractModePlaysADemoAndLeavesTheHeldGameAlone)
     } look;
     // A stored demo of level 1, made by the bot.
     ASSERT_TRUE(load_textures() && load_sprites());
-    BotRun made = bot_play(1, 3, 60000, "level1.dem");
+    BotRun made = bot_play("level1", 3, 60000, "level1.dem");
     ASSERT_TRUE(made.cleared);
     free_sprites();
     std::rename("level1.dem", "stored.dem");
@@ -666,7 +666,7 @@ TEST_F(Demos, AttractModeBeginsThirtySecondsAfterTheLastKey)
         ~Look() { classic = 1; }
     } look;
     ASSERT_TRUE(load_textures() && load_sprites());
-    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    ASSERT_TRUE(bot_play("level1", 3, 60000, "level1.dem").cleared);
     free_sprites();
     for (int late : {30000, 30001}) {
         SCOPED_TRACE(late);
@@ -714,7 +714,7 @@ TEST_F(DemosDeathTest, AttractModeBeginsWithTheFirstLevelsDemo)
         }
     } look;
     ASSERT_TRUE(load_textures() && load_sprites());
-    ASSERT_TRUE(bot_play(1, 3, 60000, "level1.dem").cleared);
+    ASSERT_TRUE(bot_play("level1", 3, 60000, "level1.dem").cleared);
     free_sprites();
     // Level 3's demo is stored too, and its replay stops at once: its level
     // file is not the one it names.

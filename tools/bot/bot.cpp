@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <queue>
 #include <vector>
 
@@ -515,18 +516,15 @@ bool muflonhit(const Foe &f, int cell, int reach, double t0 = 0)
     return false;
 }
 
-// The breakable walls on the cheapest way to an enemy, walls costing as much as
-// a detour of WALLCOST cells: the first one is in the bot's way.
+// The breakable walls on the cheapest way to an enemy the bot cannot walk to
+// (sealed is true in its cell), walls costing as much as a detour of WALLCOST
+// cells: the first one is in the bot's way.
 constexpr int WALLCOST = 8;
 
-int neededwall(int start, int *standat)
+int neededwall(int start, const std::vector<char> &sealed, int *standat)
 {
     size_t n = (size_t)W * H;
     std::vector<int> cost(n, 1 << 30), from(n, -1);
-    std::vector<char> isfoe(n, 0);
-    for (const Foe &f : foes)
-        if (!f.dying)
-            isfoe[(size_t)f.cell] = 1;
     typedef std::pair<int, int> Item;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
     cost[(size_t)start] = 0;
@@ -538,7 +536,7 @@ int neededwall(int start, int *standat)
         int c = it.second;
         if (it.first > cost[(size_t)c])
             continue;
-        if (isfoe[(size_t)c]) {
+        if (sealed[(size_t)c]) {
             goal = c;
             break;
         }
@@ -751,7 +749,27 @@ int nextcell(void)
 }
 
 long long limitms = 0;
-int kept = -1;  // the goal of the last pass
+int kept = -1;           // the goal of the last pass
+int lastcount = -1;      // enemies and breakable walls when the bot last saw one go
+long long lastgone = 0;  // when that was
+
+constexpr long long STALL = 20000;  // ms with nothing gone before the bot goes after the muflons
+constexpr long long HUNT = 15000;   // ms it hunts, then waits as long again, and so on
+
+// Long with nothing gone: a muflon that keeps out of reach (circling a block,
+// keeping to the far side of a wall) is gone after, not waited for.
+bool stalled(void)
+{
+    int count = (int)foes.size();
+    for (int c = 0; c < W * H; c++)
+        count += looked->map[c] == CELL_BREAKABLE;
+    if (count != lastcount) {
+        lastcount = count;
+        lastgone = script::now();
+    }
+    long long idle = script::now() - lastgone;
+    return idle > STALL && (idle - STALL) % (2 * HUNT) < HUNT;
+}
 
 void trace(const char *what, int goal)
 {
@@ -816,8 +834,22 @@ void decide(void)
         }
         return;
     }
+    // Enemies the bot cannot walk to are reached through the walls between;
+    // so are pick-ups while a muflon lives, whose flight a longer blast or a
+    // second bomb cuts off. Tutons need neither.
+    std::vector<int> near = steps({c0});
+    std::vector<char> sealed((size_t)W * H, 0);
+    bool muflons = false;
+    for (const Foe &f : foes) {
+        if (!f.dying && near[(size_t)f.cell] < 0)
+            sealed[(size_t)f.cell] = 1;
+        muflons = muflons || f.typ == TYP_MUFLON;
+    }
+    for (int c : pickups)
+        if (muflons && near[(size_t)c] < 0)
+            sealed[(size_t)c] = 1;
     int standat = -1;
-    int wall = neededwall(c0, &standat);
+    int wall = neededwall(c0, sealed, &standat);
     if (me().bomb > 0 && nextcell() == c0 && worth(c0, 0, standat == c0 ? wall : -1) && canflee(c0)) {
         tap(KEY_ENTER);
         run.bombs++;
@@ -832,11 +864,12 @@ void decide(void)
     std::vector<char> pick((size_t)W * H, 0);
     for (int c : pickups)
         pick[(size_t)c] = 1;
-    // Tutons are gone after; a muflon is waited for, unless it cannot come or
-    // stands still.
-    std::vector<int> near = steps({c0}), sources;
+    // Tutons are gone after; a muflon is waited for, unless it cannot come,
+    // stands still, or has kept away too long.
+    std::vector<int> sources;
+    bool hunt = stalled();
     for (const Foe &f : foes)
-        if (!f.dying && (f.typ == TYP_TUTON || near[(size_t)f.cell] < 0 || f.still > 8000))
+        if (!f.dying && (f.typ == TYP_TUTON || near[(size_t)f.cell] < 0 || f.still > 8000 || hunt))
             sources.push_back(f.cell);
     std::vector<int> foedist = steps(sources);
     int goal = -1;
@@ -899,6 +932,7 @@ void begin(void)
     run = BotRun();
     started = script::now();
     kept = -1;
+    lastcount = -1;
     ended = false;
     seen.clear();
 }
@@ -954,7 +988,7 @@ const BotRun &bot_run(void)
     return run;
 }
 
-BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
+BotRun bot_play(const char *file, unsigned seed, long long limit, const char *demo)
 {
     script::reset();
     script::keep(1);
@@ -966,6 +1000,15 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         BotRun bad;
         return bad;
     }
+    // The sequence's own number for its levels, so that their demos name them
+    // as the game does; any other file stands in for the custom map meanwhile.
+    int level = 0;
+    for (int i = 1; i <= nlevels; i++)
+        if (std::strcmp(levnam[i], file) == 0)
+            level = i;
+    const char *custom = levnam[0];
+    if (level == 0)
+        levnam[0] = file;
     // The play's world; static, for the functions the script calls.
     static World *w;
     World game;
@@ -996,6 +1039,7 @@ BotRun bot_play(int level, unsigned seed, long long limit, const char *demo)
         demo_finish();
     w = nullptr;
     looked = nullptr;
+    levnam[0] = custom;
     kbd_init(0);
     timer_init(0);
     return out;

@@ -32,10 +32,12 @@ const BotRun &bot_run(void);  // the figures of the play so far
 // enemies); 2: a map of the level every 2 s as well; 0 quiet.
 void bot_trace(int level);
 
-// Plays one level of the run directory (the current directory: textures and
-// sprites loaded) as a new game in a world of its own, its generator seeded
-// with seed, on the scripted platform, for at most limit ms of play;
-// recording it to demo when that is not null. The world goes with the call.
-BotRun bot_play(int level, unsigned seed, long long limit, const char *demo);
+// Plays the level file level of the run directory (the current directory:
+// textures and sprites loaded) as a new game in a world of its own, its
+// generator seeded with seed, on the scripted platform, for at most limit ms
+// of play; recording it to demo when that is not null. A level of the sequence
+// is played as that level, any other file as the custom map. The world goes
+// with the call.
+BotRun bot_play(const char *level, unsigned seed, long long limit, const char *demo);
 
 }  // namespace bombmaze

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/episode.h"
 #include "assets/pictures.h"
 #include "base/settings.h"
 #include "bot.h"
+#include "figures.h"
 #include "frontend/session.h"
 
 namespace {
@@ -23,12 +25,15 @@ using namespace bombmaze;
 
 const char USAGE[] =
     "usage: bombmaze-bot [--data DIR] --level NAME [--seed N] [--limit S] [--record FILE] [--trace N]\n"
-    "       bombmaze-bot [--data DIR] --report [--level NAME] [--runs N] [--jobs J] [--limit S]\n"
+    "       bombmaze-bot [--data DIR] --report [--level NAME] [--runs N] [--jobs J] [--limit S] [--csv FILE]\n"
     "       bombmaze-bot [--data DIR] --demos DIR\n"
-    "Levels by file name: level1 ... level4, mapa. The data directory holds the\n"
-    "pictures and levels (the current directory by default); --limit gives each\n"
-    "run that many seconds of play (300 by default); --trace 1 prints what the\n"
-    "bot does at each pass, --trace 2 a map of the level every 2 s as well.\n";
+    "Levels by file name, in the data directory: level1 ... level4, mapa, or any\n"
+    "other level file. The report and the demos take every level of the episode\n"
+    "unless --level names one. The data directory holds the pictures and levels\n"
+    "(the current directory by default); --limit gives each run that many seconds\n"
+    "of play (300 by default); --csv writes the report's figures to FILE as well;\n"
+    "--trace 1 prints what the bot does at each pass, --trace 2 a map of the level\n"
+    "every 2 s as well.\n";
 
 int fail(const std::string &msg)
 {
@@ -36,16 +41,26 @@ int fail(const std::string &msg)
     return 2;
 }
 
-int levelof(const char *name)
+// The levels of the report and of the demos: the episode's, in its order; the
+// classic sequence and the custom map when the data directory lists none.
+// Only the list is read: the bot plays the levels as classic mode numbers them,
+// so that a level's demo is the same whichever list is in use.
+std::vector<std::string> levelsplayed(void)
 {
-    for (int i = 0; i <= LEVELS; i++)
-        if (std::strcmp(levnam[i], name) == 0)
-            return i;
-    return -1;
+    std::vector<std::string> names;
+    std::vector<EpisodeLevel> list;
+    std::string why;
+    if (read_episode(EPISODE_FILE, list, why)) {
+        for (const EpisodeLevel &l : list)
+            names.push_back(l.file);
+        return names;
+    }
+    std::fprintf(stderr, "bombmaze-bot: no episode list (%s): the classic levels and the custom map\n", why.c_str());
+    for (int i = 1; i <= LEVELS; i++)
+        names.push_back(levnam[i]);
+    names.push_back(levnam[0]);
+    return names;
 }
-
-// The order of the report and of the demos: the sequence, then the custom map.
-const int ORDER[LEVELS + 1] = {1, 2, 3, 4, 0};
 
 bool number(const char *s, long *v)
 {
@@ -55,16 +70,16 @@ bool number(const char *s, long *v)
 }
 
 struct Result {
-    int level;
+    size_t level;  // its place in the report's list
     unsigned seed;
     BotRun run;
 };
 
 // Every (level, seed) of the report, shared among jobs forked processes.
-std::vector<Result> runall(const std::vector<int> &levels, int runs, int jobs, long long limit)
+std::vector<Result> runall(const std::vector<std::string> &levels, int runs, int jobs, long long limit)
 {
     std::vector<Result> all;
-    for (int l : levels)
+    for (size_t l = 0; l < levels.size(); l++)
         for (int s = 1; s <= runs; s++)
             all.push_back({l, (unsigned)s, {}});
     std::vector<int> fds;
@@ -77,7 +92,7 @@ std::vector<Result> runall(const std::vector<int> &levels, int runs, int jobs, l
         if (pid == 0) {
             close(fd[0]);
             for (size_t i = (size_t)j; i < all.size(); i += (size_t)jobs) {
-                BotRun r = bot_play(all[i].level, all[i].seed, limit, nullptr);
+                BotRun r = bot_play(levels[all[i].level].c_str(), all[i].seed, limit, nullptr);
                 if (write(fd[1], &r, sizeof r) != (ssize_t)sizeof r)
                     _exit(1);
             }
@@ -106,55 +121,45 @@ std::vector<Result> runall(const std::vector<int> &levels, int runs, int jobs, l
     return all;
 }
 
-int report(const std::vector<int> &levels, int runs, int jobs, long long limit)
+int report(const std::vector<std::string> &levels, int runs, int jobs, long long limit, const std::string &csv)
 {
     std::vector<Result> all = runall(levels, runs, jobs, limit);
-    std::printf("%-8s %5s %8s %10s %12s %7s %9s\n", "level", "runs", "cleared", "clear rate", "median time", "deaths",
-                "timeouts");
-    for (int l : levels) {
-        int n = 0, cleared = 0, deaths = 0;
-        std::vector<long long> times;
+    std::vector<LevelFigures> figs;
+    for (size_t l = 0; l < levels.size(); l++) {
+        std::vector<BotRun> mine;
         for (const Result &r : all)
             if (r.level == l) {
-                n++;
-                if (r.run.cleared) {
-                    cleared++;
-                    times.push_back(r.run.clearms);
-                } else if (r.run.died) {
-                    deaths++;
-                }
+                if (!r.run.loaded)
+                    return fail("the level file " + levels[l] + " does not load: see bombmaze-check");
+                mine.push_back(r.run);
             }
-        std::sort(times.begin(), times.end());
-        char median[32] = "-";
-        if (!times.empty()) {
-            size_t m = times.size() / 2;
-            double ms = times.size() % 2 ? (double)times[m] : (times[m - 1] + times[m]) / 2.0;
-            std::snprintf(median, sizeof median, "%.1f s", ms / 1000);
-        }
-        std::printf("%-8s %5d %8d %9.0f%% %12s %7d %9d\n", levnam[l], n, cleared, 100.0 * cleared / n, median, deaths,
-                    n - cleared - deaths);
+        figs.push_back(figures_of(levels[l], mine));
     }
+    std::fputs(figures_table(figs).c_str(), stdout);
+    std::string why;
+    if (!csv.empty() && !write_figures(csv.c_str(), figs, why))
+        return fail(why);
     return 0;
 }
 
 // One winning run of each level, from the lowest seed that wins, as DIR/<level>.dem.
-int demos(const std::string &dir, long long limit)
+int demos(const std::vector<std::string> &levels, const std::string &dir, long long limit)
 {
     int status = 0;
-    for (int l : ORDER) {
-        std::string path = dir + "/" + levnam[l] + ".dem";
+    for (const std::string &l : levels) {
+        std::string path = dir + "/" + std::filesystem::path(l).filename().string() + ".dem";
         bool done = false;
         for (unsigned seed = 1; seed <= 200 && !done; seed++) {
-            BotRun r = bot_play(l, seed, limit, path.c_str());
+            BotRun r = bot_play(l.c_str(), seed, limit, path.c_str());
             if (r.cleared) {
-                std::printf("%s: seed %u, cleared in %.1f s -> %s\n", levnam[l], seed, r.clearms / 1000.0,
+                std::printf("%s: seed %u, cleared in %.1f s -> %s\n", l.c_str(), seed, r.clearms / 1000.0,
                             path.c_str());
                 done = true;
             }
         }
         if (!done) {
             std::remove(path.c_str());
-            std::fprintf(stderr, "bombmaze-bot: no winning run of %s in 200 seeds\n", levnam[l]);
+            std::fprintf(stderr, "bombmaze-bot: no winning run of %s in 200 seeds\n", l.c_str());
             status = 1;
         }
     }
@@ -163,7 +168,7 @@ int demos(const std::string &dir, long long limit)
 
 int run(int argc, char **argv)
 {
-    const char *data = nullptr, *level = nullptr, *record = nullptr, *demodir = nullptr;
+    const char *data = nullptr, *level = nullptr, *record = nullptr, *demodir = nullptr, *csv = nullptr;
     long seed = 1, runs = 50, jobs = 1, limit = 300, trace = 0;
     bool doreport = false;
     for (int i = 1; i < argc; i++) {
@@ -177,6 +182,8 @@ int run(int argc, char **argv)
             level = argv[++i];
         } else if (a == "--record" && more) {
             record = argv[++i];
+        } else if (a == "--csv" && more) {
+            csv = argv[++i];
         } else if (a == "--demos" && more) {
             demodir = argv[++i];
         } else if ((a == "--seed" || a == "--runs" || a == "--jobs" || a == "--limit") && more) {
@@ -191,13 +198,14 @@ int run(int argc, char **argv)
             return 2;
         }
     }
-    if ((level != nullptr && !doreport) + doreport + (demodir != nullptr) != 1) {
+    if ((level != nullptr && !doreport) + doreport + (demodir != nullptr) != 1 || (csv != nullptr && !doreport)) {
         std::fputs(USAGE, stderr);
         return 2;
     }
     // Paths of the command line before the move into the data directory.
     std::string demoabs = demodir != nullptr ? std::filesystem::absolute(demodir).string() : "";
     std::string recabs = record != nullptr ? std::filesystem::absolute(record).string() : "";
+    std::string csvabs = csv != nullptr ? std::filesystem::absolute(csv).string() : "";
     if (data != nullptr && chdir(data) != 0)
         return fail(std::string("no data directory ") + data);
     // Nothing is shown: the classic view needs no overlay pictures, and no sound is opened.
@@ -205,19 +213,16 @@ int run(int argc, char **argv)
     mute = 1;
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
-    int l = level != nullptr ? levelof(level) : -1;
-    if (level != nullptr && l < 0)
-        return fail(std::string("no level called ") + level);
+    std::vector<std::string> levels = level != nullptr ? std::vector<std::string>{level} : levelsplayed();
     if (doreport)
-        return report(l >= 0 ? std::vector<int>{l} : std::vector<int>(ORDER, ORDER + LEVELS + 1), (int)runs, (int)jobs,
-                      limit * 1000);
+        return report(levels, (int)runs, (int)jobs, limit * 1000, csvabs);
     if (demodir != nullptr)
-        return demos(demoabs, limit * 1000);
+        return demos(levels, demoabs, limit * 1000);
     bot_trace((int)trace);
-    BotRun r = bot_play(l, (unsigned)seed, limit * 1000, record != nullptr ? recabs.c_str() : nullptr);
+    BotRun r = bot_play(level, (unsigned)seed, limit * 1000, record != nullptr ? recabs.c_str() : nullptr);
     if (!r.loaded)
-        return fail(std::string("the level file ") + levnam[l] + " does not load: see bombmaze-check");
-    std::printf("%s seed %ld: %s after %.1f s, %d bombs\n", levnam[l], seed,
+        return fail(std::string("the level file ") + level + " does not load: see bombmaze-check");
+    std::printf("%s seed %ld: %s after %.1f s, %d bombs\n", level, seed,
                 r.cleared ? "cleared"
                 : r.died  ? "died"
                           : "timed out",
