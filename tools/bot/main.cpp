@@ -25,7 +25,8 @@ const char USAGE[] =
     "usage: bombmaze-bot [--data DIR] --level NAME [--seed N] [--limit S] [--record FILE] [--trace N]\n"
     "       bombmaze-bot [--data DIR] --report [--level NAME] [--runs N] [--jobs J] [--limit S]\n"
     "       bombmaze-bot [--data DIR] --demos DIR\n"
-    "Levels by file name: level1 ... level4, mapa. The data directory holds the\n"
+    "Levels by file name: level1 ... level4, mapa, or any level file of the data\n"
+    "directory (played as the custom map). The data directory holds the\n"
     "pictures and levels (the current directory by default); --limit gives each\n"
     "run that many seconds of play (300 by default); --trace 1 prints what the\n"
     "bot does at each pass, --trace 2 a map of the level every 2 s as well.\n";
@@ -206,6 +207,11 @@ int run(int argc, char **argv)
     if (!load_textures() || !load_sprites())
         return fail("the pictures are missing: run it in the data directory, or give --data DIR");
     int l = level != nullptr ? levelof(level) : -1;
+    // Any other file of the data directory is played in the custom map's place.
+    if (level != nullptr && l < 0 && access(level, R_OK) == 0) {
+        levnam[0] = level;
+        l = 0;
+    }
     if (level != nullptr && l < 0)
         return fail(std::string("no level called ") + level);
     if (doreport)
