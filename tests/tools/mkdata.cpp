@@ -26,7 +26,20 @@ namespace {
 const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomby.cel", "bumy.cel",
                                 "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",   "mboxes.cel",
                                 "intro.cel",  "txt2sm.cel", "hud.cel",     "ending.cel"};
-const char *const levels[] = {"level1", "level2", "level3", "level4", "mapa"};
+const char *const levels[] = {"level1",
+                              "level2",
+                              "level3",
+                              "level4",
+                              "mapa",
+                              "e02-gauntlet",
+                              "e03-behind-the-wall",
+                              "e05-duel",
+                              "e07-two-apart",
+                              "e08-hoard",
+                              "e09-three-rivals",
+                              "e11-great-maze",
+                              "e12-catacombs",
+                              "e13-last-stand"};
 
 std::string data(const std::string &name)
 {
