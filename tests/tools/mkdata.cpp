@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/cel.h"
+#include "assets/episode.h"
 #include "assets/pictures.h"
 #include "assets/themelayout.h"
 #include "base/myalloc.h"
@@ -29,7 +30,18 @@ const char *const pictures[] = {"txt1sm.cel", "tutoni.cel", "mufloni.cel", "bomb
                                 "bonus1.cel", "bonus2.cel", "menu.cel",    "ptr.cel",   "mboxes.cel",
                                 "intro.cel",  "txt2sm.cel", "hud.cel",     "ending.cel"};
 const char *const themefiles[] = {"theme-brick.cel", "theme-wood.cel", "theme-metal.cel"};
-const char *const levels[] = {"level1", "level2", "level3", "level4", "mapa"};
+// The shipped levels: every level of the episode, and the custom map.
+std::vector<std::string> levels(void)
+{
+    std::vector<EpisodeLevel> list;
+    std::string why;
+    read_episode((std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/" + EPISODE_FILE).c_str(), list, why);
+    std::vector<std::string> names = {"mapa"};
+    for (const EpisodeLevel &l : list)
+        if (l.file != "mapa")
+            names.push_back(l.file);
+    return names;
+}
 
 std::string data(const std::string &name)
 {
@@ -294,7 +306,10 @@ TEST(Data, GeneratorIsDeterministic)
 
 TEST(Data, ShippedLevelsLoadAndAreWinnable)
 {
-    for (const char *name : levels) {
+    const std::vector<std::string> all = levels();
+    EXPECT_GE(all.size(), 5u) << "the episode's list is read";
+    for (const std::string &file : all) {
+        const char *name = file.c_str();
         SCOPED_TRACE(name);
         std::string bytes = level(name);
         ASSERT_FALSE(bytes.empty());
