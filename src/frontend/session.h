@@ -23,6 +23,9 @@ bool use_episode(std::string &why);
 void use_classic_levels(void);  // the sequence is level1 ... level4 again, the custom map kept
 const EpisodeLevel *
 episode_level(int level);  // the list's entry for level of the sequence; null in classic mode or for the custom map
+// The level of the sequence played now whose file is classic mode's level k
+// (level1 ... level4; 0 the custom map), or -1 when the sequence has none.
+int level_of_classic(int k);
 // The world the player sees: the one in play, else the one the menu holds;
 // null outside the menu. Only for the eyes of tests (the browser page's probe,
 // whole-program tests), which have no other way into a running program.

@@ -232,12 +232,12 @@ TEST_F(Feedback, DeathShowsTheRingAndTheWayOut)
         EXPECT_TRUE(band(row, bands[row])) << "band " << row;
     EXPECT_FALSE(band(4, ringin) || band(4, ring)) << "a fifth band";
     screenshot(*hit, "feedback-hit");
-    const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Escape:menu");
+    const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Enter:tryagain,Escape:menu");
     ASSERT_NE(died, nullptr);
     EXPECT_LT(died->t, hit->t + 100);
     const script::Frame *later = frames_from(hit->t + 1000)[0];
     EXPECT_FALSE(ringed(*later)) << "the ring is short";
-    EXPECT_EQ(read(*later, MESSAGE, text), "Youdied~Escape:menu") << "the message stays";
+    EXPECT_EQ(read(*later, MESSAGE, text), "Youdied~Enter:tryagain,Escape:menu") << "the message stays";
     screenshot(*later, "feedback-died");
     for (const script::Frame *f : frames_from(esc + 100)) {
         EXPECT_FALSE(is_game(*f));
