@@ -37,7 +37,7 @@ uint32_t fnv32(const std::string &s)
     return h;
 }
 
-// A time as the file writes it: decimal digits, no sign, 1 to MAXMS.
+// A time as the file writes it: decimal digits, no sign or leading zero, at most MAXMS.
 bool number(const std::string &s, int &v)
 {
     if (s.empty() || s.size() > 10)
@@ -48,7 +48,7 @@ bool number(const std::string &s, int &v)
             return false;
         n = n * 10 + (c - '0');
     }
-    if (n < 1 || n > MAXMS || s[0] == '0')
+    if (n > MAXMS || (s[0] == '0' && s.size() > 1))
         return false;
     v = (int)n;
     return true;
@@ -78,9 +78,8 @@ std::string best_text(const BestTimes &b)
 {
     std::string s = std::string(BEST_HEAD) + "\n";
     for (const auto &l : b.level)
-        if (l.second > 0)
-            s += "level " + std::to_string(l.second) + " " + l.first + "\n";
-    if (b.episode > 0)
+        s += "level " + std::to_string(l.second) + " " + l.first + "\n";
+    if (b.episode >= 0)
         s += "episode " + std::to_string(b.episode) + "\n";
     char sum[16];
     std::snprintf(sum, sizeof sum, "%08x", (unsigned)fnv32(s));
@@ -219,7 +218,7 @@ void best_table(void)
             right += "   par " + par_clock(l->par);
         row(name, right, HUE_TEXT);
     }
-    row("Whole episode", b.episode > 0 ? best_clock(b.episode) : "-", HUE_GOLD);
+    row("Whole episode", b.episode >= 0 ? best_clock(b.episode) : "-", HUE_GOLD);
     while (keypr())
         poll_events();
     while (!keypr())

@@ -11,10 +11,10 @@ namespace bombmaze {
 constexpr const char *BEST_FILE = "besttimes";
 constexpr const char *BEST_HEAD = "bombmaze best times 1";  // the version line
 
-// The times, in ms of play; 0 or absent: none yet.
+// The times, in ms of play.
 struct BestTimes {
-    std::map<std::string, int> level;  // by level file name
-    int episode = 0;                   // a game from the first level to the last
+    std::map<std::string, int> level;  // by level file name; none yet for a name not there
+    int episode = -1;                  // a game from the first level to the last; -1 none yet
 };
 
 // What reading the file gave.

@@ -107,7 +107,7 @@ int kept_start(std::string &bytes)
         return 0;
     if (!read_save(LEVELSTART_FILE, bytes) ||
         check_game_bytes((const unsigned char *)bytes.data(), (int)bytes.size()) != 1) {
-        message_text("The level start kept cannot be read: New game starts at level 1");
+        message_text("Kept level start unreadable: from level 1");
         return 0;
     }
     const unsigned char *p = (const unsigned char *)bytes.data();
@@ -156,7 +156,7 @@ void new_game(World &w)
                 play_loaded(w, bytes, true);
                 return;
             }
-            message_text("The level start kept cannot be read: New game starts at level 1");
+            message_text("Kept level start unreadable: from level 1");
         }
     }
     new_game_at(w, 1);

@@ -60,7 +60,7 @@ void tally_start(World &w, int run)
         BestTimes b;
         t.damaged = best_read(b, nullptr) == BEST_REFUSED;
         auto l = b.level.find(timed(w));
-        t.best = l != b.level.end() ? l->second : 0;
+        t.best = l != b.level.end() ? l->second : -1;
         t.runbest = b.episode;
     }
     w.tally = t;
@@ -99,13 +99,13 @@ void tally_keep(World &w)
     BestTimes b;
     best_read(b, nullptr);
     bool changed = false;
-    int &best = b.level[name];
-    if (best == 0 || t.ms < best) {
-        best = t.ms;
+    auto best = b.level.find(name);
+    if (best == b.level.end() || t.ms < best->second) {
+        b.level[name] = t.ms;
         changed = true;
     }
     bool whole = t.run != 0 && w.actlevel == nlevels;
-    if (whole && (b.episode == 0 || t.runms < b.episode)) {
+    if (whole && (b.episode < 0 || t.runms < b.episode)) {
         b.episode = t.runms;
         changed = true;
     }
@@ -126,7 +126,7 @@ void tally_draw(const World &w, unsigned char *buf)
     const Tally &t = w.tally;
     if (classic != 0 || t.counting == 0 || t.clear == 0)
         return;
-    const int X = 60, WIDTH = 200;
+    const int X = 50, WIDTH = 220;
     int y = 52;
     auto row = [&](const std::string &left, const std::string &right, int hue) {
         hud_box(buf, X, y, WIDTH, "");
@@ -140,7 +140,7 @@ void tally_draw(const World &w, unsigned char *buf)
         time += "  par " + par_clock(l->par);
     row("Time", time, HUE_GOLD);
     if (timed(w) != nullptr) {
-        if (t.best == 0 || t.ms < t.best)
+        if (t.best < 0 || t.ms < t.best)
             row("Best", "new best!", HUE_GOLD);
         else
             row("Best", best_clock(t.best), HUE_TEXT);
@@ -153,8 +153,8 @@ void tally_draw(const World &w, unsigned char *buf)
     row("Walls broken", std::to_string(tally_walls(w)) + " of " + std::to_string(t.walls), HUE_TEXT);
     row("Hidden pick-ups", std::to_string(t.found) + " of " + std::to_string(t.hidden), HUE_TEXT);
     if (t.run != 0 && w.actlevel == nlevels) {
-        bool beat = t.runbest == 0 || t.runms < t.runbest;
-        row("Whole episode", best_clock(t.runms) + (beat ? "  new best!" : ""), HUE_GOLD);
+        bool beat = t.runbest < 0 || t.runms < t.runbest;
+        row("Episode", best_clock(t.runms) + (beat ? "  new best!" : ""), HUE_GOLD);
     }
     if (t.damaged != 0)
         row("Best times were damaged:", "set aside", HUE_TEXT);

@@ -92,8 +92,8 @@ struct Tally {
     int hidden = 0;    // pick-ups the level file hides under breakable walls
     int found = 0;     // of those, taken by the player
     int clear = 0;     // 1 once the level is clear: the figures stand
-    int best = 0;      // the level's best time before this clear, ms; 0 none
-    int runbest = 0;   // the episode's best time before this run, ms; 0 none
+    int best = -1;     // the level's best time before this clear, ms; -1 none
+    int runbest = -1;  // the episode's best time before this run, ms; -1 none
     int kept = 0;      // 1: this clear is in the best times
     int damaged = 0;   // 1: the best times file was refused and set aside at the level's start
 };

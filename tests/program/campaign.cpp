@@ -152,3 +152,185 @@ TEST_F(Campaign, DeathThenTryAgainIsTheLevelsFreshStart)
     EXPECT_EQ(still(tried), still(fresh));
     EXPECT_EQ(tried.substr(0, 48), fresh.substr(0, 48)) << "the level and a fresh player";
 }
+
+// Quitting on level 2 and coming back: New game asks to continue there. Enter
+// plays level 2 from its start, Escape level 1; a damaged start is told and
+// passed over.
+TEST_F(Campaign, NewGameContinuesAtTheLevelStartKept)
+{
+    episode_of({{"first", EMPTY}, {"second", BLAST}, {"third", EMPTY}});
+    startup();
+    Keys k(INTRO + 200);
+    k.tap(KEY_ENTER).wait(1500).tap(KEY_ENTER).wait(1000);  // level 1 is clear at once: on to level 2
+    k.tap(KEY_ESC).wait(300).tap(KEY_UP).tap(KEY_ENTER).wait(300).tap(KEY_ENTER);  // Quit
+    menu(k);
+    ASSERT_EQ(w.actlevel, 2);
+    const std::string kept = read_file(LEVELSTART_FILE);
+    ASSERT_GE(kept.size(), 48u);
+    EXPECT_EQ(kept[0], 2);
+
+    struct Case {
+        const char *what;
+        bool damaged;
+        int answer;  // the key answering the question; 0 none asked
+        int level;   // played then
+        const char *said;
+    };
+    const Case cases[] = {
+        {"yes", false, KEY_ENTER, 2, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
+        {"from level 1", false, KEY_ESC, 1, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
+        {"damaged", true, 0, 1, "Keptlevelstartunreadable:fromlevel1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(LEVELSTART_FILE, c.damaged ? kept.substr(0, 40) : kept);
+        k = again();
+        k.tap(KEY_ENTER).wait(300);
+        long long asked = k.t;
+        if (c.answer != 0)
+            k.tap(c.answer);
+        else
+            k.tap(KEY_SPACE);  // the message put away
+        k.wait(1500);
+        k.tap(KEY_ESC).wait(300).tap(KEY_UP).tap(KEY_ENTER).wait(300).tap(KEY_ENTER);
+        menu(k);
+        std::string said = row(*frames_from(asked - 100)[0], BOXROW, font.text);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(w.actgame, 1);
+        EXPECT_EQ(w.actlevel, c.level);
+        if (c.level == 2) {
+            EXPECT_EQ(p1(w).ponem, 0);
+            EXPECT_EQ(w.tally.counting, 1) << "a fresh start is timed";
+            EXPECT_EQ(w.tally.run, 0) << "but is no whole run";
+        }
+    }
+}
+
+namespace {
+
+// The play of BLAST as level 2, after an empty level 1, by a player no flame
+// or tuton can hurt: a bomb at the start breaks the wall, the player walks into
+// its cell and takes what it hid, a second bomb catches the tuton. Then Enter,
+// past the ending, and Quit. enter2 gets when level 2 began.
+Keys clear_blast(long long start, long long *enter2)
+{
+    Keys k(start);
+    k.tap(KEY_ENTER).wait(1500);
+    *enter2 = k.t;
+    k.tap(KEY_ENTER).wait(500);
+    k.tap(KEY_ENTER).wait(3800);
+    k.down(KEY_UP).wait(220).up(KEY_UP).wait(300);
+    k.tap(KEY_ENTER).wait(4500);
+    k.tap(KEY_ENTER).wait(9000);             // the ending
+    k.tap(KEY_UP).wait(300).tap(KEY_ENTER);  // Quit
+    return k;
+}
+
+}  // namespace
+
+// The tally of a scripted clear: the level's time against its par, the best
+// time before it, the tuton caught, the wall broken, the pick-up it hid; the
+// whole episode's time after its last level. Both go into the best times file.
+TEST_F(Campaign, TallyOfAClearGoesIntoTheBestTimes)
+{
+    episode_of({{"first", EMPTY}, {"blast", BLAST}});
+    startup();
+    script::player([] { p1(*world).mortal = 0; });
+    long long enter2 = 0;
+    Keys k = clear_blast(INTRO + 200, &enter2);
+    menu(k);
+    EXPECT_EQ(w.actgame, 0) << "the episode is over";
+    EXPECT_FALSE(std::filesystem::exists(LEVELSTART_FILE)) << "nothing left to continue at";
+
+    const script::Frame *tally = first_reading(enter2 + 300, TALLY, font.text, "Time");
+    ASSERT_NE(tally, nullptr) << "the tally";
+    const int ms = w.tally.ms;
+    EXPECT_NEAR(ms, tally->t - enter2, 100) << "the level's play, to the clear";
+    EXPECT_EQ(row(*tally, MESSAGE, font.text), "Levelclear~Enter:goon");
+    const std::string gold[] = {
+        best_clock(ms) + "par0:10", "newbest!", "", "", "", best_clock(w.tally.runms) + "newbest!"};
+    const std::string text[] = {"Time", "Best", "Enemies1of1", "Wallsbroken1of1", "Hiddenpick-ups1of1", "Episode"};
+    for (int i = 0; i < 6; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row(*tally, TALLY + i * BOX_H, font.text), text[i]);
+        EXPECT_EQ(row(*tally, TALLY + i * BOX_H, font.gold), gold[i]);
+    }
+    std::string out = std::string(BOMBMAZE_OUT_DIR) + "/tally.png";
+    EXPECT_EQ(script::savepng(out.c_str(), *tally), 1);
+
+    BestTimes b;
+    ASSERT_EQ(best_read(b, nullptr), BEST_READ);
+    EXPECT_EQ(b.level["blast"], ms);
+    ASSERT_EQ(b.level.count("first"), 1u) << "a level clear at its first pass has a time too";
+    EXPECT_EQ(b.episode, b.level["first"] + ms) << "the run: both levels, nothing else";
+}
+
+// The best times from run to run: a better one kept is shown and stays, a
+// worse one is beaten; a damaged file is told at the menu, set aside whole
+// and started anew; T shows the table.
+TEST_F(Campaign, BestTimesAreKeptAcrossRunsAndADamagedFileIsSetAside)
+{
+    episode_of({{"first", EMPTY}, {"blast", BLAST}});
+    startup();
+    script::player([] { p1(*world).mortal = 0; });
+    struct Case {
+        const char *what;
+        int kept;        // the level's best time in the file before the run; -1 a damaged file
+        bool beaten;     // the run's time goes in
+        const char *at;  // what the menu says as it starts
+    };
+    const Case cases[] = {
+        {"a better time kept", 1000, false, ""},
+        {"a worse one", 999999, true, ""},
+        {"damaged", -1, true, "Besttimesdamaged:keptasbesttimes.damaged"},
+    };
+    const std::string garbage = "bombmaze best times 1\nlevel 5 blast\nsum 00000000\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BestTimes b;
+        b.level["blast"] = c.kept;
+        b.episode = c.kept;
+        if (c.kept >= 0) {
+            ASSERT_EQ(best_write(b), 1);
+        } else {
+            write_file(BEST_FILE, garbage);
+        }
+        long long enter2 = 0, start = again().t;
+        Keys k = clear_blast(c.kept >= 0 ? start : start + 300, &enter2);
+        if (c.kept < 0)
+            k.ev.insert(k.ev.begin(), {{start, KEY_SPACE, 1}, {start + 50, KEY_SPACE, 0}});  // the message put away
+        menu(k);
+        EXPECT_EQ(row(*frames_from(start - 100)[0], BOXROW, font.text), c.at);
+        const script::Frame *tally = first_reading(enter2 + 300, TALLY, font.text, "Time");
+        ASSERT_NE(tally, nullptr);
+        EXPECT_EQ(row(*tally, TALLY + BOX_H, font.gold), c.beaten ? "newbest!" : "");
+        EXPECT_EQ(row(*tally, TALLY + BOX_H, font.text), c.beaten ? "Best" : "Best" + best_clock(c.kept));
+        BestTimes now;
+        ASSERT_EQ(best_read(now, nullptr), BEST_READ);
+        EXPECT_EQ(now.level["blast"], c.beaten ? w.tally.ms : c.kept);
+        EXPECT_EQ(now.episode, c.beaten ? w.tally.runms : c.kept) << "the episode's own best";
+        if (c.kept < 0) {
+            EXPECT_EQ(read_file("besttimes.damaged"), garbage) << "nothing of it lost";
+        }
+    }
+
+    // T: the table over the menu, any key back.
+    Keys k = again();
+    k.wait(300).tap(KEY_T).wait(300);
+    long long shown = k.t;
+    k.tap(KEY_SPACE).wait(300);
+    long long back = k.t;
+    k.tap(KEY_UP).tap(KEY_ENTER);
+    menu(k);
+    const script::Frame *table = frames_from(shown)[0];
+    BestTimes now;
+    ASSERT_EQ(best_read(now, nullptr), BEST_READ);
+    const int top = 100 - 4 * BOX_H / 2 + (BOX_H - 7) / 2;
+    EXPECT_EQ(row(*table, top, font.text), "Besttimes~anykey:back");
+    EXPECT_EQ(row(*table, top + BOX_H, font.text), "1Thefirst" + best_clock(now.level["first"]) + "par0:10");
+    EXPECT_EQ(row(*table, top + 2 * BOX_H, font.text), "2Theblast" + best_clock(now.level["blast"]) + "par0:10");
+    EXPECT_EQ(row(*table, top + 3 * BOX_H, font.gold), "Wholeepisode" + best_clock(now.episode));
+    const std::vector<const script::Frame *> after = frames_from(back - 50);
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(is_menu(*after[0])) << "the menu back";
+}
