@@ -11,6 +11,7 @@
 #include "kit/files.h"
 #include "kit/hudread.h"
 #include "kit/session.h"
+#include "tick/tick.h"
 
 using namespace kit;
 
@@ -333,4 +334,60 @@ TEST_F(Campaign, BestTimesAreKeptAcrossRunsAndADamagedFileIsSetAside)
     const std::vector<const script::Frame *> after = frames_from(back - 50);
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(is_menu(*after[0])) << "the menu back";
+}
+
+// Load in the default look: its own file; with none, a player's older save of
+// classic mode's level2, found in the episode by its file's name (third here);
+// one of a level the episode does not hold is refused.
+TEST_F(Campaign, LoadReadsTheCampaignElseAnOlderSaveByItsLevelsName)
+{
+    episode_of({{"level1", EMPTY}, {"mapa", EMPTY}, {"level2", BLAST}});
+    write_file("level3", BLAST);
+    startup();
+    // The classic save of a fresh level2: played in classic mode's sequence.
+    use_classic_levels();
+    w.actlevel = 2;
+    ASSERT_TRUE(load_map(w, "level2", 1));
+    init_game(w);
+    w.actgame = 1;
+    init_player(w);
+    ASSERT_EQ(save_game(w, SAVE_FILE), 1);
+    const std::string classic_save = read_file(SAVE_FILE);
+    std::string why;
+    ASSERT_TRUE(use_episode(why)) << why;
+    struct Case {
+        const char *what;
+        int level;  // of the classic save's head; -1 its level1 (whose walls its tuton would stand in), a campaign file beside it
+        int played;
+        bool told;
+    };
+    const Case cases[] = {{"older save", 2, 3, false}, {"campaign first", -1, 3, false}, {"not in it", 3, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string s = classic_save;
+        s[0] = (char)(c.level < 0 ? 1 : c.level);
+        write_file(SAVE_FILE, s);
+        std::remove(CAMPAIGN_FILE);
+        if (c.level < 0) {
+            std::string mine = classic_save;
+            mine[0] = 3;  // the episode's third, level2
+            write_file(CAMPAIGN_FILE, mine);
+        }
+        Keys k = again();
+        k.tap(KEY_DOWN).tap(KEY_ENTER).wait(1500);
+        long long after = k.t;
+        if (c.told)
+            k.tap(KEY_SPACE).wait(300);
+        else
+            k.tap(KEY_ESC).wait(300);
+        k.tap(KEY_UP).tap(KEY_UP).tap(KEY_ENTER).wait(300).tap(KEY_ENTER);
+        menu(k);
+        EXPECT_EQ(w.actgame, c.played != 0);
+        if (c.played != 0) {
+            EXPECT_EQ(w.actlevel, c.played);
+        }
+        EXPECT_EQ(row(*frames_from(after - 100)[0], BOXROW, font.text),
+                  c.told ? "Thesavedgame'slevelisnotintheepisode" : "");
+        EXPECT_EQ(read_file(SAVE_FILE), s) << "never written over";
+    }
 }
