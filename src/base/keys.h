@@ -10,6 +10,7 @@ enum {
     KEY_TAB = 15,
     KEY_Q = 16,
     KEY_E = 18,
+    KEY_T = 20,      // the menu's table of best times
     KEY_ENTER = 28,  // also keypad Enter
     KEY_M = 50,
     KEY_SPACE = 57,

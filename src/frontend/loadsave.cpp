@@ -41,11 +41,11 @@ SaveIo saveio = {
 
 namespace {
 
-// All in savedir. The temporary files lie beside the save, so that the rename
-// stays on one file system; each save makes a new one (no name that a link or
-// another game could already hold).
-const char SAVE[] = "save";
-const char TEMP[] = "save.XXXXXX";
+// All in savedir. The temporary files lie beside the file they replace, so
+// that the rename stays on one file system; each save makes a new one (no
+// name that a link or another game could already hold). One lock serves every
+// file a save writes.
+const char TEMP[] = ".XXXXXX";
 const char LOCK[] = "save.lock";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
@@ -419,9 +419,9 @@ bool writeall(int fd, const unsigned char *p, int n)
 }
 
 // The file's bytes on the counted heap, or null when it cannot be read whole.
-unsigned char *readsave(int *size)
+unsigned char *readsave(const char *file, int *size)
 {
-    FILE *f = open_regular(joinpath(savedir, SAVE).c_str(), nullptr);
+    FILE *f = open_regular(joinpath(savedir, file).c_str(), nullptr);
     if (f == nullptr)
         return nullptr;
     long len = -1;
@@ -673,10 +673,10 @@ int takelock(void)
 
 // Writes the file through a new temporary file renamed over the save, and puts
 // the rename itself on disk.
-bool writesave(const unsigned char *buf, int size)
+bool writesave(const char *file, const unsigned char *buf, int size)
 {
-    std::string temp = joinpath(savedir, TEMP);
-    const std::string save = joinpath(savedir, SAVE);
+    std::string temp = joinpath(savedir, std::string(file) + TEMP);
+    const std::string save = joinpath(savedir, file);
     // Made with O_CREAT | O_EXCL: a link of that name, or a file another game
     // is writing, is never opened.
     int fd = saveio.mkstemp(temp.data());
@@ -733,10 +733,10 @@ int readbytes(World *play, const unsigned char *buf, int size)
 }
 
 // The save file read whole, then as readbytes; bytes, when given, gets them.
-int readgame(World *play, std::string *bytes)
+int readgame(const char *file, World *play, std::string *bytes)
 {
     int size = 0;
-    unsigned char *buf = readsave(&size);
+    unsigned char *buf = readsave(file, &size);
     if (buf == nullptr)
         return 0;
     int result = readbytes(play, buf, size);
@@ -748,7 +748,7 @@ int readgame(World *play, std::string *bytes)
 
 }  // namespace
 
-int save_game(World &w)
+int save_game(World &w, const char *file)
 {
     int size = HEADSIZE;
     for (Spritelist *n = w.head->next; n != w.head; n = n->next)
@@ -819,12 +819,18 @@ int save_game(World &w)
     bool ok = loadable(w, buf, size) && (savedir.empty() || makedirs(savedir));
     if (ok) {
         int lock = takelock();
-        ok = lock >= 0 && writesave(buf, size);
+        ok = lock >= 0 && writesave(file, buf, size);
         if (lock >= 0)
             saveio.close(lock);
     }
     myfree(buf, size);
     return ok ? 1 : 0;
+}
+
+const char *save_file(void)
+{
+    // A file's level index means a level of one sequence only.
+    return episode.empty() ? SAVE_FILE : CAMPAIGN_FILE;
 }
 
 int player_playable(const World &w, const Player *pl)
@@ -842,14 +848,36 @@ int load_game_bytes(World &w, const unsigned char *buf, int size)
     return readbytes(&w, buf, size);
 }
 
-int load_game(World &w, std::string *bytes)
+int load_game(World &w, std::string *bytes, const char *file)
 {
-    return readgame(&w, bytes);
+    return readgame(file, &w, bytes);
 }
 
-int check_game(void)
+int check_game(const char *file)
 {
-    return readgame(nullptr, nullptr);
+    return readgame(file, nullptr, nullptr);
+}
+
+int check_game_bytes(const unsigned char *buf, int size)
+{
+    return readbytes(nullptr, buf, size);
+}
+
+int read_save(const char *file, std::string &bytes)
+{
+    int size = 0;
+    unsigned char *buf = readsave(file, &size);
+    if (buf == nullptr)
+        return 0;
+    bytes.assign((const char *)buf, (size_t)size);
+    myfree(buf, size);
+    return 1;
+}
+
+bool save_exists(const char *file)
+{
+    struct stat st;
+    return lstat(joinpath(savedir, file).c_str(), &st) == 0;
 }
 
 int getidx(const World &w, const void *obj)

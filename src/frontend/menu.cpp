@@ -1,11 +1,13 @@
 #include "frontend/menu.h"
 
 #include <cstring>
+#include <string>
 
 #include "assets/pictures.h"
 #include "assets/sounds.h"
 #include "base/keys.h"
 #include "base/settings.h"
+#include "frontend/besttimes.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
 #include "frontend/screen.h"
@@ -38,7 +40,7 @@ void save(World &w)
             message_text("Not saved while dead: the old save is kept");
         return;
     }
-    if (save_game(w))
+    if (save_game(w, save_file()))
         message_box(BOX_SAVED);
     else if (classic == 0)
         message_text("Could not save: the old save is kept");
@@ -59,14 +61,22 @@ void menu_init(World &w)
     std::memcpy(vmem, mgfx, sizeof vmem);
     display_ptr(actpos, 1);
     tune_in();
+    // A damaged best times file is told at once, not at the first clear.
+    if (classic == 0) {
+        BestTimes b;
+        std::string said;
+        if (best_read(b, &said) == BEST_REFUSED)
+            message_text(said.c_str());
+    }
     // Once only: a game the command line asked for, as if chosen from the menu.
     if (warp > 0)
         new_game_at(w, warp);
     else if (warp < 0)
         custom(w);
     warp = 0;
-    bool bar = false;  // the volume bar is on the menu
-    int quiet = time;  // when a key was last held, or the menu last came back
+    bool bar = false;     // the volume bar is on the menu
+    bool tabled = false;  // T is held: the table shows when it is let go
+    int quiet = time;     // when a key was last held, or the menu last came back
     for (;;) {
         poll_events();
         volume_keys();
@@ -122,6 +132,13 @@ void menu_init(World &w)
             }
             quiet = time;
         }
+        // The best times belong to the default look.
+        if (!keypressed[KEY_T] && tabled) {
+            tabled = false;
+            best_table();
+            quiet = time;
+        }
+        tabled = classic == 0 && (tabled || keypressed[KEY_T] != 0);
         if (keypressed[KEY_UP])
             uph = 1;
         if (keypressed[KEY_DOWN])

@@ -6,6 +6,7 @@
 #include "assets/pictures.h"
 #include "base/settings.h"
 #include "frontend/session.h"
+#include "frontend/tally.h"
 #include "player/player.h"
 #include "world/events.h"
 #include "world/kinds.h"
@@ -238,9 +239,10 @@ void overlay_draw(const World &w, unsigned char *buf)
                            : actlevel < nlevels ? "Level clear \xE2\x80\x94 Enter: next level"
                                                 : "Level clear \xE2\x80\x94 Enter: go on";
         message(buf, 32, next);
+        tally_draw(w, buf);
     } else if (pl.ponem != 0 && !toldnow(w, EV_PLAYER_DIE))
         // The frame of the hit shows the ring; the words come with the next.
-        message(buf, 32, "You died \xE2\x80\x94 Escape: menu");
+        message(buf, 32, "You died \xE2\x80\x94 Enter: try again, Escape: menu");
     if (pickup > 0 && picksaid != nullptr)
         message(buf, H - 4 - BOX_H, picksaid);
 }

@@ -12,6 +12,7 @@
 #include "frontend/overlay.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
+#include "frontend/tally.h"
 #include "frontend/volumebar.h"
 #include "platform/controls.h"
 #include "platform/ints.h"
@@ -91,7 +92,8 @@ int play(World &w)
     mousegrab(1);
     play_begin(w);
     Input in{};  // the first pass takes no step: its input asks for nothing
-    int result = 0;
+    int result = PLAY_LEFT;
+    bool freshpress = false;  // Enter was up since the player died: a press now tries again
     overlay_begin();
     demo_begin(w);
     for (;;) {
@@ -99,6 +101,7 @@ int play(World &w)
         tick(w, &in, elapsed);
         overlay_tick(w, elapsed);
         floortint_tick(w, elapsed);
+        tally_pass(w, elapsed);
         int shown = demo_shown();
         if (shown) {
             drawscene(w, w.cam[0], 320, 200, vbuf);
@@ -127,15 +130,23 @@ int play(World &w)
         if ((c & CTL_MENU) != 0)
             break;
         if ((c & CTL_BOMB) != 0 && p1(w).vict != 0) {
-            result = 1;
+            result = PLAY_WON;
             break;
+        }
+        if (classic == 0 && p1(w).ponem != 0) {
+            if ((c & CTL_BOMB) != 0 && freshpress) {
+                result = PLAY_RETRY;
+                break;
+            }
+            freshpress = (c & CTL_BOMB) == 0;
         }
         overlay_input(c & CTL_OVERLAY);
         automap_input(c & CTL_AUTOMAP);
         // The mouse's turn, taken once a pass.
         in = input_of(c, demo_mouse(mouseturn()));
     }
-    demo_end(w, result);
+    // A demo's play ends left or won; the level's fresh start is a play of its own.
+    demo_end(w, result == PLAY_WON ? DEMO_WON : DEMO_ESCAPE);
     mousegrab(0);
     sounds_end(w);
     myfree(vbuf, 64000);

@@ -28,6 +28,12 @@ Input input_of(int controls, int mouse);              // what they ask of the ne
 
 void inittimer(void);  // lt = time
 int deltatime(void);   // time - lt, then lt = time
-int play(World &w);    // runs w's level: 1 won and Enter, 0 Escape
+// What ended a play.
+enum {
+    PLAY_LEFT = 0,   // Escape
+    PLAY_WON = 1,    // Enter on a clear level
+    PLAY_RETRY = 2,  // Enter after a death (not in classic mode): the level is to start afresh
+};
+int play(World &w);  // runs w's level until one of PLAY_*
 
 }  // namespace bombmaze

@@ -58,6 +58,18 @@ const EpisodeLevel *episode_level(int level)
     return &episode[level - 1];
 }
 
+int level_of_classic(int k)
+{
+    if (k == 0)
+        return 0;
+    if (k < 1 || k > LEVELS)
+        return -1;
+    for (int i = 1; i <= nlevels; i++)
+        if (std::strcmp(levnam[i], CLASSIC[k - 1]) == 0)
+            return i;
+    return -1;
+}
+
 void pick_custom(void)
 {
     static std::string own;

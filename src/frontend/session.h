@@ -27,6 +27,9 @@ const EpisodeLevel *episode_level(int level);
 // episode lists it, else stone. A theme that will not load is said on
 // standard error and stone is drawn instead.
 void use_look(const char *file);
+// The level of the sequence played now whose file is classic mode's level k
+// (level1 ... level4; 0 the custom map), or -1 when the sequence has none.
+int level_of_classic(int k);
 // The world the player sees: the one in play, else the one the menu holds;
 // null outside the menu. Only for the eyes of tests (the browser page's probe,
 // whole-program tests), which have no other way into a running program.

@@ -79,6 +79,25 @@ struct SearchStore {
     Heading *turns = nullptr;
 };
 
+// What the front end counts of the level played, for the tally at its clear.
+// No part of the game: the tick never reads it, the digest and the save leave
+// it out.
+struct Tally {
+    int counting = 0;  // 1: the game flow started this level afresh and counts it
+    int ms = 0;        // play on the level since its start, the pauses and the menu left out
+    int run = 0;       // 1: the game began at the episode's first level and went on unbroken
+    int runms = 0;     // play since that start, every try of every level
+    int foes = 0;      // enemies as the level started
+    int walls = 0;     // breakable walls of the level file
+    int hidden = 0;    // pick-ups the level file hides under breakable walls
+    int found = 0;     // of those, taken by the player
+    int clear = 0;     // 1 once the level is clear: the figures stand
+    int best = -1;     // the level's best time before this clear, ms; -1 none
+    int runbest = -1;  // the episode's best time before this run, ms; -1 none
+    int kept = 0;      // 1: this clear is in the best times
+    int damaged = 0;   // 1: the best times file was refused and set aside at the level's start
+};
+
 struct World {
     // The grid.
     int mapxsize = 0;     // columns of the loaded grid
@@ -140,6 +159,7 @@ struct World {
 
     int actlevel = 0;  // the level played: its index in the sequence, 0 the custom map
     int actgame = 0;   // 1 while the world holds a game (a level, its maps, its objects)
+    Tally tally;       // the front end's count of the level played
 
     World();                        // an empty world: no grid, an empty list, rand()'s unseeded state
     ~World();                       // gives back everything it holds

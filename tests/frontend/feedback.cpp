@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "frontend/overlay.h"
 #include "kit/files.h"
+#include "kit/hudread.h"
 #include "kit/session.h"
 
 using namespace kit;
@@ -58,13 +59,12 @@ protected:
         overlay_shown = 1;
         hud = read_file("hud.cel");
         ending = read_file("ending.cel");
-        // The colour key follows the font and the icons.
-        size_t key = 2 * CEL_PIXELS + FONT_W * FONT_H + ICON_COUNT * (CEL_PIXELS + ICON_W * ICON_H);
-        ASSERT_GT(hud.size(), key + HUE_COUNT);
-        text = (unsigned char)hud[key + HUE_TEXT];
-        gold = (unsigned char)hud[key + HUE_GOLD];
-        ring = (unsigned char)hud[key + HUE_RING_OUT];
-        ringin = (unsigned char)hud[key + HUE_RING_IN];
+        font = hud_of(hud);
+        ASSERT_NE(font.text, 0) << "the colour key in hud.cel";
+        text = font.text;
+        gold = font.gold;
+        ring = font.ring;
+        ringin = font.ringin;
     }
     void TearDown() override
     {
@@ -72,41 +72,9 @@ protected:
         classic = 1;
     }
 
-    // The text in our font on the row of capitals y, in colour c, each font
-    // pixel size x size; what is not a glyph, spaces included, is passed
-    // over, and the em dash reads as '~'.
     std::string read(const script::Frame &f, int y, unsigned char c, int size = 1) const
     {
-        std::string out;
-        for (int x = 0; x + 5 * size <= 320;) {
-            int g = glyph_at(f, x, y, c, size);
-            if (g != 0) {
-                out += g == GLYPH_DASH ? '~' : (char)g;
-                x += GLYPH_W * size;
-            } else {
-                x++;
-            }
-        }
-        return out;
-    }
-    int glyph_at(const script::Frame &f, int x, int y, unsigned char c, int size) const
-    {
-        const unsigned char *font = (const unsigned char *)hud.data() + CEL_PIXELS;
-        for (int g = 33; g < 128; g++) {
-            if (g == '_')
-                continue;  // nothing of it on the capitals' rows
-            int gx = (g - 32) % FONT_COLS * GLYPH_W, gy = (g - 32) / FONT_COLS * GLYPH_H;
-            // A glyph and the blank column after it, its capitals' rows.
-            bool all = x + GLYPH_W * size <= 320;
-            for (int row = 0; row < 7 && all; row++)
-                for (int col = 0; col < GLYPH_W && all; col++) {
-                    bool on = g == GLYPH_DASH || col < 5 ? font[(gy + row) * FONT_W + gx + col] != 0 : false;
-                    all = on == (f.pix[(y + row * size) * 320 + x + col * size] == c);
-                }
-            if (all)
-                return g;
-        }
-        return 0;
+        return hud_read(font, f, y, c, size);
     }
     // The first frame from t on whose row y reads s, or null.
     const script::Frame *first_reading(long long t, int y, unsigned char c, const std::string &s) const
@@ -130,6 +98,7 @@ protected:
     }
 
     std::string hud, ending;
+    Hud font;
     unsigned char text = 0, gold = 0, ring = 0, ringin = 0;
 };
 
@@ -232,12 +201,12 @@ TEST_F(Feedback, DeathShowsTheRingAndTheWayOut)
         EXPECT_TRUE(band(row, bands[row])) << "band " << row;
     EXPECT_FALSE(band(4, ringin) || band(4, ring)) << "a fifth band";
     screenshot(*hit, "feedback-hit");
-    const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Escape:menu");
+    const script::Frame *died = first_reading(hit->t, MESSAGE, text, "Youdied~Enter:tryagain,Escape:menu");
     ASSERT_NE(died, nullptr);
     EXPECT_LT(died->t, hit->t + 100);
     const script::Frame *later = frames_from(hit->t + 1000)[0];
     EXPECT_FALSE(ringed(*later)) << "the ring is short";
-    EXPECT_EQ(read(*later, MESSAGE, text), "Youdied~Escape:menu") << "the message stays";
+    EXPECT_EQ(read(*later, MESSAGE, text), "Youdied~Enter:tryagain,Escape:menu") << "the message stays";
     screenshot(*later, "feedback-died");
     for (const script::Frame *f : frames_from(esc + 100)) {
         EXPECT_FALSE(is_game(*f));
