@@ -59,13 +59,13 @@ std::string figures_table(const std::vector<LevelFigures> &levels)
 {
     std::string out;
     char line[256];
-    std::snprintf(line, sizeof line, "%-10s %5s %8s %10s %12s %10s %10s %7s %9s\n", "level", "runs", "cleared",
+    std::snprintf(line, sizeof line, "%-20s %5s %8s %10s %12s %10s %10s %7s %9s\n", "level", "runs", "cleared",
                   "clear rate", "median time", "1st qu.", "3rd qu.", "deaths", "timeouts");
     out += line;
     double total = 0;
     int without = 0;
     for (const LevelFigures &f : levels) {
-        std::snprintf(line, sizeof line, "%-10s %5d %8d %9.0f%% %12s %10s %10s %7d %9d\n", f.level.c_str(), f.runs,
+        std::snprintf(line, sizeof line, "%-20s %5d %8d %9.0f%% %12s %10s %10s %7d %9d\n", f.level.c_str(), f.runs,
                       f.cleared, f.runs > 0 ? 100.0 * f.cleared / f.runs : 0.0, seconds(f.median).c_str(),
                       seconds(f.q1).c_str(), seconds(f.q3).c_str(), f.deaths, f.timeouts);
         out += line;
