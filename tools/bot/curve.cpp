@@ -23,6 +23,7 @@ const Rgb PAPER = {250, 250, 246}, INK = {40, 40, 48}, GRID = {214, 214, 208}, R
 constexpr int LEFT = 56, RIGHT = CURVE_W - 16;
 constexpr int RATE_TOP = 28, RATE_BOTTOM = 160;
 constexpr int TIME_TOP = 200, TIME_BOTTOM = 350;
+constexpr int KEY_TOP = TIME_BOTTOM + 28;  // the key from each level's place to its name
 
 struct Canvas {
     std::vector<unsigned char> px = std::vector<unsigned char>((size_t)CURVE_W * CURVE_H * 3);
@@ -140,11 +141,16 @@ std::vector<unsigned char> draw_curve(const std::vector<LevelFigures> &levels)
         lastx = x;
         lasty = ty(f.median);
     }
-    // The levels' names under the time panel, on two rows where they crowd.
+    // Each level's place under the panels, and a key from place to name in
+    // columns below: the names are too long to stand side by side.
+    constexpr int COLUMNS = 4;
+    const int rows = (int)(n + COLUMNS - 1) / COLUMNS;
     for (size_t i = 0; i < n; i++) {
-        const std::string &name = levels[i].level;
-        int row = width(name) + 4 > (int)slot && i % 2 == 1 ? 1 : 0;
-        text(cv, mid(i) - width(name) / 2, TIME_BOTTOM + 8 + row * (GLYPH_H + 2), name, INK);
+        const std::string place = std::to_string(i + 1);
+        text(cv, mid(i) - width(place) / 2, TIME_BOTTOM + 8, place, INK);
+        const int col = (int)i / std::max(rows, 1), row = (int)i % std::max(rows, 1);
+        text(cv, LEFT + col * ((RIGHT - LEFT) / COLUMNS), KEY_TOP + row * (GLYPH_H + 3), place + " " + levels[i].level,
+             INK);
     }
     return std::move(cv.px);
 }

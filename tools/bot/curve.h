@@ -9,7 +9,7 @@
 namespace bombmaze {
 
 constexpr int CURVE_W = 640;  // the picture's size in pixels
-constexpr int CURVE_H = 400;
+constexpr int CURVE_H = 440;  // room for a key of 20 levels under the panels
 
 // CURVE_W x CURVE_H pixels of three bytes, row by row: for each level in
 // order, a bar of its clear rate (0 to 100 %), and its median time to the clear
