@@ -196,27 +196,47 @@ void best_table(void)
         message_text(said.c_str());
         return;
     }
-    // A box a row: the heading, one row a level as far as they fit, the episode's.
+    // A box a row: the heading, one row a level, the episode's. Past ten
+    // levels they go two to a row, without the par (the tally has it), a
+    // name cut short where it would run into the time.
     const int X = 30, WIDTH = 260, MAXROWS = 10;
-    int rows = nlevels < MAXROWS ? nlevels : MAXROWS;
+    const bool pairs = nlevels > MAXROWS;
+    const int rows = pairs ? (nlevels + 1) / 2 : nlevels;
     int y = 100 - (rows + 2) * BOX_H / 2;
+    if (y < 0)
+        y = 0;
     hud_box(vmem, X, y, WIDTH, "Best times \xE2\x80\x94 any key: back");
     y += BOX_H;
-    auto row = [&y](const std::string &left, const std::string &right, int hue) {
-        hud_box(vmem, X, y, WIDTH, "");
-        hud_text(vmem, X + 10, y + (BOX_H - 7) / 2, left.c_str(), 1, hue, false);
-        hud_text(vmem, X + WIDTH - 10 - hud_textwidth(right.c_str()), y + (BOX_H - 7) / 2, right.c_str(), 1, hue,
+    auto cell = [&y](int x, int width, std::string left, const std::string &right, int hue) {
+        hud_box(vmem, x, y, width, "");
+        const int room = width - 26 - hud_textwidth(right.c_str());
+        while (!left.empty() && hud_textwidth(left.c_str()) > room)
+            left.pop_back();
+        hud_text(vmem, x + 10, y + (BOX_H - 7) / 2, left.c_str(), 1, hue, false);
+        hud_text(vmem, x + width - 10 - hud_textwidth(right.c_str()), y + (BOX_H - 7) / 2, right.c_str(), 1, hue,
                  false);
+    };
+    auto row = [&](const std::string &left, const std::string &right, int hue) {
+        cell(X, WIDTH, left, right, hue);
         y += BOX_H;
     };
-    for (int i = 1; i <= rows; i++) {
+    for (int i = 1; i <= nlevels; i++) {
         const EpisodeLevel *l = episode_level(i);
         std::string name = std::to_string(i) + "  " + (l != nullptr ? l->name : std::string(levnam[i]));
         auto t = b.level.find(levnam[i]);
         std::string right = t != b.level.end() ? best_clock(t->second) : "-";
-        if (l != nullptr)
-            right += "   par " + par_clock(l->par);
-        row(name, right, HUE_TEXT);
+        if (!pairs) {
+            if (l != nullptr)
+                right += "   par " + par_clock(l->par);
+            row(name, right, HUE_TEXT);
+        } else if (i % 2 == 1) {
+            cell(X, WIDTH / 2, name, right, HUE_TEXT);
+            if (i == nlevels)
+                y += BOX_H;
+        } else {
+            cell(X + WIDTH / 2, WIDTH / 2, name, right, HUE_TEXT);
+            y += BOX_H;
+        }
     }
     row("Whole episode", b.episode >= 0 ? best_clock(b.episode) : "-", HUE_GOLD);
     while (keypr())

@@ -391,3 +391,35 @@ TEST_F(Campaign, LoadReadsTheCampaignElseAnOlderSaveByItsLevelsName)
         EXPECT_EQ(read_file(SAVE_FILE), s) << "never written over";
     }
 }
+
+// An episode longer than the table's ten rows: two levels to a row, every
+// level there, the names cut short rather than run into the times.
+TEST_F(Campaign, TheTableOfALongEpisodeHoldsEveryLevel)
+{
+    std::vector<std::pair<std::string, const char *>> levels;
+    for (int i = 1; i <= 13; i++)
+        levels.push_back({"level" + std::to_string(i) + "withalongname", EMPTY});
+    episode_of(levels);
+    BestTimes b;
+    b.level["level13withalongname"] = 61500;
+    ASSERT_EQ(best_write(b), 1);
+    startup();
+    Keys k(INTRO + 200);
+    k.wait(300).tap(KEY_T).wait(300);
+    long long shown = k.t;
+    k.tap(KEY_SPACE).wait(300);
+    k.tap(KEY_UP).tap(KEY_ENTER);
+    menu(k);
+    ASSERT_FALSE(frames_from(shown).empty());
+    const script::Frame *table = frames_from(shown)[0];
+    const int top = 100 - 9 * BOX_H / 2 + (BOX_H - 7) / 2;
+    EXPECT_EQ(row(*table, top, font.text), "Besttimes~anykey:back");
+    const std::string top1 = row(*table, top + BOX_H, font.text);
+    EXPECT_EQ(top1.rfind("1Thelevel1", 0), 0u) << top1;
+    EXPECT_NE(top1.find("2Thelevel2"), std::string::npos) << top1;
+    // The last alone in its row, its name cut short before its time.
+    EXPECT_EQ(row(*table, top + 7 * BOX_H, font.text), "13Thelev" + best_clock(61500));
+    EXPECT_EQ(row(*table, top + 8 * BOX_H, font.gold), "Wholeepisode-");
+    std::string out = std::string(BOMBMAZE_OUT_DIR) + "/besttimes.png";
+    EXPECT_EQ(script::savepng(out.c_str(), *table), 1);
+}
