@@ -22,6 +22,7 @@ enum {
     SND_MENU_CHOOSE,   // an item is chosen: a click
     SND_SAVED,         // the game is saved: a chime
     SND_FAIL,          // a box tells of a failure: a low buzz
+    SND_ENEMY_NEAR,    // an enemy has come close: a soft low swell
     SND_TUNE,          // the menu tune, stereo, looping without a seam
     SND_COUNT
 };
@@ -30,7 +31,7 @@ enum {
 constexpr const char *sound_files[SND_COUNT] = {
     "bomb_laid.wav",   "fuse.wav",       "explosion.wav",   "wall_break.wav", "pickup_bomb.wav", "pickup_range.wav",
     "tuton_die.wav",   "muflon_die.wav", "muflon_bomb.wav", "player_die.wav", "level_clear.wav", "menu_move.wav",
-    "menu_choose.wav", "saved.wav",      "fail.wav",        "tune.wav",
+    "menu_choose.wav", "saved.wav",      "fail.wav",        "enemy_near.wav", "tune.wav",
 };
 
 }  // namespace bombmaze

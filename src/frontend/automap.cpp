@@ -18,7 +18,7 @@ namespace {
 
 constexpr int W = 320, H = 200;
 constexpr int TOP = 14, BOTTOM = 178;  // between the compass and the status
-constexpr int MAXCELL = 8;             // pixels a cell at most
+constexpr int MAXCELL = 12;            // pixels a cell at most
 
 int keyheld = 0;  // the map key was down last frame
 
@@ -104,13 +104,17 @@ void automap_draw(const World &w, unsigned char *buf)
     s = std::max(s, 1);
     int mw = w.mapxsize * s, mh = w.mapysize * s;
     int left = (W - mw) / 2, top = TOP + (BOTTOM - TOP - mh) / 2;
-    // The view darkened under the map, so that the cells stand out of it.
-    const unsigned char *dark = tint_table(TINT_DARK, TINT_LEVELS);
+    // The whole view dimmed, and darker still under the map, so that the
+    // cells stand out of it and the unseen part reads as nothing.
+    const unsigned char *dim = tint_table(TINT_DARK, 2), *dark = tint_table(TINT_DARK, TINT_LEVELS);
+    for (int i = 0; i < W * H; i++)
+        buf[i] = dim[buf[i]];
     for (int r = std::max(top - 2, 0); r < std::min(top + mh + 2, H); r++)
         for (int q = std::max(left - 2, 0); q < std::min(left + mw + 2, W); q++)
             buf[r * W + q] = dark[buf[r * W + q]];
-    const unsigned char floorc = nearest_colour(14, 16, 22), wallc = nearest_colour(46, 46, 44),
-                        breakc = nearest_colour(44, 26, 10), youc = nearest_colour(63, 60, 10);
+    const unsigned char floorc = nearest_colour(3, 11, 28), wallc = nearest_colour(54, 52, 48),
+                        breakc = nearest_colour(52, 28, 8), youc = nearest_colour(63, 60, 10),
+                        edgec = nearest_colour(0, 0, 0);
     for (int y = 0; y < w.mapysize; y++)
         for (int x = 0; x < w.mapxsize; x++) {
             int c = x + y * w.mapxsize;
@@ -120,14 +124,22 @@ void automap_draw(const World &w, unsigned char *buf)
             // Row 0 is the file's last line: it is at the bottom.
             fill(buf, left + x * s, top + (w.mapysize - 1 - y) * s, s, s, col);
         }
-    // The player: a dot and a stroke along the heading.
+    // The player: a dot and a stroke along the heading, two pixels wide and
+    // edged in black, so that they show over the walls as over the floor.
     const Player &p = p1(w);
     double px = left + p.xp / 65536.0 * s, py = top + (w.mapysize - p.yp / 65536.0) * s;
     double a = p.alfa / 65536.0 * 3.141592653589793 / 180.0;
-    int len = std::max(5, 2 * s);
-    for (int i = 0; i <= len; i++)
-        fill(buf, (int)std::floor(px + std::cos(a) * i), (int)std::floor(py - std::sin(a) * i), 1, 1, youc);
-    fill(buf, (int)std::floor(px) - 1, (int)std::floor(py) - 1, 3, 3, youc);
+    int len = std::max(6, 2 * s), dot = std::max(3, s / 2);
+    int dx = (int)std::floor(px) - dot / 2, dy = (int)std::floor(py) - dot / 2;
+    for (int pass = 0; pass < 2; pass++) {
+        int grow = pass == 0 ? 1 : 0;
+        unsigned char col = pass == 0 ? edgec : youc;
+        for (int i = 0; i <= len; i++) {
+            int x = (int)std::floor(px + std::cos(a) * i - 0.5), y = (int)std::floor(py - std::sin(a) * i - 0.5);
+            fill(buf, x - grow, y - grow, 2 + 2 * grow, 2 + 2 * grow, col);
+        }
+        fill(buf, dx - grow, dy - grow, dot + 2 * grow, dot + 2 * grow, col);
+    }
 }
 
 }  // namespace bombmaze

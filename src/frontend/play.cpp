@@ -120,7 +120,7 @@ int play(World &w)
             waitretrace();
             blast(vbuf);
         }
-        sounds_frame(w);
+        sounds_frame(w, elapsed);
         volume_keys();
         if (away())
             hold(w);

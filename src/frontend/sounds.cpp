@@ -4,6 +4,7 @@
 
 #include "assets/sounds.h"
 #include "base/keys.h"
+#include "base/settings.h"
 #include "frontend/volumebar.h"
 #include "platform/ints.h"
 #include "platform/sound.h"
@@ -34,6 +35,21 @@ Fuse fuses[MAXFUSES];
 int nfuses = 0;
 
 int minush, equalsh, muteh;  // the volume keys held at the last look
+
+// An enemy that came near and was warned of. It is forgotten once it has
+// been away for REARM_MS, so that one pacing at the edge of the zone is not
+// heard over and over; a second warning within CUE_GAP_MS of the last one
+// counts as given, so that a crowd coming round a corner is one cue.
+struct Near {
+    const void *enemy;
+    int away;  // ms out of the zone, or gone
+    bool seen;
+};
+constexpr int MAXNEAR = 64;
+constexpr int REARM_MS = 4000, CUE_GAP_MS = 1500;
+Near nears[MAXNEAR];
+int nnear = 0;
+int since_cue = CUE_GAP_MS;  // ms since the last warning
 
 int sound_of(int kind)
 {
@@ -93,6 +109,60 @@ void follow_bombs(const World &w)
     }
 }
 
+bool alive_enemy(const Spritelist *n)
+{
+    if (n->typ == TYP_TUTON)
+        return ((const Tuton *)n->obj)->chcip == 0;
+    if (n->typ == TYP_MUFLON)
+        return ((const Muflon *)n->obj)->chcip == 0;
+    return false;
+}
+
+// The warning of an enemy near, from the world as it stands after the tick;
+// ms is the pass's time. The default look's only: classic mode has none.
+void warn_of_enemies(const World &w, int ms)
+{
+    if (classic)
+        return;
+    since_cue = since_cue < CUE_GAP_MS ? since_cue + ms : CUE_GAP_MS;
+    for (int i = 0; i < nnear; i++)
+        nears[i].seen = false;
+    const Player &p = p1(w);
+    const double reach = ENEMY_NEAR * 65536.0;
+    for (Spritelist *n = w.head->next; n != w.head && p.ponem == 0; n = n->next) {
+        if (!alive_enemy(n))
+            continue;
+        double dx = (double)n->s->xpos - p.xp, dy = (double)n->s->ypos - p.yp;
+        if (dx * dx + dy * dy > reach * reach)
+            continue;
+        int i = 0;
+        while (i < nnear && nears[i].enemy != n->obj)
+            i++;
+        if (i < nnear) {
+            nears[i].away = 0;
+            nears[i].seen = true;
+            continue;
+        }
+        if (nnear == MAXNEAR)
+            continue;
+        nears[nnear++] = {n->obj, 0, true};
+        if (since_cue >= CUE_GAP_MS) {
+            since_cue = 0;
+            if (!muted) {
+                int angle, dist;
+                placement(w, n->s->xpos, n->s->ypos, &angle, &dist);
+                sound_play(SND_ENEMY_NEAR, angle, dist);
+            }
+        }
+    }
+    for (int i = 0; i < nnear;) {
+        if (!nears[i].seen && (nears[i].away += ms) >= REARM_MS)
+            nears[i] = nears[--nnear];
+        else
+            i++;
+    }
+}
+
 void set_muted(int m)
 {
     muted = m;
@@ -121,9 +191,11 @@ void sounds_begin(World &w)
     music_stop(TUNE_OUT_MS);
     clear_events(w);
     follow_bombs(w);
+    nnear = 0;
+    since_cue = CUE_GAP_MS;
 }
 
-void sounds_frame(World &w)
+void sounds_frame(World &w, int ms)
 {
     for (int i = 0; i < w.nevents && !muted; i++) {
         int angle, dist;
@@ -132,6 +204,7 @@ void sounds_frame(World &w)
     }
     clear_events(w);
     follow_bombs(w);
+    warn_of_enemies(w, ms);
 }
 
 void sounds_end(World &w)

@@ -15,11 +15,17 @@ extern int muted;   // 1: no sound is started and the master volume is 0
 constexpr double HEARING = 4.0;
 void placement(const World &w, int x, int y, int *angle, int *dist);  // heard by p1(w)
 
+// A tuton or muflon within ENEMY_NEAR cells of the player is warned of once
+// as it comes (default look only), where it is.
+constexpr int ENEMY_NEAR = 3;
+
 void sounds_begin(World &w);  // play starts: the tune fades out, old events go, fuses for the bombs lying
-void sounds_frame(World &w);  // after each frame of play: the events heard, each fuse with its bomb
-void sounds_end(World &w);    // play ends: every fuse stops
-void ui_sound(int snd);       // a sound of the menu, in the middle, unless muted
-void tune_in(void);           // the menu shows: its tune fades in
+// After each frame of play, ms after the last: the events heard, each fuse
+// with its bomb, the warning of an enemy come near.
+void sounds_frame(World &w, int ms);
+void sounds_end(World &w);  // play ends: every fuse stops
+void ui_sound(int snd);     // a sound of the menu, in the middle, unless muted
+void tune_in(void);         // the menu shows: its tune fades in
 // On each pass of the play and menu loops: - and = step the volume down and
 // up, M mutes and unmutes.
 void volume_keys(void);

@@ -211,9 +211,9 @@ TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
     automap_draw(w, f.data());
     std::string path = std::string(BOMBMAZE_OUT_DIR) + "/automap.png";
     EXPECT_EQ(writepng(path.c_str(), f.data(), 320, 200, palette), 1) << path;
-    // The map is 12 x 8 cells of 8 pixels, centred between the compass and the
-    // status; each cell's middle shows what it is, but where the player stands.
-    const int s = 8, left = (320 - 12 * s) / 2, top = 14 + (164 - 8 * s) / 2;
+    // The map is 12 x 8 cells of 12 pixels, centred between the compass and
+    // the status; each cell's middle shows what it is, but where the player stands.
+    const int s = 12, left = (320 - 12 * s) / 2, top = 14 + (164 - 8 * s) / 2;
     auto at = [&](int x, int y) { return f[(size_t)(top + (7 - y) * s + s / 2) * 320 + left + x * s + s / 2]; };
     std::map<char, std::set<unsigned char>> colours;
     for (int y = 0; y < 8; y++)
@@ -240,4 +240,108 @@ TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
     std::vector<unsigned char> again = view;
     automap_draw(w, again.data());
     EXPECT_EQ(again, view) << "nothing in classic mode";
+}
+
+// A shipped level after a walk from its start: the map of a real maze, left
+// as a screenshot to judge by eye. The level fills most of the frame, each
+// kind of cell in its colour, the player's heading drawn out from its dot,
+// and the view around the map dimmed.
+TEST_F(Automap, AShippedLevelAfterAWalk)
+{
+    for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
+        if (e.path().extension() == ".cel")
+            std::filesystem::copy_file(e.path(), e.path().filename());
+    ASSERT_EQ(load_textures(), 1);
+    ASSERT_EQ(load_txtz(), 1);
+    std::vector<std::string> rows;
+    {
+        std::string text = kit::read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/data/levels/level3"), line;
+        for (char ch : text) {
+            if (ch == '\n') {
+                rows.push_back(line);
+                line.clear();
+            } else if (ch != '\r')
+                line += ch;
+        }
+        if (!line.empty())
+            rows.push_back(line);
+    }
+    level(rows);
+    // The walk: the open cells nearest the start, in the order a search from
+    // it finds them, looking round in each.
+    std::vector<int> route{cell(w.plx, w.ply)};
+    std::vector<bool> met((size_t)(w.mapxsize * w.mapysize), false);
+    met[(size_t)route[0]] = true;
+    for (size_t i = 0; i < route.size(); i++) {
+        int x = route[i] % w.mapxsize, y = route[i] / w.mapxsize;
+        const int step[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (const auto &d : step) {
+            int nx = x + d[0], ny = y + d[1];
+            if (getmap(w, nx, ny) == CELL_FLOOR && !met[(size_t)cell(nx, ny)]) {
+                met[(size_t)cell(nx, ny)] = true;
+                route.push_back(cell(nx, ny));
+            }
+        }
+    }
+    route.resize(route.size() * 2 / 3);
+    for (int c : route)
+        for (int deg : {0, 90, 180, 270})
+            automap_see(w, 0, from(c % w.mapxsize + 0.5, c / w.mapxsize + 0.5, deg));
+    const int last = route.back(), lx = last % w.mapxsize, ly = last / w.mapxsize;
+    pl.xp = kit::centre(lx);
+    pl.yp = kit::centre(ly);
+    pl.alfa = 45 * 65536;
+    w.players[0] = pl;
+    std::vector<unsigned char> f(64000);
+    drawscene(w, from(lx + 0.5, ly + 0.5, 45), 320, 200, f.data());
+    const std::vector<unsigned char> view = f;
+    automap_shown = 1;
+    automap_draw(w, f.data());
+    std::string path = std::string(BOMBMAZE_OUT_DIR) + "/automap-level.png";
+    EXPECT_EQ(writepng(path.c_str(), f.data(), 320, 200, palette), 1) << path;
+
+    ASSERT_EQ(w.mapxsize, 25);
+    ASSERT_EQ(w.mapysize, 19);
+    int seen_cells = 0;
+    for (int c = 0; c < w.mapxsize * w.mapysize; c++)
+        seen_cells += w.seen[c] & 1;
+    EXPECT_GT(seen_cells * 3, w.mapxsize * w.mapysize) << "the walk saw too little to judge the map by";
+    // 25 x 19 cells of 8 pixels, 200 x 152 of the 320 x 164 between the
+    // compass and the status.
+    const int s = 8, left = (320 - 25 * s) / 2, top = 14 + (164 - 19 * s) / 2;
+    auto at = [&](double x, double y) { return f[(size_t)(top + (19 - y) * s) * 320 + (size_t)(left + x * s)]; };
+    std::map<char, std::set<unsigned char>> colours;
+    for (int y = 0; y < w.mapysize; y++)
+        for (int x = 0; x < w.mapxsize; x++) {
+            int c = cell(x, y);
+            if ((w.seen[c] & 1) == 0 || (std::abs(x - lx) <= 2 && std::abs(y - ly) <= 2))
+                continue;  // unseen, or under the player's mark
+            colours[w.map[c] == CELL_FLOOR ? 'f' : w.map[c] == CELL_BREAKABLE ? 'B' : 'W'].insert(at(x + 0.5, y + 0.5));
+        }
+    ASSERT_EQ(colours.size(), 3u) << "floor, walls and breakable walls seen";
+    std::set<unsigned char> each;
+    for (const auto &k : colours) {
+        EXPECT_EQ(k.second.size(), 1u) << "every cell of kind " << k.first << " alike";
+        each.insert(*k.second.begin());
+    }
+    const unsigned char you = at(lx + 0.5, ly + 0.5);
+    each.insert(you);
+    EXPECT_EQ(each.size(), 4u) << "the kinds and the player apart";
+    // The heading: up and to the right on the map, the player's colour two
+    // cells out from its dot along it, and not the other way.
+    EXPECT_EQ(at(lx + 0.5 + 1.2, ly + 0.5 + 1.2), you);
+    EXPECT_NE(at(lx + 0.5 - 1.2, ly + 0.5 - 1.2), you);
+    // Around the map the view is there, dimmed: no pixel brighter, most darker.
+    auto light = [](unsigned char i) { return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2]; };
+    int around = 0, darker = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) {
+            if (x >= left - 2 && x < left + 25 * s + 2 && y >= top - 2 && y < top + 19 * s + 2)
+                continue;
+            int i = y * 320 + x;
+            around++;
+            ASSERT_LE(light(f[i]), light(view[i])) << x << "," << y;
+            darker += light(f[i]) < light(view[i]);
+        }
+    EXPECT_GT(darker * 10, around * 9);
 }

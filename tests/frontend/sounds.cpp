@@ -1,6 +1,8 @@
 // frontend/sounds: the world's events as sounds, their placement, the volume keys and bar, the menu's sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -124,6 +126,143 @@ TEST_F(Events, MuflonTellsOfItsBombAndItsEnd)
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_EQ(caught[0].kind, EV_MUFLON_DIE);
     EXPECT_EQ(caught[0].obj, muflon->obj);
+}
+
+namespace {
+
+// The front end's warning of an enemy near, pass by pass over a world of a
+// few lines, with the scripted platform's sound on to hear what is asked.
+class EnemyNear : public kit::WorldTest {
+protected:
+    void SetUp() override
+    {
+        kit::WorldTest::SetUp();
+        restart();
+        volume = 7;
+        muted = 0;
+        was = classic;
+        classic = 0;
+    }
+    void TearDown() override
+    {
+        classic = was;
+        sound_close();
+        kit::WorldTest::TearDown();
+    }
+    // A fresh platform for the next case: its clock at 0, and the tick's with it.
+    void restart()
+    {
+        script::reset();
+        sound_init();
+        inittimer();
+    }
+    // One pass of 10 ms: the tick, then the sounds as the play loop has them.
+    void pass()
+    {
+        tick(10);
+        p1(w) = pl;
+        sounds_frame(w, 10);
+    }
+    static std::vector<script::Played> cues()
+    {
+        std::vector<script::Played> v;
+        for (const script::Played &p : script::played())
+            if (p.name == sound_files[SND_ENEMY_NEAR])
+                v.push_back(p);
+        return v;
+    }
+    // The distance in cells from the player to an object.
+    double cells_to(const Spritelist *n) const
+    {
+        return std::hypot((double)n->s->xpos - pl.xp, (double)n->s->ypos - pl.yp) / 65536.0;
+    }
+    int was = 0;
+};
+
+// A corridor up the rows with the player at its foot and a tuton at its
+// head, eight cells away, walking down: it comes through the player (the
+// fixture's tick does not let it kill), turns at the dead end, walks back
+// up and down again.
+const std::vector<std::string> TUTON_CORRIDOR = {"Z Z Z ", "Z T Z ", "Z   Z ", "Z   Z ", "Z   Z ", "Z   Z ",
+                                                 "Z   Z ", "Z   Z ", "Z   Z ", "Z P Z ", "Z Z Z "};
+
+}  // namespace
+
+TEST_F(EnemyNear, ATutonComingNearIsHeardOnceFromItsSide)
+{
+    struct Case {
+        const char *what;
+        int heading;  // degrees; the tuton comes down from growing rows
+        int side;     // the mixer's angle it is heard at
+    };
+    const Case cases[] = {{"on the left", 0, 270}, {"on the right", 180, 90}, {"ahead", 90, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        level(TUTON_CORRIDOR);
+        pl.alfa = c.heading << 16;
+        p1(w) = pl;
+        Spritelist *tuton = first(TYP_TUTON);
+        ASSERT_NE(tuton, nullptr);
+        ((Tuton *)tuton->obj)->smer = 2;  // down the rows, towards the player
+        sounds_begin(w);
+        double came = -1, nearest = 99, left = -1;
+        int passes = 0, near_again = -1;
+        for (; passes < 6000 && near_again < 0; passes++) {
+            pass();
+            double d = cells_to(tuton);
+            if (came < 0 && !cues().empty())
+                came = d;
+            nearest = std::min(nearest, d);
+            if (came >= 0 && left < 0 && d > ENEMY_NEAR + 1)
+                left = passes;
+            if (left >= 0 && d < ENEMY_NEAR - 0.5)
+                near_again = passes;
+        }
+        ASSERT_GE(came, 0) << "no cue as it came";
+        EXPECT_LE(came, ENEMY_NEAR);
+        EXPECT_GT(came, ENEMY_NEAR - 0.1) << "heard as it entered, not later";
+        EXPECT_LT(nearest, 0.5) << "it walked up to the player";
+        ASSERT_GE(near_again, 0) << "the tuton did not come back";
+        std::vector<script::Played> heard = cues();
+        ASSERT_EQ(heard.size(), 2u) << "once as it came, once as it came back long after";
+        EXPECT_EQ(heard[0].ask, script::PLAY);
+        EXPECT_NEAR(heard[0].angle, c.side, 3);
+        EXPECT_GT(heard[0].dist, 0);
+        EXPECT_LT(heard[0].dist, 255 / 2) << "placed three cells off, nearer than HEARING";
+        close_game(w);
+        free_map(w);
+    }
+}
+
+TEST_F(EnemyNear, BackWithinTheRearmIsNotHeardAgainNorAnyInClassic)
+{
+    for (int look : {0, 1}) {
+        SCOPED_TRACE(look ? "classic" : "default look");
+        classic = look;
+        restart();
+        level(TUTON_CORRIDOR);
+        p1(w) = pl;
+        Spritelist *tuton = first(TYP_TUTON);
+        ASSERT_NE(tuton, nullptr);
+        sounds_begin(w);
+        // It stands two cells off: warned of at once; then it is out of the
+        // zone for two seconds, longer than the gap between any two cues,
+        // and back in.
+        tuton->s->ypos = pl.yp + 2 * 65536;
+        ((Tuton *)tuton->obj)->smer = 2;
+        pass();
+        EXPECT_EQ(cues().size(), look ? 0u : 1u);
+        tuton->s->ypos = pl.yp + 6 * 65536;
+        for (int i = 0; i < 200; i++)
+            pass();
+        tuton->s->ypos = pl.yp + 2 * 65536;
+        for (int i = 0; i < 50; i++)
+            pass();
+        EXPECT_EQ(cues().size(), look ? 0u : 1u) << "back too soon to be warned of again";
+        close_game(w);
+        free_map(w);
+    }
 }
 
 // Left and right as the view shows them: angles grow to the left.

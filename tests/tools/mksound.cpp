@@ -58,14 +58,23 @@ struct Expect {
 };
 
 const Expect expected[SND_COUNT] = {
-    {SND_BOMB_LAID, 0.15f, 0.8f, 1, false},   {SND_FUSE, 0.5f, 3, 1, true},
-    {SND_EXPLOSION, 1.2f, 3.5f, 1, false},    {SND_WALL_BREAK, 0.4f, 1.6f, 1, false},
-    {SND_PICKUP_BOMB, 0.2f, 1.0f, 1, false},  {SND_PICKUP_RANGE, 0.2f, 1.0f, 1, false},
-    {SND_TUTON_DIE, 0.3f, 1.2f, 1, false},    {SND_MUFLON_DIE, 0.4f, 1.5f, 1, false},
-    {SND_MUFLON_BOMB, 0.15f, 0.8f, 1, false}, {SND_PLAYER_DIE, 0.6f, 2.0f, 1, false},
-    {SND_LEVEL_CLEAR, 0.8f, 2.5f, 1, false},  {SND_MENU_MOVE, 0.02f, 0.15f, 1, false},
-    {SND_MENU_CHOOSE, 0.05f, 0.3f, 1, false}, {SND_SAVED, 0.4f, 1.5f, 1, false},
-    {SND_FAIL, 0.3f, 1.0f, 1, false},         {SND_TUNE, 20, 40, 2, true},
+    {SND_BOMB_LAID, 0.15f, 0.8f, 1, false},
+    {SND_FUSE, 0.5f, 3, 1, true},
+    {SND_EXPLOSION, 1.2f, 3.5f, 1, false},
+    {SND_WALL_BREAK, 0.4f, 1.6f, 1, false},
+    {SND_PICKUP_BOMB, 0.2f, 1.0f, 1, false},
+    {SND_PICKUP_RANGE, 0.2f, 1.0f, 1, false},
+    {SND_TUTON_DIE, 0.3f, 1.2f, 1, false},
+    {SND_MUFLON_DIE, 0.4f, 1.5f, 1, false},
+    {SND_MUFLON_BOMB, 0.15f, 0.8f, 1, false},
+    {SND_PLAYER_DIE, 0.6f, 2.0f, 1, false},
+    {SND_LEVEL_CLEAR, 0.8f, 2.5f, 1, false},
+    {SND_MENU_MOVE, 0.02f, 0.15f, 1, false},
+    {SND_MENU_CHOOSE, 0.05f, 0.3f, 1, false},
+    {SND_SAVED, 0.4f, 1.5f, 1, false},
+    {SND_FAIL, 0.3f, 1.0f, 1, false},
+    {SND_ENEMY_NEAR, 0.4f, 1.5f, 1, false},
+    {SND_TUNE, 20, 40, 2, true},
 };
 
 const int FULL = 32767;
@@ -208,6 +217,34 @@ TEST(Mksound, MuflonBombSoundsUnlikeThePlayers)
         return (double)n / x.size();
     };
     EXPECT_GT(crossings(sound_files[SND_MUFLON_BOMB]), 1.5 * crossings(sound_files[SND_BOMB_LAID]));
+}
+
+// The warning of an enemy near: low (while it sounds, its zero crossings
+// those of a hum of a hundred or so hertz, not of a buzz or a hiss), softer
+// than the blasts, and swelling in rather than struck, so that it neither
+// startles nor clicks.
+TEST(Mksound, EnemyNearIsLowSoftAndSwellsIn)
+{
+    std::vector<int> x = channel(wav_bytes(*find(sound_files[SND_ENEMY_NEAR])), 1, 0);
+    int peak = 0;
+    size_t peak_at = 0;
+    for (size_t i = 0; i < x.size(); i++)
+        if (std::abs(x[i]) > peak) {
+            peak = std::abs(x[i]);
+            peak_at = i;
+        }
+    EXPECT_LE(peak, FULL * 60 / 100);
+    EXPECT_GT(peak_at, (size_t)SOUND_RATE / 10) << "struck, not swelling";
+    for (size_t i = 0; i < (size_t)SOUND_RATE * 3 / 100; i++)
+        ASSERT_LT(std::abs(x[i]), peak / 10) << "loud at once, sample " << i;
+    // Around the loudest moment, a quarter of a second.
+    size_t from = peak_at - std::min(peak_at, (size_t)SOUND_RATE / 8), to = from + SOUND_RATE / 4;
+    ASSERT_LE(to, x.size());
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; i++)
+        crossings += (x[i - 1] < 0) != (x[i] < 0);
+    EXPECT_LT(crossings * 4, 2 * 200) << "crossings a second";
+    EXPECT_GT(crossings * 4, 2 * 60) << "too low to be heard from small speakers";
 }
 
 // The fixtures are slow sines that do not fit the loop a whole number of

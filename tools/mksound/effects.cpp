@@ -351,13 +351,33 @@ Sound fail(void)
     return mono(sound_files[SND_FAIL], w);
 }
 
+// An enemy close by: one soft swell of a low hum that rises a little and
+// throbs slowly, a fifth over its root; no edge anywhere, so that it warns
+// without startling and is never taken for the failure's gated buzz.
+Sound enemy_near(void)
+{
+    Wave w = silence(0.9f);
+    Osc root, fifth;
+    OnePole dull;
+    for (int i = 0; i < (int)w.size(); i++) {
+        float t = sec(i);
+        float hz = glide(t, 92, 118, 0.5f);
+        float swell = smooth(t, 0.0f, 0.28f) * (1 - smooth(t, 0.45f, 0.88f));
+        float throb = 0.7f + 0.3f * sine(5.0 * t);
+        float x = sine(step(root, hz)) + 0.4f * sine(step(fifth, hz * 1.5f));
+        w[i] = lowpass(dull, x, 500) * swell * throb;
+    }
+    finish(w, 0.5f, 0.01f, 0.05f);
+    return mono(sound_files[SND_ENEMY_NEAR], w);
+}
+
 }  // namespace
 
 std::vector<Sound> effect_sounds(void)
 {
-    return {bomb_laid(),    fuse(),      explosion(),   wall_break(),  pickup_bomb(),
-            pickup_range(), tuton_die(), muflon_die(),  muflon_bomb(), player_die(),
-            level_clear(),  menu_move(), menu_choose(), saved(),       fail()};
+    return {bomb_laid(),   fuse(),       explosion(),   wall_break(), pickup_bomb(), pickup_range(),
+            tuton_die(),   muflon_die(), muflon_bomb(), player_die(), level_clear(), menu_move(),
+            menu_choose(), saved(),      fail(),        enemy_near()};
 }
 
 std::vector<Sound> all_sounds(void)
