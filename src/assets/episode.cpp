@@ -72,6 +72,18 @@ bool parse_episode(const std::string &text, std::vector<EpisodeLevel> &out, std:
     return true;
 }
 
+std::string listed_theme(const char *list, const std::string &file)
+{
+    std::vector<EpisodeLevel> levels;
+    std::string why;
+    const std::string name = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+    if (read_episode(list, levels, why))
+        for (const EpisodeLevel &l : levels)
+            if (l.file == name)
+                return l.theme;
+    return "stone";
+}
+
 bool read_episode(const char *path, std::vector<EpisodeLevel> &out, std::string &why)
 {
     out.clear();

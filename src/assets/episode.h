@@ -32,4 +32,9 @@ bool parse_episode(const std::string &text, std::vector<EpisodeLevel> &out, std:
 // The list in the file path (a regular file of at most 64 KiB), as parse_episode.
 bool read_episode(const char *path, std::vector<EpisodeLevel> &out, std::string &why);
 
+// The theme the list in the file list gives the level file named file (by
+// its last path component, wherever the file lies), or "stone" when the list
+// does not name it or cannot be read: the look a tool draws a level in.
+std::string listed_theme(const char *list, const std::string &file);
+
 }  // namespace bombmaze

@@ -137,7 +137,7 @@ TEST(ThemedScene, ScreenshotsOfTheShippedThemes)
     classic = 1;
 }
 
-TEST(ViewToolThemes, DrawsTheThemeItIsGivenAndRefusesOneItCannotRead)
+TEST(ViewToolThemes, DrawsTheThemeItIsGivenOrTheEpisodesAndRefusesOneItCannotRead)
 {
     kit::TempDir dir;
     std::filesystem::create_directory("pics");
@@ -158,6 +158,12 @@ TEST(ViewToolThemes, DrawsTheThemeItIsGivenAndRefusesOneItCannotRead)
     ASSERT_EQ(view("-3 --theme metal pics lvl 2.5 1.5 90 big.png"), 0) << err;
     EXPECT_NE(kit::read_file("metal.png"), kit::read_file("stone.png"));
     EXPECT_EQ(kit::read_file("stone.png"), kit::read_file("stone2.png"));
+    // A level the data's episode lists is drawn in its theme unless told otherwise.
+    kit::write_file("pics/episode", "lvl metal 10 The level\n");
+    ASSERT_EQ(view("pics lvl 2.5 1.5 90 listed.png"), 0) << err;
+    EXPECT_EQ(kit::read_file("listed.png"), kit::read_file("metal.png"));
+    ASSERT_EQ(view("--theme stone pics lvl 2.5 1.5 90 told.png"), 0) << err;
+    EXPECT_EQ(kit::read_file("told.png"), kit::read_file("stone.png"));
     struct Case {
         const char *args, *says;
     } cases[] = {

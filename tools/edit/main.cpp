@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "assets/episode.h"
 #include "assets/pictures.h"
 #include "assets/themelayout.h"
 #include "base/myalloc.h"
@@ -32,7 +33,8 @@ const char USAGE[] =
     "      --data DIR    read the pictures from DIR only (the game started by the\n"
     "                    play key is given it too)\n"
     "      --theme NAME  draw the view's walls, floor and ceiling in the theme\n"
-    "                    NAME: stone (the default), brick, wood or metal\n\n"
+    "                    NAME: stone, brick, wood or metal; by default the one\n"
+    "                    the episode gives the level, else stone\n\n"
     "H in the editor shows every key; they are in bombmaze-edit(6).\n";
 
 int bad(const std::string &what)
@@ -51,7 +53,7 @@ bool loadpictures(const std::string &data)
 
 int run(int argc, char **argv)
 {
-    const char *data = nullptr, *file = nullptr, *theme = THEME_STONE;
+    const char *data = nullptr, *file = nullptr, *theme = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -104,6 +106,11 @@ int run(int argc, char **argv)
                      found.empty() ? places.c_str() : found.c_str());
         return 2;
     }
+    // A level of the episode is drawn in its theme unless another is asked for.
+    const std::string listed =
+        listed_theme(joinpath(found, EPISODE_FILE).c_str(), file != nullptr ? std::string(file) : std::string());
+    if (theme == nullptr)
+        theme = listed.c_str();
     if (!load_theme(theme)) {
         std::fprintf(stderr, "bombmaze-edit: no theme '%s' in %s (%s%s%s missing or damaged)\n", theme, found.c_str(),
                      THEME_PREFIX, theme, THEME_SUFFIX);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assets/episode.h"
 #include "assets/pictures.h"
 #include "assets/png.h"
 #include "assets/themelayout.h"
@@ -100,6 +101,10 @@ int run(int argc, char **argv)
         return fail(std::string(datadir) + ": cannot read the sprite pictures");
     if (classic == 0 && !load_txtz())
         return fail(std::string(datadir) + ": cannot read the breakable wall's texture (txt2sm.cel)");
+    // A level of the episode is drawn in its theme unless another is asked for.
+    const std::string listed = listed_theme(EPISODE_FILE, level.string());
+    if (theme == nullptr && classic == 0)
+        theme = listed.c_str();
     if (theme != nullptr && !load_theme(theme))
         return fail(std::string(datadir) + ": no theme '" + theme + "' (" + THEME_PREFIX + theme + THEME_SUFFIX +
                     " missing or damaged)");
