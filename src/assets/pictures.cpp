@@ -220,6 +220,25 @@ void close_menu(void)
 
 unsigned char txtz[4096];
 unsigned char hudfont[FONT_W * FONT_H];
+
+bool glyph_lit(unsigned char g, int col, int row)
+{
+    int x = (g - 32) % FONT_COLS * GLYPH_W + col, y = (g - 32) / FONT_COLS * GLYPH_H + row;
+    return hudfont[y * FONT_W + x] != 0;
+}
+
+void glyph_pixels(const std::string &s, const std::function<void(int x, int y)> &put)
+{
+    for (size_t i = 0; i < s.size(); i++) {
+        unsigned char g = (unsigned char)s[i];
+        if (g < 32 || g >= 128)
+            g = '?';
+        for (int r = 0; r < GLYPH_H; r++)
+            for (int k = 0; k < GLYPH_W; k++)
+                if (glyph_lit(g, k, r))
+                    put((int)i * GLYPH_W + k, r);
+    }
+}
 unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];
 unsigned char hudhue[HUE_COUNT];
 unsigned char hudbox[BOX_H];

@@ -1,6 +1,9 @@
 // Every picture the game draws, and their loaders.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "assets/gfx.h"
 #include "assets/hudlayout.h"
 #include "assets/menulayout.h"
@@ -47,8 +50,12 @@ int load_screens(void);  // intro.cel and menu.cel into those; 1 done, 0 failed
 void close_menu(void);   // gives the box pictures back
 
 // The overlay's pictures and the rest drawn beside the classic ones.
-extern unsigned char txtz[4096];                            // breakable wall texture, from txt2sm.cel
-extern unsigned char hudfont[FONT_W * FONT_H];              // the font
+extern unsigned char txtz[4096];                    // breakable wall texture, from txt2sm.cel
+extern unsigned char hudfont[FONT_W * FONT_H];      // the font
+bool glyph_lit(unsigned char g, int col, int row);  // the font's pixel (col, row) of character g is set
+// Each set pixel of s in the font, one GLYPH_W cell a character from (0, 0)
+// (any byte outside printable ASCII as '?'), handed to put.
+void glyph_pixels(const std::string &s, const std::function<void(int x, int y)> &put);
 extern unsigned char hudicon[ICON_COUNT][ICON_W * ICON_H];  // the icons
 extern unsigned char hudhue[HUE_COUNT];                     // the colour key: a palette index per HUE_*
 extern unsigned char hudbox[BOX_H];                         // a message box's rows, top to bottom

@@ -53,12 +53,6 @@ std::string glyphs(const char *s)
     return out;
 }
 
-bool lit(unsigned char g, int col, int row)
-{
-    int x = (g - 32) % FONT_COLS * GLYPH_W + col, y = (g - 32) / FONT_COLS * GLYPH_H + row;
-    return hudfont[y * FONT_W + x] != 0;
-}
-
 void icon(unsigned char *buf, int x, int y, int i)
 {
     for (int r = 0; r < ICON_H; r++)
@@ -143,7 +137,7 @@ void hud_text(unsigned char *buf, int x, int y, const char *s, int size, int hue
         for (size_t i = 0; i < g.size(); i++)
             for (int row = 0; row < GLYPH_H; row++)
                 for (int col = 0; col < GLYPH_W; col++) {
-                    if (!lit((unsigned char)g[i], col, row))
+                    if (!glyph_lit((unsigned char)g[i], col, row))
                         continue;
                     int px = x + ((int)i * GLYPH_W + col) * size, py = y + row * size;
                     // The outline: the glyph's pixel grown by one screen pixel all round.

@@ -58,16 +58,7 @@ void line(Canvas &cv, int x0, int y0, int x1, int y1, Rgb c)
 
 void text(Canvas &cv, int x, int y, const std::string &s, Rgb c)
 {
-    for (size_t i = 0; i < s.size(); i++) {
-        unsigned char g = (unsigned char)s[i];
-        if (g < 32 || g >= 128)
-            g = '?';
-        int gx = (g - 32) % FONT_COLS * GLYPH_W, gy = (g - 32) / FONT_COLS * GLYPH_H;
-        for (int r = 0; r < GLYPH_H; r++)
-            for (int k = 0; k < GLYPH_W; k++)
-                if (hudfont[(gy + r) * FONT_W + gx + k] != 0)
-                    dot(cv, x + (int)i * GLYPH_W + k, y + r, c);
-    }
+    glyph_pixels(s, [&](int gx, int gy) { dot(cv, x + gx, y + gy, c); });
 }
 
 int width(const std::string &s)

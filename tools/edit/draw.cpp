@@ -493,16 +493,7 @@ int textwidth(const std::string &s)
 
 int draw_text(unsigned char *buf, int x, int y, const std::string &s, unsigned char c)
 {
-    for (size_t i = 0; i < s.size(); i++) {
-        unsigned char g = (unsigned char)s[i];
-        if (g < 32 || g >= 128)
-            g = '?';
-        int gx = (g - 32) % FONT_COLS * GLYPH_W, gy = (g - 32) / FONT_COLS * GLYPH_H;
-        for (int r = 0; r < GLYPH_H; r++)
-            for (int k = 0; k < GLYPH_W; k++)
-                if (hudfont[(gy + r) * FONT_W + gx + k] != 0)
-                    put(buf, x + (int)i * GLYPH_W + k, y + r, c);
-    }
+    glyph_pixels(s, [&](int gx, int gy) { put(buf, x + gx, y + gy, c); });
     return textwidth(s);
 }
 
