@@ -450,7 +450,8 @@ TEST_F(ConfigFile, UnreadableOrMissingFile)
     EXPECT_EQ(warnings([&](FILE *err) { EXPECT_EQ(readconfig("nothere.ini", err), 0); }), std::vector<std::string>{});
     std::filesystem::create_directory("adir.ini");
     auto warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("adir.ini", err), -1); });
-    EXPECT_EQ(warned, std::vector<std::string>{"bombmaze: adir.ini: Is a directory; the settings are the defaults"});
+    EXPECT_EQ(warned,
+              std::vector<std::string>{"bombmaze: adir.ini: a directory, not a file; the settings are the defaults"});
     EXPECT_EQ(describe(), with([] {}));
 }
 
