@@ -4,7 +4,10 @@
 #include <SDL_scancode.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -695,6 +698,60 @@ TEST_F(Editing, ClosedWindowKeepsTheChanges)
     edit(k, script::CLOSED);
     EXPECT_EQ(read_file("lvl"), lvl);
     EXPECT_EQ(read_file("xdg/bombmaze/edit-unsaved"), "Z Z Z Z \nZ P Z Z \nZ Z Z Z ");
+}
+
+// The rescue where there was no user directory yet: it is made, private,
+// with its parents; where it cannot be made, the loss is said on stderr.
+TEST_F(Editing, ClosedWindowMakesTheRescuesDirectoryOrSaysItFailed)
+{
+    write_file("lvl", "Z Z Z Z \nZ P   Z \nZ Z Z Z ");
+    struct Case {
+        const char *what;
+        std::function<void()> before;
+        bool kept;
+        const char *says;
+    } cases[] = {
+        {"no directory", [] {}, true, "changes not saved are in "},
+        {"a file where the directory goes", [] { write_file("xdg", "not a directory"); }, false,
+         "changes not saved are lost: cannot write "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("xdg");
+        c.before();
+        open("lvl");
+        Keys k(script::now() + 100);
+        k.tap(KEY_RIGHT).tap(KEY_SPACE).wait(100);
+        k.ev.push_back({k.t, script::CLOSE, 0});
+        k.wait(100);
+        testing::internal::CaptureStderr();
+        edit(k, script::CLOSED);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says + edit_rescue), std::string::npos) << said;
+        if (c.kept) {
+            EXPECT_EQ(read_file("xdg/bombmaze/edit-unsaved"), "Z Z Z Z \nZ P Z Z \nZ Z Z Z ");
+            for (const char *d : {"xdg", "xdg/bombmaze"})
+                EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+        }
+    }
+}
+
+// Each session's rescue file has a name of its own, from when it started and
+// its process, so that a second editor keeps the first one's file.
+TEST(EditRescue, NamedByTimeAndProcess)
+{
+    const char *tz = std::getenv("TZ");
+    const std::string was = tz != nullptr ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(edit_rescue_name(0, 42), "edit-unsaved-19700101-000000-42");
+    EXPECT_EQ(edit_rescue_name(1700000000, 31337), "edit-unsaved-20231114-221320-31337");
+    EXPECT_NE(edit_rescue_name(1700000000, 31337), edit_rescue_name(1700000000, 31338));
+    if (tz != nullptr)
+        setenv("TZ", was.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // Names typed into the box: a new level saved by a name, saved again under

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "assets/pictures.h"
 #include "base/keys.h"
@@ -503,13 +504,26 @@ void closing(void)
     pointer_show(0);
 }
 
-// The window is closing with no chance to ask: changes not saved go to the
-// user's directory rather than nowhere.
+// The window is closing, or a signal ends the editor, with no chance to ask:
+// changes not saved go to the user's directory rather than nowhere, and a
+// failure to put them there is said rather than passed over.
 void rescue(void)
 {
-    std::string why;
-    if (ed.modified && !edit_rescue.empty() && writelevel(edit_rescue, ed.level, &why))
-        std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are in %s\n", edit_rescue.c_str());
+    if (ed.modified) {
+        std::string why = "no user directory (neither XDG_DATA_HOME nor HOME)";
+        size_t slash = edit_rescue.rfind('/');
+        if (!edit_rescue.empty()) {
+            why = "cannot make its directory";
+            if ((slash == std::string::npos || slash == 0 || makedirs(edit_rescue.substr(0, slash))) &&
+                writelevel(edit_rescue, ed.level, &why))
+                why.clear();
+        }
+        if (why.empty())
+            std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are in %s\n", edit_rescue.c_str());
+        else
+            std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are lost: cannot write %s: %s\n",
+                         edit_rescue.empty() ? "them" : edit_rescue.c_str(), why.c_str());
+    }
     closing();
 }
 
@@ -662,6 +676,16 @@ bool pass(void)
 }
 
 }  // namespace
+
+std::string edit_rescue_name(std::time_t when, long pid)
+{
+    std::tm t{};
+    localtime_r(&when, &t);
+    char name[64];
+    std::snprintf(name, sizeof name, "edit-unsaved-%04d%02d%02d-%02d%02d%02d-%ld", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, pid);
+    return name;
+}
 
 void edit_changed(void)
 {
