@@ -3,6 +3,7 @@
 // platform: keys and clicks that draw, save, open, view and play a level.
 #include <SDL_scancode.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "draw.h"
 #include "editor.h"
 #include "judge.h"
+#include "kit/child.h"
 #include "kit/session.h"
 #include "level.h"
 #include "platform/controls.h"
@@ -733,6 +735,70 @@ TEST_F(Editing, ClosedWindowMakesTheRescuesDirectoryOrSaysItFailed)
             for (const char *d : {"xdg", "xdg/bombmaze"})
                 EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
         }
+    }
+}
+
+// A file of a million lines opens at once: the start cell is found in one
+// look at each pair. The search that asked every line for the width of the
+// whole file took 12 s at 160 000 lines and grows with the square of them
+// (some 8 minutes here); the open is given the child's bound of 10 s, which
+// the linear one meets by far (well under a second) and the square misses
+// by orders of magnitude. The start, on the last line, is where the cursor goes.
+TEST_F(Editing, AFileOfAMillionLinesOpensInLinearTime)
+{
+    constexpr int LINES = 1000000;
+    std::string text;
+    text.reserve((size_t)LINES * 3);
+    for (int r = 0; r < LINES - 1; r++)
+        text += "  \n";
+    text += "  P ";
+    write_file("long", text);
+    int status = kit::bounded([&] {
+        std::string why;
+        if (edit_open(here + "/long", &why) != 1)
+            return 1;
+        return ed.cx == 1 && ed.cr == LINES - 1 && height(ed.level) == LINES ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << kit::outcome(status);
+}
+
+// What is no level file to open is refused at once with its reason, the
+// level open before left as it was: a named pipe is not waited on, nor a
+// device read to its end, nor a file past the editor's 16 MB read at all.
+TEST_F(Editing, FilesThatAreNoLevelAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    fs::create_directory("dir");
+    {
+        FILE *f = std::fopen("huge", "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), EDIT_MAXFILE + 1), 0);
+        std::fclose(f);
+    }
+    write_file("lvl", "Z Z Z \nZ P Z \nZ Z Z ");
+    open("lvl");
+    const Level was = ed.level;
+    const struct {
+        const char *file, *why;
+    } cases[] = {
+        {"pipe", "a named pipe, not a regular file"},
+        {"zero", "a device, not a regular file"},
+        {"dir", "a directory, not a file"},
+        {"huge", "larger than 16777216 bytes"},
+    };
+    for (const auto &c : cases) {
+        int status = kit::bounded([&] {
+            std::string why;
+            return edit_open(here + "/" + c.file, &why) == 0 && why == c.why ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << c.file << ": " << kit::outcome(status);
+        if (status != 0)
+            continue;  // it would wait or fail here too
+        std::string why;
+        EXPECT_EQ(edit_open(here + "/" + c.file, &why), 0) << c.file;
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ed.level.lines, was.lines) << c.file;
     }
 }
 

@@ -715,12 +715,15 @@ int edit_open(const std::string &path, std::string *why)
     hist_start(ed.hist, l);
     ed.stroking = -1;
     ed.cx = ed.cr = ed.scrollx = ed.scrollr = 0;
-    // The cursor starts on the start cell, the first where there are more.
-    for (int r = height(l) - 1; r >= 0; r--)
-        for (int x = width(l) - 1; x >= 0; x--)
-            if (cell(l, x, r).c_str()[0] == 'P') {
-                ed.cx = x;
-                ed.cr = r;
+    // The cursor starts on the start cell, the first where there are more:
+    // one look at each pair, so that a file of many lines opens at once.
+    bool found = false;
+    for (size_t r = 0; r < l.lines.size() && !found; r++)
+        for (size_t x = 0; x * 2 + 2 <= l.lines[r].size() && !found; x++)
+            if (l.lines[r][x * 2] == 'P') {
+                ed.cx = (int)x;
+                ed.cr = (int)r;
+                found = true;
             }
     ed.note.clear();
     edit_changed();
