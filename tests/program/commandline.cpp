@@ -217,7 +217,7 @@ TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
     write_file(T + "/home/.config/bombmaze/bombmaze.ini", bad);
     const std::string says =
         ":2: [video] window: bad value 'big' (a size such as 960x720, from 320x240 to "
-        "16384x16384); '960x720' is used\nError opening display.\n";
+        "7680x4320); '960x720' is used\nError opening display.\n";
     struct Case {
         const char *env, *args, *file;
     };
