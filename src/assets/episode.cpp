@@ -87,27 +87,9 @@ std::string listed_theme(const char *list, const std::string &file)
 bool read_episode(const char *path, std::vector<EpisodeLevel> &out, std::string &why)
 {
     out.clear();
-    const char *cause = nullptr;
-    FILE *f = open_regular(path, &cause);
-    if (f == nullptr) {
-        why = cause != nullptr ? cause : std::strerror(errno);
-        return false;
-    }
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && (long)text.size() <= MAXLIST)
-        text.append(buf, n);
-    bool err = std::ferror(f) != 0;
-    std::fclose(f);
-    if (err) {
-        why = "cannot be read";
+    if (!read_whole(path, MAXLIST, &text, &why))
         return false;
-    }
-    if ((long)text.size() > MAXLIST) {
-        why = "longer than " + std::to_string(MAXLIST) + " bytes";
-        return false;
-    }
     return parse_episode(text, out, why);
 }
 

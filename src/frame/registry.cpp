@@ -127,7 +127,9 @@ const Setting table[] = {
      .kept = true,
      .comment = "on: full screen",
      .help = "start in full screen (F11 toggles it)"},
-    // The window is never smaller than 320 x 240, the frame at 4:3.
+    // The window is never smaller than 320 x 240, the frame at 4:3, nor
+    // larger than an 8K display: the frame's texture and the window's own
+    // buffers grow with its pixels (16384 x 16384 took 3 GB).
     {.section = "video",
      .name = "window",
      .option = "window",
@@ -136,13 +138,13 @@ const Setting table[] = {
      .var = &winw,
      .var2 = &winh,
      .lo = 320,
-     .hi = 16384,
+     .hi = 7680,
      .lo2 = 240,
-     .hi2 = 16384,
+     .hi2 = 4320,
      .def = "960x720",
      .kept = true,
-     .comment = "the window's size, at least 320x240",
-     .help = "open a window of W x H pixels (at least 320x240)"},
+     .comment = "the window's size, from 320x240 to 7680x4320",
+     .help = "open a window of W x H pixels, from 320x240 to 7680x4320"},
     {.section = "video",
      .name = "scaling",
      .kind = CHOICE,

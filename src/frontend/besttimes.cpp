@@ -142,16 +142,7 @@ int best_read(BestTimes &b, std::string *said)
     if (lstat(path.c_str(), &st) != 0)
         return BEST_READ;
     std::string text;
-    FILE *f = open_regular(path.c_str(), nullptr);
-    bool whole = f != nullptr;
-    if (f != nullptr) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && (long)text.size() <= MAXBEST)
-            text.append(buf, n);
-        whole = std::ferror(f) == 0 && (long)text.size() <= MAXBEST;
-        std::fclose(f);
-    }
+    bool whole = read_whole(path.c_str(), MAXBEST, &text, nullptr);
     if (whole && best_parse(text, b))
         return BEST_READ;
     // Kept for the player to look at; the next best time starts a new file.

@@ -438,18 +438,12 @@ void flush(void)
 }
 
 // The hash of a level file's bytes, opened as the level loader opens it; 0
-// when it cannot be read.
-uint64_t filehash(const char *name)
+// when it cannot be read, with *why (when not null) saying why.
+uint64_t filehash(const char *name, std::string *why = nullptr)
 {
     std::string bytes;
-    FILE *f = open_regular(name, nullptr);
-    if (f == nullptr)
+    if (!read_whole(name, MAXPART, &bytes, why))
         return 0;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (size_t)MAXPART)
-        bytes.append(buf, n);
-    std::fclose(f);
     return fnv1a((const unsigned char *)bytes.data(), bytes.size());
 }
 
@@ -496,10 +490,11 @@ bool setup(World &w, const DemoPlay &p)
         release_game(w);
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
         use_look(name);
-        uint64_t h = filehash(name);
+        std::string unread;
+        uint64_t h = filehash(name, &unread);
         if (h != p.levelhash) {
-            fail(DEMO_LEVEL,
-                 std::string("the level file ") + name + (h == 0 ? " cannot be read" : " is not the one recorded"));
+            fail(DEMO_LEVEL, std::string("the level file ") + name +
+                                 (h == 0 ? " cannot be read: " + unread : std::string(" is not the one recorded")));
             return false;
         }
         if (p.how == DEMO_NEW) {
@@ -617,31 +612,12 @@ int demo_parse(const unsigned char *buf, size_t n, Demo *d, std::string *why)
 
 int demo_read(const char *path, Demo *d, std::string *why)
 {
-    // Opened as the game's other files are: never a pipe or a device to wait on.
-    const char *wrong = nullptr;
-    FILE *f = open_regular(path, &wrong);
-    std::string bytes;
-    bool ok = f != nullptr;
-    if (ok) {
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            bytes.append(buf, n);
-            if (bytes.size() > (size_t)MAXDEMO) {
-                ok = false;
-                wrong = "larger than any recording";
-                break;
-            }
-        }
-        if (std::ferror(f)) {
-            ok = false;
-            wrong = "cannot be read whole";
-        }
-        std::fclose(f);
-    }
-    if (!ok) {
+    // Read as the game's other files are: never a pipe or a device to wait
+    // on, and a file larger than any recording refused before it is read.
+    std::string bytes, wrong;
+    if (!read_whole(path, MAXDEMO, &bytes, &wrong)) {
         if (why != nullptr)
-            *why = std::string(path) + ": " + (wrong != nullptr ? wrong : "cannot be read");
+            *why = std::string(path) + ": " + wrong;
         *d = Demo();
         return DEMO_FILE;
     }

@@ -421,22 +421,12 @@ bool writeall(int fd, const unsigned char *p, int n)
 // The file's bytes on the counted heap, or null when it cannot be read whole.
 unsigned char *readsave(const char *file, int *size)
 {
-    FILE *f = open_regular(joinpath(savedir, file).c_str(), nullptr);
-    if (f == nullptr)
+    std::string bytes;
+    if (!read_whole(joinpath(savedir, file).c_str(), MAXFILE, &bytes, nullptr) || (long)bytes.size() < HEADSIZE)
         return nullptr;
-    long len = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        len = std::ftell(f);
-    unsigned char *buf = nullptr;
-    if (len >= HEADSIZE && len <= MAXFILE && std::fseek(f, 0, SEEK_SET) == 0) {
-        buf = (unsigned char *)mymalloc((int)len);
-        if (std::fread(buf, 1, (size_t)len, f) != (size_t)len) {
-            myfree(buf, (int)len);
-            buf = nullptr;
-        }
-    }
-    std::fclose(f);
-    *size = (int)len;
+    *size = (int)bytes.size();
+    unsigned char *buf = (unsigned char *)mymalloc(*size);
+    std::memcpy(buf, bytes.data(), bytes.size());
     return buf;
 }
 

@@ -15,7 +15,7 @@ void kbd_init(char on);    // starts (nonzero) or stops following the keys
 // gives up the processor for at most a millisecond.
 void poll_events(void);
 // Set by the program if it has things to put back when the window is closed or
-// SIGINT or SIGTERM arrives; the platform calls it, then puts back the key table,
+// SIGHUP, SIGINT or SIGTERM arrives; the platform calls it, then puts back the key table,
 // the clock and the display itself and ends the program with status 0, as Quit does.
 // A signal is acted on at the next poll; when none comes within a second (the
 // program busy elsewhere), or at a second signal, the program ends at once

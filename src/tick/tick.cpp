@@ -1,5 +1,7 @@
 #include "tick/tick.h"
 
+#include <algorithm>
+
 #include "assets/pictures.h"
 #include "enemies/muflon.h"
 #include "enemies/tuton.h"
@@ -189,6 +191,9 @@ void close_game(World &w)
 
 int game(World &w, Player *pl, int lay, int d, int *clear)
 {
+    // Time never runs back: a negative pass would walk the tutons back out
+    // of their cells, off the grid. Every pass the play loop makes is >= 0.
+    d = std::max(d, 0);
     *clear = 1;
     int result = 0;
     if (lay == 1) {

@@ -10,7 +10,7 @@ namespace bombmaze {
 void init_game(World &w);   // takes the hazard maps and the search storage for the loaded map
 void close_game(World &w);  // gives them back and frees every object; the head stays
 
-// One tick of d ms. lay 1: pl lays a bomb first. Writes 1 to *clear when no
+// One tick of d ms (a negative d counts as 0). lay 1: pl lays a bomb first. Writes 1 to *clear when no
 // bomb, flame or enemy is left. 1 pl hit, 2 pick-up taken, else 0.
 int game(World &w, Player *pl, int lay, int d, int *clear);
 

@@ -77,7 +77,7 @@ TEST(Episode, FilesThatAreNoListAreRefused)
     EXPECT_FALSE(read_episode("pipe", l, why)) << "a named pipe is refused, never waited on";
     write_file("huge", std::string(70 * 1024, '#'));
     EXPECT_FALSE(read_episode("huge", l, why));
-    EXPECT_EQ(why, "longer than 65536 bytes");
+    EXPECT_EQ(why, "larger than 65536 bytes");
 }
 
 // Every level the shipped list names loads, once each, and has a par.

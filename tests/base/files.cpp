@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,55 @@ TEST(SpecialFiles, OpenRegularSaysWhatIsWrong)
     EXPECT_STREQ(why, "a socket, not a regular file");
     close(sock);
     EXPECT_EQ(open_regular("nothere", nullptr), nullptr);
+}
+
+// The one reader of whole files: the file up to its cap and not a byte more,
+// a larger one refused by its size before any of it is read (a sparse file
+// of 64 GiB would take minutes and the memory), and every refusal said the
+// same way with the errno its caller goes by.
+TEST(SpecialFiles, ReadWholeKeepsToItsCap)
+{
+    TempDir dir;
+    write_file("four", "abcd");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    int fd = open("huge", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1LL << 36), 0);
+    close(fd);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    struct Case {
+        const char *path;
+        long long cap;
+        const char *bytes;  // null: refused
+        const char *why;
+        int err;
+    } cases[] = {
+        {"four", 4, "abcd", "", 0},
+        {"four", 1000, "abcd", "", 0},
+        {"four", 3, nullptr, "larger than 3 bytes", EFBIG},
+        {"huge", 1 << 20, nullptr, "larger than 1048576 bytes", EFBIG},
+        {"pipe", 1 << 20, nullptr, "a named pipe, not a regular file", EINVAL},
+        {"zero", 1 << 20, nullptr, "a device, not a regular file", EINVAL},
+        {".", 1 << 20, nullptr, "a directory, not a file", EINVAL},
+        {"nothere", 1 << 20, nullptr, "No such file or directory", ENOENT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.cap));
+        std::string bytes = "left over", why;
+        // In a child: a reader that waits on the pipe or reads the device fails, not hangs.
+        int status = bounded([&] {
+            errno = 0;
+            bool ok = read_whole(c.path, c.cap, &bytes, &why);
+            int err = errno;
+            write_file("said", why);
+            write_file("got", bytes);
+            return ok ? 100 : err == c.err ? 0 : 1;
+        });
+        ASSERT_EQ(status, c.bytes != nullptr ? 100 : 0) << outcome(status);
+        EXPECT_EQ(kit::read_file("got"), c.bytes != nullptr ? c.bytes : "") << "nothing kept of a refused file";
+        if (c.bytes == nullptr)
+            EXPECT_EQ(kit::read_file("said"), c.why);
+    }
 }
 
 // The save as a named pipe, a device or a directory: Load refuses it at once.

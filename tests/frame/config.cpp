@@ -238,7 +238,7 @@ TEST_F(ConfigFile, EverySettingOfAGoodFileIsTaken)
     });
     EXPECT_EQ(c, want);
     // The ends of the window's range are sizes too.
-    for (auto [w, h] : {std::pair{320, 240}, std::pair{16384, 16384}}) {
+    for (auto [w, h] : {std::pair{320, 240}, std::pair{7680, 4320}}) {
         readtext("[video]\nwindow = " + std::to_string(w) + "x" + std::to_string(h), &warned);
         EXPECT_EQ(warned, std::vector<std::string>{});
         EXPECT_EQ(winw, w);
@@ -294,34 +294,34 @@ TEST_F(ConfigFile, EachBadLineIsOneWarningAndTheSettingKeepsItsDefault)
         {"mouse", "speed = 3", "[mouse] speed: no such setting; ignored"},
         {"video", "window = 100x100",
          "[video] window: bad value '100x100' (a size such as 960x720, from "
-         "320x240 to 16384x16384); '960x720' is used"},
+         "320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 960",
          "[video] window: bad value '960' (a size such as 960x720, from "
-         "320x240 to 16384x16384); '960x720' is used"},
+         "320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 960x",
          "[video] window: bad value '960x' (a size such as 960x720, from "
-         "320x240 to 16384x16384); '960x720' is used"},
+         "320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 20000x720",
          "[video] window: bad value '20000x720' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 16385x720",
-         "[video] window: bad value '16385x720' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
-        {"video", "window = 960x16385",
-         "[video] window: bad value '960x16385' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
+         "from 320x240 to 7680x4320); '960x720' is used"},
+        {"video", "window = 7681x720",
+         "[video] window: bad value '7681x720' (a size such as 960x720, "
+         "from 320x240 to 7680x4320); '960x720' is used"},
+        {"video", "window = 960x4321",
+         "[video] window: bad value '960x4321' (a size such as 960x720, "
+         "from 320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 319x240",
          "[video] window: bad value '319x240' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
+         "from 320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 320x239",
          "[video] window: bad value '320x239' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
+         "from 320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = 960x720x2",
          "[video] window: bad value '960x720x2' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
+         "from 320x240 to 7680x4320); '960x720' is used"},
         {"video", "window = -960x720",
          "[video] window: bad value '-960x720' (a size such as 960x720, "
-         "from 320x240 to 16384x16384); '960x720' is used"},
+         "from 320x240 to 7680x4320); '960x720' is used"},
         {"video", "scaling = blurry",
          "[video] scaling: bad value 'blurry' (sharp, integer or smooth); "
          "'sharp' is used"},
@@ -450,7 +450,8 @@ TEST_F(ConfigFile, UnreadableOrMissingFile)
     EXPECT_EQ(warnings([&](FILE *err) { EXPECT_EQ(readconfig("nothere.ini", err), 0); }), std::vector<std::string>{});
     std::filesystem::create_directory("adir.ini");
     auto warned = warnings([&](FILE *err) { EXPECT_EQ(readconfig("adir.ini", err), -1); });
-    EXPECT_EQ(warned, std::vector<std::string>{"bombmaze: adir.ini: Is a directory; the settings are the defaults"});
+    EXPECT_EQ(warned,
+              std::vector<std::string>{"bombmaze: adir.ini: a directory, not a file; the settings are the defaults"});
     EXPECT_EQ(describe(), with([] {}));
 }
 

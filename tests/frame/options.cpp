@@ -83,7 +83,7 @@ TEST(Options, EachGoodOptionSetsItsFieldAndNothingElse)
         {{"--full"}, nullptr, nullptr, nullptr, 1, 0, 0, 0, 0, 0},  // a unique abbreviation
         {{"--window", "640x400"}, nullptr, nullptr, nullptr, 0, 640, 400, 0, 0, 0},
         {{"--window=320x240"}, nullptr, nullptr, nullptr, 0, 320, 240, 0, 0, 0},
-        {{"--window", "16384x16384"}, nullptr, nullptr, nullptr, 0, 16384, 16384, 0, 0, 0},
+        {{"--window", "7680x4320"}, nullptr, nullptr, nullptr, 0, 7680, 4320, 0, 0, 0},
         {{"--level", "1"}, nullptr, nullptr, nullptr, 0, 0, 0, 1, 0, 0},
         {{"--level=4"}, nullptr, nullptr, nullptr, 0, 0, 0, 4, 0, 0},
         {{"--level", "2", "--level", "3"}, nullptr, nullptr, nullptr, 0, 0, 0, 3, 0, 0},  // the last wins
@@ -158,8 +158,8 @@ TEST(Options, BadOptionsAndValuesEndWithOneLineAndStatus64)
         {{"--level", "two"}, "bad value 'two' for --level"},
         {{"--window", "319x240"}, "bad value '319x240' for --window"},
         {{"--window", "320x239"}, "bad value '320x239' for --window"},
-        {{"--window", "16385x720"}, "bad value '16385x720' for --window"},
-        {{"--window", "960x16385"}, "bad value '960x16385' for --window"},
+        {{"--window", "7681x720"}, "bad value '7681x720' for --window"},
+        {{"--window", "960x4321"}, "bad value '960x4321' for --window"},
         {{"--window", "960x"}, "bad value '960x' for --window"},
         {{"--window", "x720"}, "bad value 'x720' for --window"},
         {{"--window", "960*720"}, "bad value '960*720' for --window"},

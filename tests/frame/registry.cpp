@@ -215,8 +215,8 @@ TEST_F(Registry, OptionValuesAreToldWhatTheyTake)
     const Case cases[] = {
         {{"--map="}, "bad value '' for --map: a level file"},
         {{"--level", "100"}, "bad value '100' for --level: a level from 1 to 99"},
-        {{"--window", "960x16385"},
-         "bad value '960x16385' for --window: a size such as 960x720, from 320x240 to 16384x16384"},
+        {{"--window", "960x4321"},
+         "bad value '960x4321' for --window: a size such as 960x720, from 320x240 to 7680x4320"},
         {{"--replay", "d", "--replay-speed", "64.5"}, "bad value '64.5' for --replay-speed: a number from 0.25 to 64"},
         {{"--replay", "d", "--replay-speed", "64"}, ""},
         {{"--replay", "d", "--replay-speed", "0.25"}, ""},

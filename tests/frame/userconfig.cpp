@@ -179,8 +179,8 @@ TEST_F(UserConfig, UnreadableFileIsNeverWrittenOver)
 {
     fs::create_directory("bombmaze.ini");
     std::vector<std::string> warned = run(T + "/bombmaze.ini", [] { winw = 1234; });
-    EXPECT_EQ(warned, std::vector<std::string>{"bombmaze: " + T +
-                                               "/bombmaze.ini: Is a directory; the settings are the defaults"});
+    EXPECT_EQ(warned, std::vector<std::string>{
+                          "bombmaze: " + T + "/bombmaze.ini: a directory, not a file; the settings are the defaults"});
     EXPECT_TRUE(fs::is_directory("bombmaze.ini"));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("."), fs::directory_iterator()),
               std::vector<fs::path>{"./bombmaze.ini"});

@@ -3,6 +3,7 @@
 // ticks, the committed demos, the command line and the attract mode.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -450,6 +451,16 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     EXPECT_NE(why.find("missing.dem: No such file"), std::string::npos) << why;
     ASSERT_EQ(mkfifo("pipe.dem", 0600), 0);
     EXPECT_EQ(demo_read("pipe.dem", &b, &why), DEMO_FILE) << "refused at once, not waited on";
+    // A file larger than any recording is refused by its size, before a byte
+    // of it is read: sparse, it would take gigabytes to read.
+    {
+        FILE *huge = std::fopen("huge.dem", "w");
+        ASSERT_NE(huge, nullptr);
+        ASSERT_EQ(ftruncate(fileno(huge), 1LL << 36), 0);
+        std::fclose(huge);
+    }
+    EXPECT_EQ(demo_read("huge.dem", &b, &why), DEMO_FILE);
+    EXPECT_EQ(why, "huge.dem: larger than 268435456 bytes");
     // The first digest that differs names its pass, and the one before that matched.
     write_file("bad.dem", demo_bytes(late));
     demo_read("bad.dem", &b, &why);
@@ -462,7 +473,15 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     EXPECT_NE(why.find("play 2 (level2): the level file level2 is not the one recorded"), std::string::npos) << why;
     std::remove("level2");
     EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
-    EXPECT_NE(why.find("play 2 (level2): the level file level2 cannot be read"), std::string::npos) << why;
+    EXPECT_NE(why.find("play 2 (level2): the level file level2 cannot be read: No such file"), std::string::npos)
+        << why;
+    // One that is there but cannot be read is told apart from one that differs.
+    ASSERT_EQ(mkfifo("level2", 0600), 0);
+    EXPECT_EQ(replay(d, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
+    EXPECT_NE(why.find("play 2 (level2): the level file level2 cannot be read: a named pipe, not a regular file"),
+              std::string::npos)
+        << why;
+    std::remove("level2");
     write_file("level2", LEVEL_B);
     Demo badsave = d;
     badsave.plays[2].save.resize(20);

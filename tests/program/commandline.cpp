@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "assets/episode.h"
 #include "base/keys.h"
@@ -214,7 +217,7 @@ TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
     write_file(T + "/home/.config/bombmaze/bombmaze.ini", bad);
     const std::string says =
         ":2: [video] window: bad value 'big' (a size such as 960x720, from 320x240 to "
-        "16384x16384); '960x720' is used\nError opening display.\n";
+        "7680x4320); '960x720' is used\nError opening display.\n";
     struct Case {
         const char *env, *args, *file;
     };
@@ -240,6 +243,60 @@ TEST(Program, ConfigFileFromTheCommandLineOrTheEnvironment)
     EXPECT_EQ(tree(T), (std::vector<std::string>{"cwd", "cwd/mine.ini", "home", "home/.config", "home/.config/bombmaze",
                                                  "home/.config/bombmaze/bombmaze.ini", "xdg", "xdg/bombmaze",
                                                  "xdg/bombmaze/bombmaze.ini"}));
+}
+
+// A config file that is no file to read (a named pipe with no writer, a
+// link to an endless device, a sparse file of 2 GiB) is named and refused at
+// once, wherever it is found and whatever the run: the game goes on with the
+// defaults and writes nothing over it.
+TEST(Program, ConfigFileThatIsNoFileIsRefusedAtOnce)
+{
+    TempDir t;
+    const std::string T = here();
+    const std::string demo = std::string(BOMBMAZE_SOURCE_DIR) + "/tests/demos/level1.dem";
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> make;
+        const char *says;
+    };
+    const Case cases[] =
+        {
+            {"a named pipe", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+             "a named pipe, not a regular file"},
+            {"a link to /dev/zero", [](const std::string &p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+             "a device, not a regular file"},
+            {"a sparse file of 2 GiB",
+             [](const std::string &p) {
+        FILE *f = std::fopen(p.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), 2LL << 30), 0);
+        std::fclose(f);
+             },
+             "larger than 1048576 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(T + "/xdg");
+        fs::create_directories(T + "/xdg/bombmaze");
+        const std::string ini = T + "/xdg/bombmaze/bombmaze.ini";
+        c.make(ini);
+        const fs::file_type was = fs::symlink_status(ini).type();
+        const std::string said = "bombmaze: " + ini + ": " + c.says + "; the settings are the defaults\n";
+        // Given on the command line, found by default, and before a headless replay.
+        Ran r = run(BOMBMAZE_GAME, "--config " + ini, T);
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, said + "Error opening display.\n");
+        r = run(BOMBMAZE_GAME, "", T, "XDG_CONFIG_HOME=" + T + "/xdg");
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, said + "Error opening display.\n");
+        r = run(BOMBMAZE_GAME, "--data " + std::string(BOMBMAZE_DATA_DIR) + " --replay " + demo + " --headless", T,
+                "XDG_CONFIG_HOME=" + T + "/xdg");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, said);
+        EXPECT_NE(r.out.find("final digest"), std::string::npos) << r.out;
+        EXPECT_EQ(fs::symlink_status(ini).type(), was) << "nothing written over it";
+        EXPECT_EQ(std::distance(fs::directory_iterator(T + "/xdg/bombmaze"), fs::directory_iterator{}), 1);
+    }
 }
 
 namespace {

@@ -406,3 +406,29 @@ TEST_F(Tick, LongTicksLeaveNoEnemyInAWallOrOffTheGrid)
         }
     }
 }
+
+// A negative elapsed time counts as none: nothing moves, so a tuton, which
+// would walk backwards out of its cell and off the grid, stays where it is.
+TEST_F(Tick, ANegativeElapsedTimeMovesNothing)
+{
+    level({"Z Z Z Z Z Z Z ", "Z T       T Z ", "Z   Z Z Z   Z ", "Z T   P   T Z ", "Z Z Z Z Z Z Z "});
+    std::vector<std::pair<int, int>> was;
+    for (Spritelist *n : objects(TYP_TUTON))
+        was.push_back({n->s->xpos, n->s->ypos});
+    ASSERT_EQ(was.size(), 4u);
+    for (int d : {-1, -14, -100000, -2000000000}) {
+        EXPECT_EQ(game(w, &pl, 0, d, &clear), 0) << d;
+        std::vector<std::pair<int, int>> now;
+        for (Spritelist *n : objects(TYP_TUTON)) {
+            now.push_back({n->s->xpos, n->s->ypos});
+            EXPECT_EQ(getmap(w, n->s->xpos >> 16, n->s->ypos >> 16), CELL_FLOOR) << d;
+        }
+        EXPECT_EQ(now, was) << d;
+    }
+    // And time that is not negative still moves them.
+    game(w, &pl, 0, 500, &clear);
+    std::vector<std::pair<int, int>> later;
+    for (Spritelist *n : objects(TYP_TUTON))
+        later.push_back({n->s->xpos, n->s->ypos});
+    EXPECT_NE(later, was);
+}

@@ -3,8 +3,12 @@
 // platform: keys and clicks that draw, save, open, view and play a level.
 #include <SDL_scancode.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "draw.h"
 #include "editor.h"
 #include "judge.h"
+#include "kit/child.h"
 #include "kit/session.h"
 #include "level.h"
 #include "platform/controls.h"
@@ -695,6 +700,124 @@ TEST_F(Editing, ClosedWindowKeepsTheChanges)
     edit(k, script::CLOSED);
     EXPECT_EQ(read_file("lvl"), lvl);
     EXPECT_EQ(read_file("xdg/bombmaze/edit-unsaved"), "Z Z Z Z \nZ P Z Z \nZ Z Z Z ");
+}
+
+// The rescue where there was no user directory yet: it is made, private,
+// with its parents; where it cannot be made, the loss is said on stderr.
+TEST_F(Editing, ClosedWindowMakesTheRescuesDirectoryOrSaysItFailed)
+{
+    write_file("lvl", "Z Z Z Z \nZ P   Z \nZ Z Z Z ");
+    struct Case {
+        const char *what;
+        std::function<void()> before;
+        bool kept;
+        const char *says;
+    } cases[] = {
+        {"no directory", [] {}, true, "changes not saved are in "},
+        {"a file where the directory goes", [] { write_file("xdg", "not a directory"); }, false,
+         "changes not saved are lost: cannot write "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("xdg");
+        c.before();
+        open("lvl");
+        Keys k(script::now() + 100);
+        k.tap(KEY_RIGHT).tap(KEY_SPACE).wait(100);
+        k.ev.push_back({k.t, script::CLOSE, 0});
+        k.wait(100);
+        testing::internal::CaptureStderr();
+        edit(k, script::CLOSED);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says + edit_rescue), std::string::npos) << said;
+        if (c.kept) {
+            EXPECT_EQ(read_file("xdg/bombmaze/edit-unsaved"), "Z Z Z Z \nZ P Z Z \nZ Z Z Z ");
+            for (const char *d : {"xdg", "xdg/bombmaze"})
+                EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+        }
+    }
+}
+
+// A file of a million lines opens at once: the start cell is found in one
+// look at each pair. The search that asked every line for the width of the
+// whole file took 12 s at 160 000 lines and grows with the square of them
+// (some 8 minutes here); the open is given the child's bound of 10 s, which
+// the linear one meets by far (well under a second) and the square misses
+// by orders of magnitude. The start, on the last line, is where the cursor goes.
+TEST_F(Editing, AFileOfAMillionLinesOpensInLinearTime)
+{
+    constexpr int LINES = 1000000;
+    std::string text;
+    text.reserve((size_t)LINES * 3);
+    for (int r = 0; r < LINES - 1; r++)
+        text += "  \n";
+    text += "  P ";
+    write_file("long", text);
+    int status = kit::bounded([&] {
+        std::string why;
+        if (edit_open(here + "/long", &why) != 1)
+            return 1;
+        return ed.cx == 1 && ed.cr == LINES - 1 && height(ed.level) == LINES ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0) << kit::outcome(status);
+}
+
+// What is no level file to open is refused at once with its reason, the
+// level open before left as it was: a named pipe is not waited on, nor a
+// device read to its end, nor a file past the editor's 16 MB read at all.
+TEST_F(Editing, FilesThatAreNoLevelAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    fs::create_directory("dir");
+    {
+        FILE *f = std::fopen("huge", "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), EDIT_MAXFILE + 1), 0);
+        std::fclose(f);
+    }
+    write_file("lvl", "Z Z Z \nZ P Z \nZ Z Z ");
+    open("lvl");
+    const Level was = ed.level;
+    const struct {
+        const char *file, *why;
+    } cases[] = {
+        {"pipe", "a named pipe, not a regular file"},
+        {"zero", "a device, not a regular file"},
+        {"dir", "a directory, not a file"},
+        {"huge", "larger than 16777216 bytes"},
+    };
+    for (const auto &c : cases) {
+        int status = kit::bounded([&] {
+            std::string why;
+            return edit_open(here + "/" + c.file, &why) == 0 && why == c.why ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << c.file << ": " << kit::outcome(status);
+        if (status != 0)
+            continue;  // it would wait or fail here too
+        std::string why;
+        EXPECT_EQ(edit_open(here + "/" + c.file, &why), 0) << c.file;
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ed.level.lines, was.lines) << c.file;
+    }
+}
+
+// Each session's rescue file has a name of its own, from when it started and
+// its process, so that a second editor keeps the first one's file.
+TEST(EditRescue, NamedByTimeAndProcess)
+{
+    const char *tz = std::getenv("TZ");
+    const std::string was = tz != nullptr ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(edit_rescue_name(0, 42), "edit-unsaved-19700101-000000-42");
+    EXPECT_EQ(edit_rescue_name(1700000000, 31337), "edit-unsaved-20231114-221320-31337");
+    EXPECT_NE(edit_rescue_name(1700000000, 31337), edit_rescue_name(1700000000, 31338));
+    if (tz != nullptr)
+        setenv("TZ", was.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // Names typed into the box: a new level saved by a name, saved again under

@@ -2,7 +2,8 @@
 # The level editor in a real window on a private Xvfb display, driven by
 # xdotool: it opens a shipped level, a click places a wall (the window changes
 # at that cell), the view shows in the corner, the play key starts the game on
-# the edited level, and Escape and Quit in the game bring the editor back.
+# the edited level, and Escape and Quit in the game bring the editor back;
+# then SIGHUP, SIGINT and SIGTERM each end an editor with its changes kept.
 # Usage: run.sh EDITOR RUNDIR   (exit 77: skipped, a tool is missing)
 set -u
 # The display libraries' own blocks, as in window_game.
@@ -98,6 +99,39 @@ wait "$pid"
 status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the editor ended with status $status"
+# A signal ends the editor as closing its window does: each session's changes
+# not saved go to a file of its own, in the user's directory made private
+# with its parents where there was none, none written over another's. The
+# editor is started in the background, with SIGINT ignored, as a shell does.
+XDG_DATA_HOME=$dir/fresh/data
+export XDG_DATA_HOME
+kept=$XDG_DATA_HOME/bombmaze
+n=0
+for sig in HUP INT TERM; do
+    "$editor" --data "$rundir" level1 >out.txt 2>err.txt </dev/null &
+    pid=$!
+    waitfor findwindow bombmaze-edit || fail "SIG$sig: no window titled bombmaze-edit within 5 s"
+    step "focus on the editor before SIG$sig" 5 xdotool windowfocus --sync "$wid"
+    waitfor drawn || fail "SIG$sig: the editor drew no view within 5 s"
+    xdo key space
+    changed() { look changed.png && [ "$(pixelsapart before.png changed.png)" -ge 200 ] 2>/dev/null; }
+    waitfor changed || fail "SIG$sig: nothing drawn within 5 s of Space"
+    kill -"$sig" "$pid"
+    waitfor gone || fail "the editor did not end within 5 s of SIG$sig"
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status on SIG$sig"
+    n=$((n + 1))
+    files=$(ls "$kept" 2>/dev/null | grep -c '^edit-unsaved-[0-9]\{8\}-[0-9]\{6\}-[0-9][0-9]*$')
+    [ "$files" -eq "$n" ] || fail "after SIG$sig: $files rescue files in $kept, not $n: $(ls "$kept" 2>&1)"
+    grep -q "changes not saved are in $kept/edit-unsaved-" err.txt || fail "SIG$sig: no word of the rescue file"
+    last=$(sed -n "s|.*changes not saved are in ||p" err.txt)
+    [ "$(cmp -l "$rundir/level1" "$last" 2>/dev/null | wc -l)" -eq 1 ] ||
+        fail "SIG$sig: the rescue file is not level1 with one cell changed"
+done
+[ "$(stat -c %a "$kept")" = 700 ] || fail "the rescue's directory is not private: $(stat -c %a "$kept")"
+
 # What it saw, kept for a person to look at.
 if [ -n "${BOMBMAZE_OUT:-}" ]; then
     mkdir -p "$BOMBMAZE_OUT" && cp before.png placed.png game.png back.png "$BOMBMAZE_OUT/"

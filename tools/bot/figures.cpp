@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include "base/files.h"
 
 namespace bombmaze {
 
@@ -104,11 +107,14 @@ bool write_figures(const char *path, const std::vector<LevelFigures> &levels, st
 
 bool read_figures(const char *path, std::vector<LevelFigures> &levels, std::string &why)
 {
-    std::ifstream f(path);
-    if (!f) {
-        why = std::string("cannot read ") + path;
+    // Far more than the figures of any sequence of levels take.
+    constexpr long long MAXFIGURES = 16 << 20;
+    std::string text, unread;
+    if (!read_whole(path, MAXFIGURES, &text, &unread)) {
+        why = std::string("cannot read ") + path + ": " + unread;
         return false;
     }
+    std::istringstream f(text);
     levels.clear();
     std::string line;
     int n = 0;

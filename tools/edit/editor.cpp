@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "assets/pictures.h"
 #include "base/keys.h"
@@ -503,13 +504,26 @@ void closing(void)
     pointer_show(0);
 }
 
-// The window is closing with no chance to ask: changes not saved go to the
-// user's directory rather than nowhere.
+// The window is closing, or a signal ends the editor, with no chance to ask:
+// changes not saved go to the user's directory rather than nowhere, and a
+// failure to put them there is said rather than passed over.
 void rescue(void)
 {
-    std::string why;
-    if (ed.modified && !edit_rescue.empty() && writelevel(edit_rescue, ed.level, &why))
-        std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are in %s\n", edit_rescue.c_str());
+    if (ed.modified) {
+        std::string why = "no user directory (neither XDG_DATA_HOME nor HOME)";
+        size_t slash = edit_rescue.rfind('/');
+        if (!edit_rescue.empty()) {
+            why = "cannot make its directory";
+            if ((slash == std::string::npos || slash == 0 || makedirs(edit_rescue.substr(0, slash))) &&
+                writelevel(edit_rescue, ed.level, &why))
+                why.clear();
+        }
+        if (why.empty())
+            std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are in %s\n", edit_rescue.c_str());
+        else
+            std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are lost: cannot write %s: %s\n",
+                         edit_rescue.empty() ? "them" : edit_rescue.c_str(), why.c_str());
+    }
     closing();
 }
 
@@ -663,6 +677,16 @@ bool pass(void)
 
 }  // namespace
 
+std::string edit_rescue_name(std::time_t when, long pid)
+{
+    std::tm t{};
+    localtime_r(&when, &t);
+    char name[64];
+    std::snprintf(name, sizeof name, "edit-unsaved-%04d%02d%02d-%02d%02d%02d-%ld", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, pid);
+    return name;
+}
+
 void edit_changed(void)
 {
     ed.verdict = judge(ed.level);
@@ -691,12 +715,15 @@ int edit_open(const std::string &path, std::string *why)
     hist_start(ed.hist, l);
     ed.stroking = -1;
     ed.cx = ed.cr = ed.scrollx = ed.scrollr = 0;
-    // The cursor starts on the start cell, the first where there are more.
-    for (int r = height(l) - 1; r >= 0; r--)
-        for (int x = width(l) - 1; x >= 0; x--)
-            if (cell(l, x, r).c_str()[0] == 'P') {
-                ed.cx = x;
-                ed.cr = r;
+    // The cursor starts on the start cell, the first where there are more:
+    // one look at each pair, so that a file of many lines opens at once.
+    bool found = false;
+    for (size_t r = 0; r < l.lines.size() && !found; r++)
+        for (size_t x = 0; x * 2 + 2 <= l.lines[r].size() && !found; x++)
+            if (l.lines[r][x * 2] == 'P') {
+                ed.cx = (int)x;
+                ed.cr = (int)r;
+                found = true;
             }
     ed.note.clear();
     edit_changed();

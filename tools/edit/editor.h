@@ -3,6 +3,7 @@
 // the game's renderer, and a key that plays the level in the game.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ extern std::string edit_custom;                 // the custom map the play key w
 extern std::string edit_game;                   // the game the play key starts: a path, or a name looked up on PATH
 extern std::vector<std::string> edit_gameargs;  // its options before --map FILE
 extern std::string edit_rescue;                 // where changes not saved go when the window is closed; "" nowhere
+
+// The name of a session's rescue file, by when it started and its process:
+// edit-unsaved-YYYYMMDD-HHMMSS-PID, so that no two editors share one.
+std::string edit_rescue_name(std::time_t when, long pid);
 
 // The level to edit: the file at path, or a new level when there is none
 // there ("" a new level with no name). 0 when the file is there but cannot

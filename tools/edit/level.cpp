@@ -1,6 +1,5 @@
 #include "level.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "assets/atomic.h"
+#include "base/files.h"
 #include "world/kinds.h"
 
 namespace bombmaze {
@@ -134,34 +134,9 @@ std::string bytes(const Level &l)
 
 int readlevel(const std::string &path, Level *l, std::string *why)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        *why = std::strerror(errno);
-        return 0;
-    }
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        *why = "not a file";
-        return 0;
-    }
-    if (st.st_size > EDIT_MAXFILE) {
-        std::fclose(f);
-        *why = "larger than the editor opens (16 MB)";
-        return 0;
-    }
     std::string b;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && (long long)b.size() <= EDIT_MAXFILE)
-        b.append(buf, n);
-    bool bad = std::ferror(f) != 0;
-    int e = errno;
-    std::fclose(f);
-    if (bad || (long long)b.size() > EDIT_MAXFILE) {
-        *why = bad ? std::strerror(e) : "larger than the editor opens (16 MB)";
+    if (!read_whole(path.c_str(), EDIT_MAXFILE, &b, why))
         return 0;
-    }
     *l = parse(b);
     return 1;
 }

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "assets/episode.h"
@@ -126,7 +128,7 @@ int run(int argc, char **argv)
     // F12 puts its pictures where the game's go.
     shotdir = user.empty() ? "" : joinpath(user, "screenshots");
     edit_custom = user.empty() ? "" : joinpath(user, "mapa");
-    edit_rescue = user.empty() ? "" : joinpath(user, "edit-unsaved");
+    edit_rescue = user.empty() ? "" : joinpath(user, edit_rescue_name(std::time(nullptr), (long)getpid()));
     // The game beside the editor, as they are installed and built, else the one on PATH.
     std::string exe = exepath();
     std::string beside = exe.substr(0, exe.rfind('/') + 1) + "bombmaze";
@@ -142,6 +144,10 @@ int run(int argc, char **argv)
     }
     onexhaust = inittxt;
     wintitle = "bombmaze-edit";
+    // A shell starts a program in the background with SIGINT ignored, and the
+    // platform keeps what it finds ignored; the editor ends on it all the
+    // same, its changes kept first, as on SIGHUP and SIGTERM.
+    std::signal(SIGINT, SIG_DFL);
     edit_session();
     free_sprites();
     return 0;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "assets/atomic.h"
+#include "base/files.h"
 
 namespace bombmaze {
 
@@ -117,22 +118,14 @@ void parse(Pass *p)
     checkline(p);
 }
 
-// The whole file at path; false when it cannot be read, with errno set.
-bool slurp(const std::string &path, std::string *text)
+// Far more than any config file a person writes; keeps a bad file off the heap.
+constexpr long long MAXINI = 1 << 20;
+
+// The whole file at path; false when it cannot be read, with errno set and
+// *why saying so.
+bool slurp(const std::string &path, std::string *text, std::string *why)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    text->clear();
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text->append(buf, n);
-    bool ok = !std::ferror(f);
-    int e = errno;
-    std::fclose(f);
-    errno = e;
-    return ok;
+    return read_whole(path.c_str(), MAXINI, text, why);
 }
 
 int writetext(const std::string &path, const std::string &text)
@@ -183,12 +176,12 @@ int keyfromname(const std::string &name)
 
 int readini(const std::string &path, FILE *err, const std::function<void(const IniLine &)> &on)
 {
-    std::string text;
-    if (!slurp(path, &text)) {
+    std::string text, why;
+    if (!slurp(path, &text, &why)) {
         if (errno == ENOENT || errno == ENOTDIR)
             return 0;
         if (err != nullptr)
-            std::fprintf(err, "bombmaze: %s: %s; the settings are the defaults\n", path.c_str(), std::strerror(errno));
+            std::fprintf(err, "bombmaze: %s: %s; the settings are the defaults\n", path.c_str(), why.c_str());
         return -1;
     }
     Pass p;
@@ -218,8 +211,8 @@ int writeini(const std::string &path, const std::vector<std::string> &heading, c
 
 int updateini(const std::string &path, const std::vector<IniSetting> &changes)
 {
-    std::string text;
-    if (!slurp(path, &text))
+    std::string text, why;
+    if (!slurp(path, &text, &why))
         return errno == ENOENT || errno == ENOTDIR ? -1 : 0;
     if (changes.empty())
         return 1;

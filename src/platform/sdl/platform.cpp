@@ -205,7 +205,7 @@ void togglefullscreen(void)
     spoke();
 }
 
-// The window closed, or SIGINT or SIGTERM: end as Quit does.
+// The window closed, or SIGHUP, SIGINT or SIGTERM: end as Quit does.
 [[noreturn]] void quit(void)
 {
     sound_close();
@@ -213,7 +213,7 @@ void togglefullscreen(void)
     std::exit(0);
 }
 
-// SIGINT and SIGTERM are taken here rather than by SDL, whose handler only
+// SIGHUP, SIGINT and SIGTERM are taken here rather than by SDL, whose handler only
 // queues an event that nobody reads while the program is busy elsewhere. The
 // next pump ends the program as Quit does; a program that does not pump within
 // a second, or a second signal, ends it on the spot. Nothing is lost by that:
@@ -233,15 +233,15 @@ void onalarm(int)
     _exit(0);
 }
 
-// A signal ignored when the program started (a background job's SIGINT)
-// stays ignored.
+// A signal ignored when the program started (a background job's SIGINT, the
+// SIGHUP of one started with nohup) stays ignored.
 void catchsignals(bool on)
 {
     struct sigaction sa, was;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    const int sigs[2] = {SIGINT, SIGTERM};
+    const int sigs[3] = {SIGHUP, SIGINT, SIGTERM};
     for (int sig : sigs) {
         if (sigaction(sig, nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
             continue;

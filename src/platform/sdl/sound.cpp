@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <string>
 
 #include "assets/sounds.h"
 #include "base/files.h"
@@ -17,6 +18,7 @@ constexpr int CHANNELS = 32;
 constexpr int TUNE = 0;     // the channel kept for the tune
 constexpr int EFFECTS = 1;  // the group tag of every other channel
 constexpr int STOP_MS = 40;
+constexpr long long MAXSOUND = 64 << 20;  // bytes; the tune, the longest sound, is a fraction of it
 
 bool opened;
 Mix_Chunk *chunks[SND_COUNT];
@@ -56,16 +58,15 @@ void sound_init(void)
     Mix_ReserveChannels(1);
     Mix_GroupChannels(1, CHANNELS - 1, EFFECTS);
     for (int i = 0; i < SND_COUNT; i++) {
-        // Opened as the game's other files are: a named pipe or a device in
-        // a sound's place is refused, not waited on.
-        const char *why = nullptr;
-        FILE *f = open_regular(sound_files[i], &why);
-        SDL_RWops *rw = f != nullptr ? SDL_RWFromFP(f, SDL_TRUE) : nullptr;
-        if (f != nullptr && rw == nullptr)
-            std::fclose(f);
+        // Read as the game's other files are: a named pipe or a device in
+        // a sound's place is refused, not waited on, and so is a file far
+        // larger than any sound.
+        std::string bytes, why;
+        bool read = read_whole(sound_files[i], MAXSOUND, &bytes, &why);
+        SDL_RWops *rw = read ? SDL_RWFromConstMem(bytes.data(), (int)bytes.size()) : nullptr;
         chunks[i] = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunks[i] == nullptr)
-            std::fprintf(stderr, "No sound %s: %s\n", sound_files[i], f == nullptr ? why : Mix_GetError());
+            std::fprintf(stderr, "No sound %s: %s\n", sound_files[i], read ? Mix_GetError() : why.c_str());
     }
 }
 
