@@ -224,8 +224,9 @@ TEST(SpecialFiles, ReadWholeKeepsToItsCap)
         });
         ASSERT_EQ(status, c.bytes != nullptr ? 100 : 0) << outcome(status);
         EXPECT_EQ(kit::read_file("got"), c.bytes != nullptr ? c.bytes : "") << "nothing kept of a refused file";
-        if (c.bytes == nullptr)
+        if (c.bytes == nullptr) {
             EXPECT_EQ(kit::read_file("said"), c.why);
+        }
     }
 }
 
