@@ -135,10 +135,11 @@ bool slurp(const std::string &path, std::string *text)
     return ok;
 }
 
-int writetext(const std::string &path, const std::string &text)
+int writetext(const std::string &path, const std::string &text, std::string *why)
 {
-    return writeatomic(path.c_str(),
-                       [&](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; });
+    return writeatomic(
+        path.c_str(), [&](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; }, why,
+        true);
 }
 
 std::string entry(const IniSetting &s)
@@ -200,7 +201,8 @@ int readini(const std::string &path, FILE *err, const std::function<void(const I
     return 1;
 }
 
-int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all)
+int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all,
+             std::string *why)
 {
     std::string text;
     for (const std::string &h : heading)
@@ -213,14 +215,19 @@ int writeini(const std::string &path, const std::vector<std::string> &heading, c
         }
         text += "; " + s.comment + "\n" + entry(s) + "\n";
     }
-    return writetext(path, text);
+    return writetext(path, text, why);
 }
 
-int updateini(const std::string &path, const std::vector<IniSetting> &changes)
+int updateini(const std::string &path, const std::vector<IniSetting> &changes, std::string *why)
 {
     std::string text;
-    if (!slurp(path, &text))
-        return errno == ENOENT || errno == ENOTDIR ? -1 : 0;
+    if (!slurp(path, &text)) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return -1;
+        if (why != nullptr)
+            *why = path + ": " + std::strerror(errno);
+        return 0;
+    }
     if (changes.empty())
         return 1;
     Pass p;
@@ -267,7 +274,7 @@ int updateini(const std::string &path, const std::vector<IniSetting> &changes)
         for (const std::string &s : newsections[sec])
             out += s + "\n";
     }
-    return writetext(path, out);
+    return writetext(path, out, why);
 }
 
 }  // namespace bombmaze
