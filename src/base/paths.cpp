@@ -150,6 +150,12 @@ std::string configdir(const char *xdg_config_home, const char *home)
     return "";
 }
 
+std::string dirof(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string joinpath(const std::string &dir, const std::string &name)
 {
     if (dir.empty())

@@ -34,6 +34,8 @@ std::string userdir(const char *xdg_data_home, const char *home);
 std::string configdir(const char *xdg_config_home, const char *home);
 // dir/name; name alone when dir is "".
 std::string joinpath(const std::string &dir, const std::string &name);
+// The directory of path: all before its last slash; "" when it has none.
+std::string dirof(const std::string &path);
 // path as it is when absolute, else from cwd.
 std::string absolute(const std::string &path, const std::string &cwd);
 

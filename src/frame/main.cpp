@@ -6,15 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
+#include "assets/atomic.h"
 #include "assets/pictures.h"
 #include "base/myalloc.h"
 #include "base/paths.h"
 #include "base/settings.h"
 #include "frame/options.h"
 #include "frame/userconfig.h"
+#include "frontend/besttimes.h"
 #include "frontend/demo.h"
+#include "frontend/loadsave.h"
 #include "frontend/menu.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
@@ -128,6 +133,28 @@ int replay(const Options &o, const std::string &file)
 
 // The line after a start-up failure's own: where the data was read from, or
 // every place it was looked for.
+// The temporaries that writes cut off (a power cut, a kill) left in the
+// user's directory and beside the config file, each named on err.
+void sweep(const std::string &user, const std::string &config, FILE *err)
+{
+    std::vector<std::string> gone[2];
+    const std::vector<std::string> ours = {SAVE_FILE, CAMPAIGN_FILE, LEVELSTART_FILE,
+                                           BEST_FILE, "mapa",        "edit-unsaved"};
+    // What the save and the copy of an old one made before their names said tmp.
+    const std::vector<std::string> old = {SAVE_FILE, CAMPAIGN_FILE, LEVELSTART_FILE, "save.copy"};
+    const long long now = (long long)std::time(nullptr);
+    gone[0] = sweeptemps(user, ours, old, now);
+    const std::string target = config.empty() ? "" : writetarget(config);
+    const std::string cdir = dirof(target);
+    if (!target.empty() && cdir != user)
+        gone[1] = sweeptemps(cdir, {target.substr(target.rfind('/') + 1)}, {}, now);
+    const std::string dirs[2] = {user, cdir};
+    for (int i = 0; i < 2; i++)
+        for (const std::string &name : gone[i])
+            std::fprintf(err, "bombmaze: removed %s, left by a write that was cut off\n",
+                         joinpath(dirs[i], name).c_str());
+}
+
 void wherelooked(const std::string &data, const DataRoots &roots)
 {
     if (!data.empty()) {
@@ -218,6 +245,8 @@ int program(int argc, char **argv)
     if (!data.empty() && copyonce(joinpath(data, "save"), user) < 0)
         std::fprintf(stderr, "bombmaze: the save of an earlier version in %s could not be copied to %s\n", data.c_str(),
                      user.c_str());
+
+    sweep(user, config, stderr);
 
     if (o.record != nullptr) {
         std::string why;

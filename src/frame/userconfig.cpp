@@ -1,12 +1,14 @@
 #include "frame/userconfig.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 
+#include "assets/atomic.h"
 #include "base/paths.h"
 #include "frame/registry.h"
 #include "platform/controls.h"
@@ -77,6 +79,33 @@ void onekeyoneaction(const std::map<const Setting *, int> &setby, const std::str
     }
 }
 
+// A file that leaves the menu no key would leave no way to it but closing
+// the window: the menu gets its own keys back, taken from whatever held them.
+void menureachable(const std::map<const Setting *, int> &setby, const std::string &path, FILE *err)
+{
+    if (!bindings[ACT_MENU].empty())
+        return;
+    const Setting *menu = find("keys", "menu");
+    const std::vector<int> keys = defaultkeys(ACT_MENU);
+    auto at = setby.find(menu);
+    int line = at != setby.end() ? at->second : 0;
+    for (const Setting &s : settings) {
+        if (s.kind != KEYS || &s == menu)
+            continue;
+        std::vector<int> &b = bindings[s.action];
+        for (int sc : keys) {
+            auto k = std::find(b.begin(), b.end(), sc);
+            if (k == b.end())
+                continue;
+            b.erase(k);
+            if (line == 0 && setby.count(&s) != 0)
+                line = setby.at(&s);
+        }
+    }
+    bindings[ACT_MENU] = keys;
+    iniwarn(err, path, line, "[keys] menu: no key is left for the menu; '" + defaulttext(*menu) + "' is used");
+}
+
 // The file's settings with their values, in the registry's order; when
 // unless is given, only those whose value differs from it.
 std::vector<IniSetting> lines(const std::vector<std::string> &values, const std::vector<std::string> *unless)
@@ -88,13 +117,6 @@ std::vector<IniSetting> lines(const std::vector<std::string> &values, const std:
             all.push_back({s.section, s.name, values[i], filecomment(s)});
     }
     return all;
-}
-
-// The directory of path: all before its last slash.
-std::string dirof(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -137,23 +159,25 @@ int readconfig(const std::string &path, FILE *err)
             setby.erase(status);
         }
         onekeyoneaction(setby, path, err);
+        menureachable(setby, path, err);
     }
     return r;
 }
 
-int writeconfig(const std::string &path, const std::vector<std::string> &values)
+int writeconfig(const std::string &path, const std::vector<std::string> &values, std::string *why)
 {
     return writeini(path,
                     {"bombmaze's settings, read at every start. Each line is name = value; a",
                      "key is a list of SDL key names parted by commas (Comma and Semicolon name",
                      "those keys). A bad line is named on standard error and the default used."},
-                    lines(values, nullptr));
+                    lines(values, nullptr), why);
 }
 
-int updateconfig(const std::string &path, const std::vector<std::string> &was, const std::vector<std::string> &now)
+int updateconfig(const std::string &path, const std::vector<std::string> &was, const std::vector<std::string> &now,
+                 std::string *why)
 {
-    int r = updateini(path, lines(now, &was));
-    return r < 0 ? writeconfig(path, now) : r;
+    int r = updateini(path, lines(now, &was), why);
+    return r < 0 ? writeconfig(path, now, why) : r;
 }
 
 void config_read(const std::string &path, FILE *err)
@@ -175,16 +199,15 @@ void config_first(FILE *err)
     if (!missing)
         return;
     missing = false;
-    std::string dir = dirof(file);
-    errno = 0;
-    if ((dir.empty() || makedirs(dir)) && writeconfig(file, asread)) {
+    std::string why;
+    if (writeconfig(file, asread, &why)) {
         keep = true;
         return;
     }
     std::fprintf(err,
                  "bombmaze: the settings cannot be written to %s (%s); playing with the defaults, "
                  "and nothing is kept\n",
-                 file.c_str(), std::strerror(errno != 0 ? errno : EIO));
+                 file.c_str(), why.c_str());
 }
 
 void config_keep(FILE *err)
@@ -193,13 +216,29 @@ void config_keep(FILE *err)
         return;
     keep = false;
     std::vector<std::string> now = asread, current = settings_now();
-    for (size_t i = 0; i < settings.size(); i++)
-        if (settings[i].kept)
+    for (size_t i = 0; i < settings.size(); i++) {
+        // A value the next start would refuse (a window made smaller than
+        // the least size) is not kept: the file keeps the one it had.
+        Value v;
+        std::string want;
+        if (settings[i].kept && readvalue(settings[i], current[i], &v, &want))
             now[i] = current[i];
+    }
+    if (now == asread)
+        return;
+    // Another game on this file may be ending too: each reads the file as it
+    // is now and puts in only what it changed, one after the other.
+    std::string why;
+    const std::string target = writetarget(file);
+    int lock = target.empty() ? -1 : takelock(target + ".lock", CONFIG_LOCKWAIT_MS, systemio, &why);
+    if (lock < 0 && !target.empty())
+        std::fprintf(err, "bombmaze: %s; the settings are written without it\n", why.c_str());
     errno = 0;
-    if (!updateconfig(file, asread, now))
-        std::fprintf(err, "bombmaze: the window's size and full screen cannot be kept in %s (%s)\n", file.c_str(),
-                     std::strerror(errno != 0 ? errno : EIO));
+    if (!updateconfig(file, asread, now, &why))
+        std::fprintf(err, "bombmaze: the settings changed in play cannot be kept in %s (%s)\n", file.c_str(),
+                     why.c_str());
+    if (lock >= 0)
+        close(lock);
 }
 
 }  // namespace bombmaze

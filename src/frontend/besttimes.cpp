@@ -155,13 +155,12 @@ int best_read(BestTimes &b, std::string *said)
     return BEST_REFUSED;
 }
 
-int best_write(const BestTimes &b)
+int best_write(const BestTimes &b, std::string *why)
 {
-    if (!savedir.empty() && !makedirs(savedir))
-        return 0;
     const std::string text = best_text(b);
-    return writeatomic(joinpath(savedir, BEST_FILE).c_str(),
-                       [&text](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; });
+    return writeatomic(
+        joinpath(savedir, BEST_FILE).c_str(),
+        [&text](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; }, why, true);
 }
 
 std::string best_clock(int ms)

@@ -26,9 +26,10 @@ enum {
 std::string best_text(const BestTimes &b);               // the file's bytes for b
 bool best_parse(const std::string &text, BestTimes &b);  // b from a file's bytes; false when damaged
 int best_read(BestTimes &b, std::string *said);          // the file into b, or BEST_REFUSED with what to tell
-int best_write(const BestTimes &b);                      // the file replaced whole: 1, or 0 with the old one kept
-std::string best_clock(int ms);                          // "m:ss.t"
-std::string par_clock(int seconds);                      // "m:ss"
-void best_table(void);                                   // the table over the menu until a key goes down
+// The file replaced whole by writeatomic: 1, or 0 with the old one kept and why (when given) saying why.
+int best_write(const BestTimes &b, std::string *why = nullptr);
+std::string best_clock(int ms);      // "m:ss.t"
+std::string par_clock(int seconds);  // "m:ss"
+void best_table(void);               // the table over the menu until a key goes down
 
 }  // namespace bombmaze

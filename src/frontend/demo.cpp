@@ -1,14 +1,17 @@
 #include "frontend/demo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "assets/atomic.h"
 #include "assets/pictures.h"
 #include "base/files.h"
 #include "base/keys.h"
+#include "base/paths.h"
 #include "base/units.h"
 #include "frontend/automap.h"
 #include "frontend/loadsave.h"
@@ -647,11 +650,25 @@ std::string demo_bytes(const Demo &d)
 int demo_record(const char *path, std::string *why)
 {
     rec = Recorder();
-    rec.path = path;
+    // A link named FILE is kept: the file it leads to is the one replaced.
+    rec.path = writetarget(path);
+    if (rec.path.empty()) {
+        *why = std::string(path) + ": " + std::strerror(ELOOP);
+        return 0;
+    }
     rec.part = rec.path + ".part";
-    rec.f = std::fopen(rec.part.c_str(), "wb");
+    // A link or a file already of that name is never written through or over.
+    int fd = open(rec.part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    rec.f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (rec.f == nullptr) {
-        *why = rec.part + ": " + std::strerror(errno);
+        int e = errno;
+        if (fd >= 0) {
+            close(fd);
+            unlink(rec.part.c_str());
+        }
+        *why = rec.part + ": " +
+               (e == EEXIST ? "already there (another recording, or one cut off); nothing is recorded over it"
+                            : std::strerror(e));
         return 0;
     }
     rec.out.assign(MAGIC, sizeof MAGIC);
@@ -682,6 +699,9 @@ void demo_finish(void)
     if (!ok || std::rename(rec.part.c_str(), rec.path.c_str()) != 0)
         std::fprintf(stderr, "bombmaze: the demo could not be written whole; what there is stays in %s\n",
                      rec.part.c_str());
+    else if (!syncdir(dirof(rec.path), systemio))
+        std::fprintf(stderr, "bombmaze: %s is written, but its directory could not be synced (%s)\n", rec.path.c_str(),
+                     std::strerror(errno));
 }
 
 void demo_level(const World &w, int level)

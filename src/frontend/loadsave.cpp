@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "assets/atomic.h"
 #include "assets/pictures.h"
 #include "base/files.h"
 #include "base/myalloc.h"
@@ -35,17 +36,13 @@ SaveIo saveio = {
     ::fsync,
     ::close,
     [](const char *from, const char *to) { return std::rename(from, to); },
-    ::mkstemp,
+    maketemp,
     ::flock,
 };
 
 namespace {
 
-// All in savedir. The temporary files lie beside the file they replace, so
-// that the rename stays on one file system; each save makes a new one (no
-// name that a link or another game could already hold). One lock serves every
-// file a save writes.
-const char TEMP[] = ".XXXXXX";
+// In savedir; one lock serves every file a save writes.
 const char LOCK[] = "save.lock";
 
 const long MAXFILE = 1L << 26;  // far above any real game; keeps a bad file off the heap
@@ -641,58 +638,10 @@ bool before(const Owner &a, const Owner &b)
     return std::less<const void *>()(a.obj, b.obj);
 }
 
-// The lock on LOCK, waited for at most SAVE_LOCKWAIT_MS: its descriptor (closing
-// it lets the lock go), or -1.
-int takelock(void)
+// The save's calls as the writer takes them.
+WriteIo writeio(void)
 {
-    const std::string lock = joinpath(savedir, LOCK);
-    int fd = saveio.open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    struct timespec pause = {0, 10 * 1000 * 1000};
-    for (int waited = 0;; waited += 10) {
-        if (saveio.flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return fd;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= SAVE_LOCKWAIT_MS)
-            break;
-        nanosleep(&pause, nullptr);
-    }
-    saveio.close(fd);
-    return -1;
-}
-
-// Writes the file through a new temporary file renamed over the save, and puts
-// the rename itself on disk.
-bool writesave(const char *file, const unsigned char *buf, int size)
-{
-    std::string temp = joinpath(savedir, std::string(file) + TEMP);
-    const std::string save = joinpath(savedir, file);
-    // Made with O_CREAT | O_EXCL: a link of that name, or a file another game
-    // is writing, is never opened.
-    int fd = saveio.mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // The permissions a plain create would have given.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    bool ok = writeall(fd, buf, size) && saveio.fsync(fd) == 0;
-    if (saveio.close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = saveio.rename(temp.c_str(), save.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself survives a power cut only once the directory is on disk.
-    const char *where = savedir.empty() ? "." : savedir.c_str();
-    int dir = saveio.open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dir < 0)
-        return false;
-    ok = saveio.fsync(dir) == 0;
-    saveio.close(dir);
-    return ok;
+    return WriteIo{saveio.open, saveio.fsync, saveio.close, saveio.rename, saveio.mkstemp, saveio.flock};
 }
 
 // A save's bytes and its level's grid: 1, 0 or -1 as load_game says. With
@@ -738,7 +687,7 @@ int readgame(const char *file, World *play, std::string *bytes)
 
 }  // namespace
 
-int save_game(World &w, const char *file)
+int save_game(World &w, const char *file, std::string *why)
 {
     int size = HEADSIZE;
     for (Spritelist *n = w.head->next; n != w.head; n = n->next)
@@ -806,13 +755,25 @@ int save_game(World &w, const char *file)
     // is replaced only by a file that loads. The lock keeps another running
     // game from writing between this one's write and its rename. The user's
     // directory is made, with its parents, at the first save.
-    bool ok = loadable(w, buf, size) && (savedir.empty() || makedirs(savedir));
+    std::string said;
+    bool ok = loadable(w, buf, size);
+    if (!ok)
+        said = "the game would not load back";
+    if (ok && !savedir.empty() && !makedirs(savedir)) {
+        said = savedir + ": " + std::strerror(errno != 0 ? errno : ENOTDIR);
+        ok = false;
+    }
     if (ok) {
-        int lock = takelock();
-        ok = lock >= 0 && writesave(file, buf, size);
+        const WriteIo io = writeio();
+        int lock = takelock(joinpath(savedir, LOCK), SAVE_LOCKWAIT_MS, io, &said);
+        ok = lock >= 0 &&
+             writeatomic_fd(
+                 joinpath(savedir, file), [&](int fd) { return writeall(fd, buf, size); }, io, &said, false);
         if (lock >= 0)
             saveio.close(lock);
     }
+    if (!ok && why != nullptr)
+        *why = said;
     myfree(buf, size);
     return ok ? 1 : 0;
 }

@@ -38,14 +38,15 @@ const char *save_file(void);
 constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one's lock
 
 // Writes the held game to file (SAVE_FILE, CAMPAIGN_FILE, LEVELSTART_FILE): checked first as load_game would check it,
-// then written to a temporary file of its own in savedir, flushed to disk and
-// renamed over it, all under the lock on "save.lock" there that keeps two
-// running games from saving at once. 1 when every step succeeded; 0 with the
-// old file whole otherwise (the game could not be loaded back, the lock stayed
-// taken for SAVE_LOCKWAIT_MS, or a file call failed). Sets every bomb's idx
+// then written by writeatomic (assets/atomic.h) in savedir, all under the lock
+// on "save.lock" there that keeps two running games from saving at once. 1
+// when every step succeeded; 0 with the old file whole otherwise (the game
+// could not be loaded back, the lock stayed taken for SAVE_LOCKWAIT_MS or is
+// not a regular file, or a file call failed), why (when given) saying which.
+// Sets every bomb's idx
 // to its owner's position. The walls bombs have broken follow the objects in
 // a block of their own; a game with none is saved as the classic format has it.
-int save_game(World &w, const char *file = SAVE_FILE);
+int save_game(World &w, const char *file = SAVE_FILE, std::string *why = nullptr);
 // Reads file and the grid of its level into w. 1: actlevel, p1, the object
 // list and the grid are loaded, the walls the block lists are broken again and
 // breakable walls under bodies are floor again.

@@ -1,15 +1,18 @@
 #include "frontend/menu.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "assets/pictures.h"
 #include "assets/sounds.h"
 #include "base/keys.h"
+#include "base/paths.h"
 #include "base/settings.h"
 #include "frontend/besttimes.h"
 #include "frontend/flow.h"
 #include "frontend/loadsave.h"
+#include "frontend/overlay.h"
 #include "frontend/screen.h"
 #include "frontend/session.h"
 #include "frontend/sounds.h"
@@ -40,10 +43,23 @@ void save(World &w)
             message_text("Not saved while dead: the old save is kept");
         return;
     }
-    if (save_game(w, save_file()))
+    std::string why;
+    if (save_game(w, save_file(), &why)) {
         message_box(BOX_SAVED);
-    else if (classic == 0)
-        message_text("Could not save: the old save is kept");
+        return;
+    }
+    std::fprintf(stderr, "bombmaze: the game could not be saved (%s); the old save is kept\n", why.c_str());
+    if (classic != 0)
+        return;
+    // The box names the file within the save's directory, and says why when
+    // that fits on its one line (a file called a lock file by its name alone).
+    for (size_t at; !savedir.empty() && (at = why.find(joinpath(savedir, ""))) != std::string::npos;)
+        why.erase(at, joinpath(savedir, "").size());
+    std::string said = "Not saved: " + why;
+    const std::string lock = "the lock file ";
+    if (hud_boxwidth(said.c_str()) > 320 && why.compare(0, lock.size(), lock) == 0)
+        said = "Not saved: " + why.substr(lock.size());
+    message_text(hud_boxwidth(said.c_str()) <= 320 ? said.c_str() : "Could not save: the old save is kept");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frontend/tally.h"
 
+#include <cstdio>
 #include <string>
 
 #include "assets/hudlayout.h"
@@ -109,8 +110,9 @@ void tally_keep(World &w)
         b.episode = t.runms;
         changed = true;
     }
-    if (changed)
-        best_write(b);
+    std::string why;
+    if (changed && !best_write(b, &why))
+        std::fprintf(stderr, "bombmaze: the best times cannot be kept: %s\n", why.c_str());
 }
 
 int tally_walls(const World &w)

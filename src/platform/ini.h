@@ -36,15 +36,17 @@ int readini(const std::string &path, FILE *err, const std::function<void(const I
 void iniwarn(FILE *err, const std::string &path, int line, const std::string &what);
 // The whole file: the heading's lines as comments, then each setting under
 // its comment, a [section] line before each new section; written to a
-// temporary, synced and renamed over path. 1 written, 0 failed.
-int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all);
+// temporary, synced and renamed over path (assets/atomic.h). 1 written, 0
+// failed with why (when given) saying which file and what went wrong.
+int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all,
+             std::string *why = nullptr);
 // Each setting put into the file at path, every other line kept as it is:
 // written over its line (the last, when the file has it twice; section and
 // name in any case), else added with its comment after the last line of its
 // section, else added with its comment in a new section at the end. Written
 // as writeini writes. 1 written (or nothing to change), 0 failed, -1 no file
 // at path (errno ENOENT or ENOTDIR), which is left to the caller.
-int updateini(const std::string &path, const std::vector<IniSetting> &changes);
+int updateini(const std::string &path, const std::vector<IniSetting> &changes, std::string *why = nullptr);
 
 std::string keyname(int scancode);         // SDL's name of the key; Comma and Semicolon for , and ;
 int keyfromname(const std::string &name);  // the scancode of a name keyname gives (any case); -1 none

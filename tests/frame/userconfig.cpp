@@ -4,8 +4,10 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/atomic.h"
 #include "base/settings.h"
 #include "frame/options.h"
 #include "frame/registry.h"
@@ -259,4 +262,123 @@ TEST_F(UserConfig, TheStatusOnTabFromAnOlderFileGivesTabToTheMap)
         EXPECT_EQ(bindings[ACT_OVERLAY], c.status);
         EXPECT_EQ(bindings[ACT_AUTOMAP], c.map);
     }
+}
+
+// A binding that leaves the menu no key would leave no way to it: the menu
+// keeps its own key, taken back from the action that named it, with a warning.
+TEST_F(UserConfig, BindingThatLeavesTheMenuNoKeyIsRefused)
+{
+    struct Case {
+        const char *keys;
+        int line;  // of the warning
+        std::vector<int> forward;
+    } cases[] = {
+        {"[keys]\nforward = Escape\nmenu =\n", 3, {}},
+        {"[keys]\nforward = W, Escape\n", 2, {SDL_SCANCODE_W}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        fresh();
+        write_file("bombmaze.ini", c.keys);
+        std::vector<std::string> said = run(T + "/bombmaze.ini");
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0], "bombmaze: " + T + "/bombmaze.ini:" + std::to_string(c.line) +
+                               ": [keys] menu: no key is left for the menu; 'Escape' is used");
+        EXPECT_EQ(bindings[ACT_MENU], std::vector<int>{SDL_SCANCODE_ESCAPE});
+        EXPECT_EQ(bindings[ACT_FORWARD], c.forward);
+    }
+    // Another key for the menu is no fault.
+    fresh();
+    write_file("bombmaze.ini", "[keys]\nforward = Escape\nmenu = F1\n");
+    EXPECT_EQ(run(T + "/bombmaze.ini"), std::vector<std::string>{});
+    EXPECT_EQ(bindings[ACT_MENU], std::vector<int>{SDL_SCANCODE_F1});
+}
+
+// A window made smaller than the least size the file takes is not kept: the
+// next start would refuse it. One at the least size is.
+TEST_F(UserConfig, WindowBelowTheLeastSizeIsNotKept)
+{
+    struct Case {
+        int w, h;
+        const char *kept;
+    } cases[] = {{40, 30, "window = 960x720"}, {320, 239, "window = 960x720"}, {320, 240, "window = 320x240"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        fresh();
+        write_file("bombmaze.ini", "[video]\nwindow = 960x720\n");
+        EXPECT_EQ(run(T + "/bombmaze.ini", [] {}), std::vector<std::string>{});
+        config_read(T + "/bombmaze.ini", stderr);
+        winw = c.w;
+        winh = c.h;
+        config_keep(stderr);
+        EXPECT_EQ(read_file("bombmaze.ini"), std::string("[video]\n") + c.kept + "\n");
+    }
+}
+
+// A config file that is a link (a dotfiles setup) stays a link; the file it
+// leads to takes the change, however many links and whatever relative paths.
+TEST_F(UserConfig, LinkedFileKeepsItsLinkAndItsTargetIsWritten)
+{
+    fs::create_directories("dots/sub");
+    write_file("dots/sub/real.ini", "[audio]\nvolume = 7\n");
+    ASSERT_EQ(symlink("sub/real.ini", "dots/mid.ini"), 0);
+    ASSERT_EQ(symlink("dots/mid.ini", "link.ini"), 0);
+    config_read(T + "/link.ini", stderr);
+    volume = 3;
+    config_keep(stderr);
+    EXPECT_TRUE(fs::is_symlink("link.ini"));
+    EXPECT_TRUE(fs::is_symlink("dots/mid.ini"));
+    EXPECT_EQ(read_file("dots/sub/real.ini"), "[audio]\nvolume = 3\n");
+    for (const auto &e : fs::directory_iterator("dots/sub"))
+        EXPECT_TRUE(e.path().filename() == "real.ini" || e.path().filename() == "real.ini.lock") << e.path();
+}
+
+// Two games on one file ending at once: B's keep, started while A is in the
+// middle of its own read and write, waits for A and then puts its change into
+// what A wrote, so both changes are there.
+TEST_F(UserConfig, TwoGamesEndingAtOnceKeepBothChanges)
+{
+    const std::string path = T + "/bombmaze.ini";
+    write_file("bombmaze.ini", "[audio]\nvolume = 7\nmute = off\n");
+    // A holds the lock and has read the file.
+    std::string why;
+    int lock = takelock(path + ".lock", 0, systemio, &why);
+    ASSERT_GE(lock, 0) << why;
+    const std::string a = read_file("bombmaze.ini");
+    // B, in a process of its own, pressed M and ends now.
+    pid_t b = fork();
+    ASSERT_GE(b, 0);
+    if (b == 0) {
+        config_read(path, stderr);
+        muted = 1;
+        config_keep(stderr);
+        _exit(0);
+    }
+    // Time for B to write if nothing holds it back (half a second at most, far
+    // within its wait for the lock).
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 50 && !ended; i++) {
+        ended = waitpid(b, &status, WNOHANG) == b;
+        if (!ended)
+            usleep(10000);
+    }
+    // A pressed - twice: its file, from what it read, goes in.
+    std::string mine = a;
+    mine.replace(mine.find("volume = 7"), 10, "volume = 5");
+    write_file("bombmaze.ini.new", mine);
+    ASSERT_EQ(std::rename("bombmaze.ini.new", "bombmaze.ini"), 0);
+    close(lock);
+    // B's end, waited for with a bound.
+    for (int i = 0; i < 1000 && !ended; i++) {
+        ended = waitpid(b, &status, WNOHANG) == b;
+        if (!ended)
+            usleep(10000);
+    }
+    if (!ended) {
+        kill(b, SIGKILL);
+        waitpid(b, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "B's keep had not ended after ten seconds";
+    EXPECT_EQ(read_file("bombmaze.ini"), "[audio]\nvolume = 5\nmute = on\n");
 }

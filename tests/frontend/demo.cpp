@@ -378,6 +378,29 @@ TEST_F(Demos, AWindowClosedInPlayLeavesAWholeDemo)
     EXPECT_EQ(replay(e, REPLAY_HEADLESS, 1, &why), 0) << why;
 }
 
+// The recording's FILE.part is a new file of its own: a link planted there is
+// never written through, and the recording is refused with the reason. A
+// FILE that is a link stays one, the file it leads to taking the demo.
+TEST_F(Demos, RecordingNeverWritesThroughALinkAndKeepsALinkedFile)
+{
+    startup();
+    write_file("victim", "precious");
+    ASSERT_EQ(symlink("victim", "planted.dem.part"), 0);
+    std::string why;
+    EXPECT_FALSE(demo_record("planted.dem", &why));
+    EXPECT_NE(why.find("planted.dem.part: already there"), std::string::npos) << why;
+    EXPECT_EQ(read_file("victim"), "precious");
+    EXPECT_FALSE(std::filesystem::exists("planted.dem"));
+
+    std::filesystem::create_directory("real");
+    ASSERT_EQ(symlink("real/linked.dem", "linked.dem"), 0);
+    ASSERT_TRUE(demo_record("linked.dem", &why)) << why;
+    demo_finish();
+    EXPECT_TRUE(std::filesystem::is_symlink("linked.dem"));
+    EXPECT_FALSE(read_file("real/linked.dem").empty()) << "the demo is where the link leads";
+    EXPECT_FALSE(std::filesystem::exists("real/linked.dem.part"));
+}
+
 // Each kind of bad file stops the replay with its status and a message that
 // names the play and the pass; nothing of the game is changed before a file
 // reads whole.

@@ -281,7 +281,7 @@ const BoxCase BOXES[] =
     k.tap(KEY_ENTER).wait(1500).tap(KEY_ESC).tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(
         KEY_UP);
          },
-         "Couldnotsave:theoldsaveiskept"},
+         "Notsaved:save.lockisnotaregularfile"},
         {"nogame", nullptr, false, false,
          [](Keys &k) { k.tap(KEY_DOWN).tap(KEY_DOWN).tap(KEY_ENTER).wait(3200).tap(KEY_UP).tap(KEY_UP); },
          "Nogametosave"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -199,6 +200,40 @@ TEST(Program, OldSaveIsCopiedOnceIntoTheUserDirectory)
     }
     EXPECT_FALSE(fs::exists(T + "/xdg4")) << "--save-dir replaces XDG_DATA_HOME";
     EXPECT_EQ(read_file(T + "/data/save"), "an old save");
+}
+
+// At start the temporaries that writes cut off left in the save directory and
+// beside the config file go, each named; nothing else there is touched.
+TEST(Program, LeftoverTemporariesAreRemovedAtStart)
+{
+    TempDir t;
+    const std::string T = here();
+    textures_only(T + "/data");
+    fs::create_directories(T + "/saves");
+    fs::create_directories(T + "/conf");
+    const char *left[] = {"saves/save.tmp-Ab12Cd", "saves/save.Qw12Er", "saves/besttimes.31.tmp",
+                          "conf/my.ini.4242.tmp", "conf/my.ini.tmp-Zx98Cv"};
+    const char *kept[] = {"saves/save", "saves/notes", "saves/mapa.tmp-Fresh1", "conf/my.ini", "conf/other.ini.1.tmp"};
+    for (const char *n : left)
+        write_file(T + "/" + n, "left");
+    for (const char *n : kept)
+        write_file(T + "/" + n, "mine");
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char *n : left)
+        fs::last_write_time(T + "/" + n, hour_ago);
+    for (const char *n : kept)
+        if (std::string(n) != "saves/mapa.tmp-Fresh1")
+            fs::last_write_time(T + "/" + n, hour_ago);
+    Ran r = run(BOMBMAZE_GAME, "--data " + T + "/data --save-dir " + T + "/saves --config " + T + "/conf/my.ini", T);
+    EXPECT_EQ(r.status, 3) << r.err;
+    for (const char *n : left) {
+        EXPECT_FALSE(fs::exists(T + "/" + n)) << n;
+        EXPECT_NE(r.err.find("bombmaze: removed " + T + "/" + n + ", left by a write that was cut off\n"),
+                  std::string::npos)
+            << r.err;
+    }
+    for (const char *n : kept)
+        EXPECT_EQ(read_file(T + "/" + n), "mine") << n;
 }
 
 // The config file the program reads: --config's, else XDG_CONFIG_HOME's,

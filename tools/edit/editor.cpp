@@ -343,10 +343,7 @@ void save(bool as)
     }
     std::string why;
     // The user's directory is the editor's to make; any other must be there.
-    size_t slash = path.rfind('/');
-    if (path == edit_custom && slash != std::string::npos && slash > 0)
-        makedirs(path.substr(0, slash));
-    if (!writelevel(path, ed.level, &why)) {
+    if (!writelevel(path, ed.level, &why, path == edit_custom)) {
         note("Could not save " + path + ": " + why + "; the file is as it was", true);
         return;
     }
@@ -447,10 +444,8 @@ void play(void)
         note("Cannot play: no home directory for the custom map", true);
         return;
     }
-    std::string why = "cannot make its directory";
-    size_t slash = edit_custom.rfind('/');
-    if ((slash != std::string::npos && slash > 0 && !makedirs(edit_custom.substr(0, slash))) ||
-        !writelevel(edit_custom, ed.level, &why)) {
+    std::string why;
+    if (!writelevel(edit_custom, ed.level, &why, true)) {
         note("Cannot write the custom map " + edit_custom + ": " + why, true);
         return;
     }
@@ -511,13 +506,8 @@ void rescue(void)
 {
     if (ed.modified) {
         std::string why = "no user directory (neither XDG_DATA_HOME nor HOME)";
-        size_t slash = edit_rescue.rfind('/');
-        if (!edit_rescue.empty()) {
-            why = "cannot make its directory";
-            if ((slash == std::string::npos || slash == 0 || makedirs(edit_rescue.substr(0, slash))) &&
-                writelevel(edit_rescue, ed.level, &why))
-                why.clear();
-        }
+        if (!edit_rescue.empty() && writelevel(edit_rescue, ed.level, &why, true))
+            why.clear();
         if (why.empty())
             std::fprintf(stderr, "bombmaze-edit: the level's changes not saved are in %s\n", edit_rescue.c_str());
         else

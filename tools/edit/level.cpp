@@ -141,15 +141,11 @@ int readlevel(const std::string &path, Level *l, std::string *why)
     return 1;
 }
 
-int writelevel(const std::string &path, const Level &l, std::string *why)
+int writelevel(const std::string &path, const Level &l, std::string *why, bool makedir)
 {
     const std::string b = bytes(l);
-    errno = 0;
-    int ok =
-        writeatomic(path.c_str(), [&](FILE *f) { return std::fwrite(b.data(), 1, b.size(), f) == b.size() ? 1 : 0; });
-    if (!ok)
-        *why = errno != 0 ? std::strerror(errno) : "the write failed";
-    return ok;
+    return writeatomic(
+        path.c_str(), [&](FILE *f) { return std::fwrite(b.data(), 1, b.size(), f) == b.size() ? 1 : 0; }, why, makedir);
 }
 
 std::vector<std::pair<int, int>> shape(int brush, int x0, int r0, int x1, int r1)

@@ -55,9 +55,10 @@ std::string bytes(const Level &l);      // the lines joined by line feeds, none 
 
 // The file at path into *l; 1 read, 0 with the reason in *why and *l as it was.
 int readlevel(const std::string &path, Level *l, std::string *why);
-// The file written whole or not at all (a temporary beside it, synced, then
-// renamed over it); 1 written, 0 with the reason in *why and the file as it was.
-int writelevel(const std::string &path, const Level &l, std::string *why);
+// The file written whole or not at all by writeatomic (assets/atomic.h), its
+// directory made when missing with makedir (the user's directory); 1 written,
+// 0 with the reason in *why and the file as it was.
+int writelevel(const std::string &path, const Level &l, std::string *why, bool makedir = false);
 
 // The cells a stroke of the brush from (x0, r0) to (x1, r1) fills, each once.
 std::vector<std::pair<int, int>> shape(int brush, int x0, int r0, int x1, int r1);

@@ -128,10 +128,11 @@ bool slurp(const std::string &path, std::string *text, std::string *why)
     return read_whole(path.c_str(), MAXINI, text, why);
 }
 
-int writetext(const std::string &path, const std::string &text)
+int writetext(const std::string &path, const std::string &text, std::string *why)
 {
-    return writeatomic(path.c_str(),
-                       [&](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; });
+    return writeatomic(
+        path.c_str(), [&](FILE *f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 1 : 0; }, why,
+        true);
 }
 
 std::string entry(const IniSetting &s)
@@ -193,7 +194,8 @@ int readini(const std::string &path, FILE *err, const std::function<void(const I
     return 1;
 }
 
-int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all)
+int writeini(const std::string &path, const std::vector<std::string> &heading, const std::vector<IniSetting> &all,
+             std::string *why)
 {
     std::string text;
     for (const std::string &h : heading)
@@ -206,14 +208,19 @@ int writeini(const std::string &path, const std::vector<std::string> &heading, c
         }
         text += "; " + s.comment + "\n" + entry(s) + "\n";
     }
-    return writetext(path, text);
+    return writetext(path, text, why);
 }
 
-int updateini(const std::string &path, const std::vector<IniSetting> &changes)
+int updateini(const std::string &path, const std::vector<IniSetting> &changes, std::string *why)
 {
-    std::string text, why;
-    if (!slurp(path, &text, &why))
-        return errno == ENOENT || errno == ENOTDIR ? -1 : 0;
+    std::string text, said;
+    if (!slurp(path, &text, &said)) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return -1;
+        if (why != nullptr)
+            *why = path + ": " + said;
+        return 0;
+    }
     if (changes.empty())
         return 1;
     Pass p;
@@ -260,7 +267,7 @@ int updateini(const std::string &path, const std::vector<IniSetting> &changes)
         for (const std::string &s : newsections[sec])
             out += s + "\n";
     }
-    return writetext(path, out);
+    return writetext(path, out, why);
 }
 
 }  // namespace bombmaze
