@@ -11,6 +11,7 @@
 #include "frontend/loadsave.h"
 #include "kit/files.h"
 #include "kit/pictures.h"
+#include "kit/saveplay.h"
 #include "player/player.h"
 #include "world/map.h"
 #include "world/objects.h"
@@ -190,5 +191,22 @@ TEST_F(SaveSeal, SavedAgainAfterLoadingTheBytesAreTheSame)
         ASSERT_EQ(loads(plain), 1);
         EXPECT_EQ(getmap(w, 2, 1), broken ? CELL_FLOOR : CELL_BREAKABLE);
         EXPECT_EQ(saved(CAMPAIGN_FILE), sealed);
+    }
+}
+
+// What the save fuzz target does with its sealed seeds: each loads, saves
+// again to the same bytes, and survives play, save and load.
+TEST_F(SaveSeal, TheSealedFuzzSeedsPlayThrough)
+{
+    for (const char *seed : {"level1-broken-walls-sealed", "level3-tick150-sealed"}) {
+        SCOPED_TRACE(seed);
+        std::string in = read_file(std::string(BOMBMAZE_SOURCE_DIR) + "/fuzz/corpus/fuzz_save/" + seed);
+        std::string level, save;
+        ASSERT_TRUE(split_save_input(in, &level, &save));
+        ASSERT_GT(save.size(), SEAL);
+        EXPECT_EQ(save.substr(save.size() - SEAL), seal_of(save.substr(0, save.size() - SEAL)));
+        SaveRun r = run_save(level, save, 200, true);
+        EXPECT_EQ(r.loaded, 1);
+        EXPECT_EQ(r.fault, "");
     }
 }
