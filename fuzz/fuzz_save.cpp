@@ -1,7 +1,7 @@
 // Fuzzes the save loader together with a level: the input is a level file,
 // the eight bytes "\n#save#\n", then a save file. A save that loads is played
 // for 200 ticks, saved and loaded again; nothing may break or leak. The save
-// may end in the block of broken walls.
+// may end in the block of broken walls, and in the seal of the default look's files.
 #include <fcntl.h>
 #include <unistd.h>
 

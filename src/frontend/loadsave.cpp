@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include "base/myalloc.h"
 #include "base/paths.h"
 #include "base/units.h"
+#include "frontend/demo.h"
 #include "frontend/session.h"
 #include "player/player.h"
 #include "world/kinds.h"
@@ -55,12 +57,16 @@ const int MAXBOMBS = 1 << 30;
 // The file is HEAD, then one entry for each node of the list in its order:
 // ENTRY, then the record of the entry's type. When bombs have broken walls,
 // the BROKEN block follows: shaped like an entry's head as far as its type,
-// whose place holds WALLTAG, then the number of cells and each cell. Every
-// field is a 32-bit little-endian number, addresses included.
+// whose place holds WALLTAG, then the number of cells and each cell. A
+// sealed file ends in the SEAL block, shaped the same way with SUMTAG, then
+// the FNV-1a hash of every byte before it. Every field is a 32-bit
+// little-endian number, addresses included.
 
 // No entry's type: a reader of the entries alone refuses the file rather than
 // take the block for an entry. Its bytes read "wall".
 const int WALLTAG = 0x6c6c6177;
+// The same for the seal: the bytes "csum".
+const int SUMTAG = 0x6d757363;
 
 // The game's record that holds a field of the file.
 enum Home {
@@ -73,6 +79,7 @@ enum Home {
     H_RECORD,   // its type's record
     H_BROKEN,   // the head of the block of broken walls
     H_CELL,     // one cell of that block
+    H_SEAL,     // the seal that ends a sealed file
     HOMES
 };
 
@@ -110,6 +117,14 @@ struct Cell {
     int x, y;
 };
 
+// The seal: a flipped byte anywhere before it is caught rather than loaded as
+// another game that happens to be playable.
+struct Seal {
+    int s, draw, obj;  // where an entry has them: 0
+    int tag;           // where an entry has its type: SUMTAG
+    int lo, hi;        // the 64-bit FNV-1a of every byte before the seal, low half first
+};
+
 // A head or an entry of the file taken apart into records of the game's own
 // kinds, to be checked before anything of the game changes.
 struct Parts {
@@ -126,9 +141,11 @@ struct Parts {
     } rec;
     Broken broken;
     Cell cell;
+    Seal seal;
     const int *types;  // the type of every entry of the file, n of them
     int n;
-    int end;  // where the entries end: the block's offset, or the file's size
+    int end;   // where the entries end: the first block's offset, or the file's size
+    int tail;  // where the block of broken walls ends: the seal's offset, or the file's size
 };
 
 // Where each home is, by Home.
@@ -139,7 +156,7 @@ struct Homes {
 // The homes inside a Parts.
 Homes scratch(Parts *p)
 {
-    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec, &p->broken, &p->cell}};
+    return {{nullptr, &p->level, &p->player, &p->node, &p->sprite, &p->pic, &p->rec, &p->broken, &p->cell, &p->seal}};
 }
 
 // What the file holds for an object type: the fields of its record, written
@@ -277,6 +294,13 @@ const Field CELLS[] = {
     {H_CELL, offsetof(Cell, y)},
 };
 
+// The hash is checked apart, against the bytes before the seal.
+const Field SEAL[] = {
+    {H_SEAL, offsetof(Seal, s), 0, 0},   {H_SEAL, offsetof(Seal, draw), 0, 0},
+    {H_SEAL, offsetof(Seal, obj), 0, 0}, {H_SEAL, offsetof(Seal, tag), SUMTAG, SUMTAG},
+    {H_SEAL, offsetof(Seal, lo)},        {H_SEAL, offsetof(Seal, hi)},
+};
+
 Type type(int typ)
 {
     switch (typ) {
@@ -292,7 +316,8 @@ const int HEADSIZE = 4 * (int)std::size(HEAD);
 const int ENTRYHEAD = 4 * (int)std::size(ENTRY);
 const int BROKENHEAD = 4 * (int)std::size(BROKEN);
 const int CELLSIZE = 4 * (int)std::size(CELLS);
-const int TAGFIELD = 3;  // the field of an entry's type and of the block's tag
+const int SEALSIZE = 4 * (int)std::size(SEAL);
+const int TAGFIELD = 3;  // the field of an entry's type and of the blocks' tags
 
 int recsize(int typ)
 {
@@ -451,34 +476,60 @@ bool bombsowned(const unsigned char *buf, int size, Parts *p)
     return ok;
 }
 
-// The block of broken walls at at, which must end the file exactly.
-bool checkblock(const unsigned char *buf, int at, int size, Parts *p)
+// The seal of the bytes before it.
+Seal seal_of(const unsigned char *buf, int size)
 {
-    Homes h = scratch(p);
-    if (size - at < BROKENHEAD)
+    uint64_t sum = fnv1a(buf, (size_t)size);
+    return {0, 0, 0, SUMTAG, (int)(uint32_t)sum, (int)(uint32_t)(sum >> 32)};
+}
+
+// The seal at at, which must end the file exactly and hold the hash of
+// every byte before it.
+bool checkseal(const unsigned char *buf, int at, int size, Parts *p)
+{
+    if (size - at != SEALSIZE)
         return false;
-    decode(table(BROKEN), buf + at, h);
-    return valid(table(BROKEN), *p, h) && (size - at - BROKENHEAD) / CELLSIZE == p->broken.count &&
-           (size - at - BROKENHEAD) % CELLSIZE == 0;
+    Homes h = scratch(p);
+    decode(table(SEAL), buf + at, h);
+    const Seal want = seal_of(buf, at);
+    return valid(table(SEAL), *p, h) && p->seal.lo == want.lo && p->seal.hi == want.hi;
+}
+
+// The blocks from at to the end of the file: the broken walls, the seal, or
+// the walls then the seal. Leaves in p->tail where the walls end.
+bool checkblocks(const unsigned char *buf, int at, int size, Parts *p)
+{
+    p->tail = at;
+    if (rd(buf + at, TAGFIELD) == WALLTAG) {
+        Homes h = scratch(p);
+        if (size - at < BROKENHEAD)
+            return false;
+        decode(table(BROKEN), buf + at, h);
+        if (!valid(table(BROKEN), *p, h) || p->broken.count > (size - at - BROKENHEAD) / CELLSIZE)
+            return false;
+        p->tail = at + BROKENHEAD + p->broken.count * CELLSIZE;
+    }
+    return p->tail == size || checkseal(buf, p->tail, size, p);
 }
 
 // Checks everything that does not need the grid and leaves the head in p;
-// fills types[] (n entries) and p->end. The entries, and the block of broken
-// walls when there is one, end exactly at the end of the file.
+// fills types[] (n entries), p->end and p->tail. The entries, and the blocks
+// when there are any, end exactly at the end of the file.
 bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n)
 {
     Homes h = scratch(p);
     decode(table(HEAD), buf, h);
     if (!valid(table(HEAD), *p, h))
         return false;
-    p->end = size;
+    p->end = p->tail = size;
     int count = 0;
     // Past a limit the file is refused at once: what the tick could not carry
     // is not read on.
     int seen[TYP_COUNT] = {};
     for (int at = HEADSIZE; at < size; count++) {
-        if (size - at >= (TAGFIELD + 1) * 4 && rd(buf + at, TAGFIELD) == WALLTAG) {
-            if (!checkblock(buf, at, size, p))
+        int tag = size - at >= (TAGFIELD + 1) * 4 ? rd(buf + at, TAGFIELD) : 0;
+        if (tag == WALLTAG || tag == SUMTAG) {
+            if (!checkblocks(buf, at, size, p))
                 return false;
             p->end = size = at;
             break;
@@ -515,10 +566,11 @@ bool checkfile(const unsigned char *buf, int size, Parts *p, int **types, int *n
 // the grid and be a breakable wall there, listed in the order save_game
 // writes them (row by row from row 0, each row by growing column), and not
 // under a body, which frees its cells itself; so a game saved again gives the
-// same bytes. False with the grid part broken, for the caller to give back.
-bool breakwalls(World &w, const unsigned char *buf, int end, int size, Parts *p)
+// same bytes. The block lies from end to tail. False with the grid part
+// broken, for the caller to give back.
+bool breakwalls(World &w, const unsigned char *buf, int end, int tail, Parts *p)
 {
-    if (end == size)
+    if (end == tail)
         return true;
     Homes h = scratch(p);
     int cells = w.mapxsize * w.mapysize;
@@ -531,7 +583,7 @@ bool breakwalls(World &w, const unsigned char *buf, int end, int size, Parts *p)
             markbody(w, under, p->sprite.xpos, p->sprite.ypos, type(p->node.typ).kind->body);
     }
     bool ok = true;
-    for (int at = end + BROKENHEAD, last = -1; at < size && ok; at += CELLSIZE) {
+    for (int at = end + BROKENHEAD, last = -1; at < tail && ok; at += CELLSIZE) {
         decode(table(CELLS), buf + at, h);
         int x = p->cell.x, y = p->cell.y;
         ok = ongrid(w, x, y) && x + y * w.mapxsize > last && w.map[x + y * w.mapxsize] == CELL_BREAKABLE &&
@@ -611,7 +663,7 @@ bool loadable(const World &held, const unsigned char *buf, int size)
     int *types = nullptr, n = 0;
     bool ok = checkfile(buf, size, &parts, &types, &n);
     if (ok && held.map0 == nullptr) {
-        ok = parts.end == size && checkplaces(held, buf, size, &parts);
+        ok = parts.end == parts.tail && checkplaces(held, buf, parts.end, &parts);
     } else if (ok) {
         World copy;
         int cells = held.mapxsize * held.mapysize;
@@ -619,7 +671,7 @@ bool loadable(const World &held, const unsigned char *buf, int size)
         std::memcpy(copy.map, held.map0, (size_t)cells * 4);
         copy.mapxsize = held.mapxsize;
         copy.mapysize = held.mapysize;
-        ok = checkplaces(copy, buf, parts.end, &parts) && breakwalls(copy, buf, parts.end, size, &parts);
+        ok = checkplaces(copy, buf, parts.end, &parts) && breakwalls(copy, buf, parts.end, parts.tail, &parts);
     }
     if (types != nullptr)
         myfree(types, (n + 1) * 4);
@@ -660,7 +712,7 @@ int readbytes(World *play, const unsigned char *buf, int size)
         if (!load_map(level, levnam[parts.level], 0))
             result = -1;
         else
-            result = checkplaces(level, buf, end, &parts) && breakwalls(level, buf, end, size, &parts) ? 1 : 0;
+            result = checkplaces(level, buf, end, &parts) && breakwalls(level, buf, end, parts.tail, &parts) ? 1 : 0;
         if (play != nullptr && result == 1) {
             move_grid(level, *play);
             build(*play, buf, end, n);
@@ -709,6 +761,11 @@ int save_game(World &w, const char *file, std::string *why)
     }
     if (broken > 0)
         size += BROKENHEAD + broken * CELLSIZE;
+    // The classic format is save's alone, which both modes read; the default
+    // look's own files are sealed.
+    const bool sealed = std::strcmp(file, SAVE_FILE) != 0;
+    if (sealed)
+        size += SEALSIZE;
     int count = 0;
     for (Spritelist *n = w.head->next; n != w.head; n = n->next)
         count++;
@@ -746,6 +803,11 @@ int save_game(World &w, const char *file, std::string *why)
                 cell = {c % w.mapxsize, c / w.mapxsize};
                 encode(table(CELLS), h, p);
             }
+    }
+    if (sealed) {
+        Seal s = seal_of(buf, (int)(p - buf));
+        h.at[H_SEAL] = &s;
+        encode(table(SEAL), h, p);
     }
     if (gone != nullptr)
         myfree(gone, cells);

@@ -46,12 +46,14 @@ constexpr int SAVE_LOCKWAIT_MS = 500;  // how long a save waits for another one'
 // Sets every bomb's idx
 // to its owner's position. The walls bombs have broken follow the objects in
 // a block of their own; a game with none is saved as the classic format has it.
+// Every file but SAVE_FILE ends in a seal, the hash of the bytes before it.
 int save_game(World &w, const char *file = SAVE_FILE, std::string *why = nullptr);
 // Reads file and the grid of its level into w. 1: actlevel, p1, the object
 // list and the grid are loaded, the walls the block lists are broken again and
 // breakable walls under bodies are floor again.
 // 0: the file is refused (missing, not a regular file, cut short, past the
-// limits or holding a value the game cannot play); -1: its level file failed
+// limits, holding a value the game cannot play, or sealed and the seal does
+// not match: damaged); a file without a seal is read as it always was; -1: its level file failed
 // to load. On 0 and -1 nothing has changed and no grid is held. Needs the
 // object list empty and no grid held. bytes, when given, gets the file's
 // bytes whenever it was read whole.

@@ -1,8 +1,10 @@
 #include "kit/saveplay.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/myalloc.h"
+#include "frontend/demo.h"
 #include "frontend/loadsave.h"
 #include "frontend/play.h"
 #include "frontend/session.h"
@@ -54,6 +56,22 @@ std::string addresses_cleared(std::string s)
     return s;
 }
 
+const size_t SEAL = 24;
+
+// A save that ends in a seal: three zeros and its tag where an entry has its type.
+bool sealed(const std::string &s)
+{
+    return s.size() >= 48 + SEAL && s.compare(s.size() - SEAL, 16, std::string(12, '\0') + "csum") == 0;
+}
+
+// The bytes with the seal their hash gives them.
+std::string resealed(std::string s)
+{
+    s.resize(s.size() - SEAL);
+    uint64_t h = fnv1a((const unsigned char *)s.data(), s.size());
+    return s + le(0) + le(0) + le(0) + "csum" + le((int)(uint32_t)h) + le((int)(uint32_t)(h >> 32));
+}
+
 }  // namespace
 
 SaveRun run_save(const std::string &level, const std::string &save, int ticks, bool draw)
@@ -66,13 +84,15 @@ SaveRun run_save(const std::string &level, const std::string &save, int ticks, b
     w.actlevel = -7;
     const int base = memcnt;
     const Player oldp1 = p1(w);
-    write_file("save", save);
+    // A sealed save is the default look's: it is saved again sealed.
+    const char *file = sealed(save) ? CAMPAIGN_FILE : SAVE_FILE;
+    write_file(file, save);
     if (save.size() >= 4) {
         unsigned k = (unsigned)field(save, 0);
         if (k <= 4)
             write_file(levnam[k], level);
     }
-    out.loaded = load_game(w);
+    out.loaded = load_game(w, nullptr, file);
     if (out.loaded != 1) {
         if (out.loaded != 0 && out.loaded != -1)
             out.fault = "load_game answered neither 1, 0 nor -1";
@@ -94,9 +114,12 @@ SaveRun run_save(const std::string &level, const std::string &save, int ticks, b
     if (!out.fault.empty())
         return out;
     // Saving what was just loaded gives the same bytes, addresses aside.
-    if (save_game(w) != 1)
+    std::string want = addresses_cleared(save);
+    if (sealed(save))
+        want = resealed(want);
+    if (save_game(w, file) != 1)
         out.fault = "a loaded game could not be saved again";
-    else if (read_file("save") != addresses_cleared(save))
+    else if (read_file(file) != want)
         out.fault = "saved again, the game's bytes differ";
     if (!out.fault.empty())
         return out;
@@ -122,11 +145,11 @@ SaveRun run_save(const std::string &level, const std::string &save, int ticks, b
         drawscene(w, pl.xp, pl.yp, pl.zp, pl.alfa, 320, 200, frame);
 
     // What the play left must save and load again: a game saved in play is never lost.
-    if (out.fault.empty() && save_game(w) != 1)
+    if (out.fault.empty() && save_game(w, file) != 1)
         out.fault = "the played game could not be saved";
     close_game(w);
     free_map(w);
-    if (out.fault.empty() && load_game(w) != 1)
+    if (out.fault.empty() && load_game(w, nullptr, file) != 1)
         out.fault = "the played game, saved, does not load";
     close_game(w);
     free_map(w);

@@ -17,7 +17,8 @@ struct SaveRun {
 // into a world of its own as the game's Load item does, and on success plays
 // ticks frames of 14 ms, the player laying a bomb now and then; draws a view
 // first and last when draw is set (the sprite pictures must then be loaded).
-// A game saved after the play must load again.
+// A game saved after the play must load again. A sealed save is put through
+// the campaign file, and saved again sealed.
 SaveRun run_save(const std::string &level, const std::string &save, int ticks, bool draw);
 
 // Splits an input of the save fuzz target (a level, "\n#save#\n", a save) into

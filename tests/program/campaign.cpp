@@ -94,9 +94,11 @@ protected:
 // The save's bytes with what a tuton does of itself in its first moments left
 // out: where in its cell it has walked, its picture's frame, its animation and
 // its first heading, drawn from the world's generator wherever the draws
-// before left it.
+// before left it; and the seal, which hashes all of it.
 std::string still(std::string s)
 {
+    if (s.size() >= 24 && s.compare(s.size() - 12, 4, "csum") == 0)
+        s.resize(s.size() - 24);
     for (size_t at = 48; at + 48 <= s.size();) {
         int typ = (unsigned char)s[at + 12];
         size_t size = 48 + (typ == TYP_TUTON ? 32 : typ == TYP_BOMB ? 28 : typ == TYP_EXPLOSION ? 8 : 0);
@@ -141,7 +143,8 @@ TEST_F(Campaign, DeathThenTryAgainIsTheLevelsFreshStart)
     EXPECT_EQ(row(*after, MESSAGE, font.text), "") << "alive again";
     EXPECT_FALSE(std::filesystem::exists("save")) << "the default look keeps its own file";
     const std::string tried = read_file("campaign");
-    ASSERT_GE(tried.size(), 48u);
+    ASSERT_GE(tried.size(), 48u + 24);
+    EXPECT_EQ(tried.substr(tried.size() - 24, 16), std::string(12, '\0') + "csum") << "sealed";
 
     k = again();
     k.tap(KEY_ENTER).wait(63 * 1000 / 70 + 30 + 500);  // level 1 kept: no question
@@ -155,7 +158,8 @@ TEST_F(Campaign, DeathThenTryAgainIsTheLevelsFreshStart)
 }
 
 // Quitting on level 2 and coming back: New game asks to continue there. Enter
-// plays level 2 from its start, Escape level 1; a damaged start is told and
+// plays level 2 from its start, Escape level 1; a damaged start, cut short or
+// with a byte flipped that would still make a playable game, is told and
 // passed over.
 TEST_F(Campaign, NewGameContinuesAtTheLevelStartKept)
 {
@@ -169,22 +173,25 @@ TEST_F(Campaign, NewGameContinuesAtTheLevelStartKept)
     const std::string kept = read_file(LEVELSTART_FILE);
     ASSERT_GE(kept.size(), 48u);
     EXPECT_EQ(kept[0], 2);
+    std::string flipped = kept;
+    flipped[24] ^= 1;  // the player's bombs
 
     struct Case {
         const char *what;
-        bool damaged;
+        std::string file;
         int answer;  // the key answering the question; 0 none asked
         int level;   // played then
         const char *said;
     };
     const Case cases[] = {
-        {"yes", false, KEY_ENTER, 2, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
-        {"from level 1", false, KEY_ESC, 1, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
-        {"damaged", true, 0, 1, "Keptlevelstartunreadable:fromlevel1"},
+        {"yes", kept, KEY_ENTER, 2, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
+        {"from level 1", kept, KEY_ESC, 1, "Continueatlevel2?Enter:yes,Escape:fromlevel1"},
+        {"cut short", kept.substr(0, 40), 0, 1, "Keptlevelstartunreadable:fromlevel1"},
+        {"a byte flipped", flipped, 0, 1, "Keptlevelstartunreadable:fromlevel1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        write_file(LEVELSTART_FILE, c.damaged ? kept.substr(0, 40) : kept);
+        write_file(LEVELSTART_FILE, c.file);
         k = again();
         k.tap(KEY_ENTER).wait(300);
         long long asked = k.t;
