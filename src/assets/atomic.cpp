@@ -58,7 +58,8 @@ bool tempchars(const std::string &s)
     return true;
 }
 
-// entry is a temporary of name: name.tmp-XXXXXX, name.<pid>.tmp, or name.XXXXXX when old.
+// entry is a temporary of name: name.tmp-XXXXXX, name.<pid>.tmp, or name.XXXXXX when old
+// (but for six small letters).
 bool tempof(const std::string &entry, const std::string &name, bool old)
 {
     if (entry.size() <= name.size() + 1 || entry.compare(0, name.size() + 1, name + ".") != 0)
@@ -68,7 +69,11 @@ bool tempof(const std::string &entry, const std::string &name, bool old)
         return true;
     if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".tmp") == 0 && alldigits(rest.substr(0, rest.size() - 4)))
         return true;
-    return old && tempchars(rest);
+    // A word of small letters is a name the player gave (save.backup), not one mkstemp drew.
+    bool word = true;
+    for (char c : rest)
+        word = word && c >= 'a' && c <= 'z';
+    return old && tempchars(rest) && !word;
 }
 
 }  // namespace

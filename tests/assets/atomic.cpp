@@ -171,6 +171,7 @@ TEST(Atomic, SweepRemovesOurOldTemporariesAndNothingElse)
                                            "bombmaze.ini.x.tmp",
                                            "campaign.AbC123",
                                            "save.tmp-Ab12Cd7",
+                                           "save.backup",
                                            "victim"};
     for (const std::string &n : gone)
         write_file(n, "left");
