@@ -119,6 +119,18 @@ TEST_F(Maps, TutonTrackAndWhereABombWouldCatchIt)
     }
 }
 
+// At the grid's edge the ring round a tuton is the cells of it on the grid,
+// every one: here the tuton stands in the last column, facing off the grid.
+TEST_F(Maps, TutonRingAtTheGridsEdgeKeepsEveryCellOnTheGrid)
+{
+    level({"          ", "P       T ", "          "});
+    Spritelist *n = first(TYP_TUTON);
+    ((Tuton *)n->obj)->smer = 1;
+    initmaps(w);
+    EXPECT_EQ(picture(w.vybuchy, VYB_TUTON), (std::vector<std::string>{".....", "....#", "....."}));
+    EXPECT_EQ(picture(w.vybuchy, VYB_TUTON_PATH), (std::vector<std::string>{"...##", "...##", "...##"}));
+}
+
 TEST_F(Maps, PickUpMapKeepsTheLaterOfTwoInOneCell)
 {
     level({"Z Z Z Z Z ", "Z P1    Z ", "Z Z Z Z Z "});
