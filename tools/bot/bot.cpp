@@ -587,6 +587,19 @@ bool worth(int c, double t, int wall)
     return false;
 }
 
+// Whether a bomb laid at c now would have a muflon's cell in its blast: one
+// that keeps out of reach is driven from where it stands, and may run where
+// the next bomb catches it.
+bool drives(int c)
+{
+    std::vector<int> cells;
+    blastcells(c, me().dosah, FUSE, &cells, nullptr);
+    for (const Foe &f : foes)
+        if (f.typ == TYP_MUFLON && std::find(cells.begin(), cells.end(), f.cell) != cells.end())
+            return true;
+    return false;
+}
+
 // A bomb laid at c now leaves the bot a way out in good time.
 bool canflee(int c)
 {
@@ -850,7 +863,9 @@ void decide(void)
             sealed[(size_t)c] = 1;
     int standat = -1;
     int wall = neededwall(c0, sealed, &standat);
-    if (me().bomb > 0 && nextcell() == c0 && worth(c0, 0, standat == c0 ? wall : -1) && canflee(c0)) {
+    bool hunt = stalled();
+    if (me().bomb > 0 && nextcell() == c0 && (worth(c0, 0, standat == c0 ? wall : -1) || (hunt && drives(c0))) &&
+        canflee(c0)) {
         tap(KEY_ENTER);
         run.bombs++;
         trace("lay", c0);
@@ -867,7 +882,6 @@ void decide(void)
     // Tutons are gone after; a muflon is waited for, unless it cannot come,
     // stands still, or has kept away too long.
     std::vector<int> sources;
-    bool hunt = stalled();
     for (const Foe &f : foes)
         if (!f.dying && (f.typ == TYP_TUTON || near[(size_t)f.cell] < 0 || f.still > 8000 || hunt))
             sources.push_back(f.cell);
