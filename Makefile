@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WEB ?= build-web
 
-.PHONY: all deps deps-dev build play test package demos web web-test clean
+.PHONY: all deps deps-dev build play test package demos web web-test fuzz-long clean
 
 all: build
 
@@ -47,6 +47,16 @@ web: deps-dev $(BUILD)/CMakeCache.txt
 # The page in headless Chromium from a server on 127.0.0.1; screenshots in $(WEB)/test-out.
 web-test: web
 	timeout 300 node tests/web/run.mjs $(WEB) $(WEB)/test-out
+
+# Every fuzz target for an hour (FUZZ_SECONDS), at most FUZZ_JOBS (5) at once,
+# from the clang build in $(FUZZ_BUILD); what they learnt, minimized, is added
+# to fuzz/corpus/ to commit (scripts/fuzz-long).
+FUZZ_BUILD ?= build-fuzz
+fuzz-long: deps-dev
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBMAZE_FUZZ=ON \
+		-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(notdir $(basename $(wildcard fuzz/*.cpp)))
+	./scripts/fuzz-long $(FUZZ_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WEB)

@@ -492,6 +492,11 @@ bool setup(World &w, const DemoPlay &p)
     if (p.how != DEMO_RESUME) {
         release_game(w);
         const char *name = p.how == DEMO_NEW ? p.name.c_str() : levnam[p.level];
+        // A file may name a level past the end of the sequence played here.
+        if (name == nullptr) {
+            fail(DEMO_LEVEL, "level " + std::to_string(p.level) + " is not in the sequence");
+            return false;
+        }
         use_look(name);
         std::string unread;
         uint64_t h = filehash(name, &unread);

@@ -510,6 +510,13 @@ TEST_F(Demos, BadFilesAreRefusedWithTheirStatusAndPlace)
     badsave.plays[2].save.resize(20);
     EXPECT_EQ(replay(badsave, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
     EXPECT_NE(why.find("play 3 (level2): the recorded save does not load"), std::string::npos) << why;
+    // A save of a level past the sequence's end: no file to hold it to.
+    Demo outside = d;
+    outside.plays[2].level = MAXEPISODE;
+    EXPECT_EQ(replay(outside, REPLAY_HEADLESS, 1, &why), DEMO_LEVEL);
+    EXPECT_NE(why.find("play 3 (level2): level " + std::to_string(MAXEPISODE) + " is not in the sequence"),
+              std::string::npos)
+        << why;
 }
 
 // The demos in tests/demos, one of the bot's winning runs per level, each
