@@ -24,6 +24,7 @@
 #include "frontend/session.h"
 #include "frontend/sounds.h"
 #include "frontend/volumebar.h"
+#include "platform/common/common.h"
 #include "platform/ints.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -137,7 +138,7 @@ int replay(const Options &o, const std::string &file)
 // user's directory and beside the config file, each named on err.
 void sweep(const std::string &user, const std::string &config, FILE *err)
 {
-    std::vector<std::string> gone[2];
+    std::vector<std::string> gone[3];
     const std::vector<std::string> ours = {SAVE_FILE, CAMPAIGN_FILE, LEVELSTART_FILE,
                                            BEST_FILE, "mapa",        "edit-unsaved"};
     // What the save and the copy of an old one made before their names said tmp.
@@ -148,8 +149,9 @@ void sweep(const std::string &user, const std::string &config, FILE *err)
     const std::string cdir = dirof(target);
     if (!target.empty() && cdir != user)
         gone[1] = sweeptemps(cdir, {target.substr(target.rfind('/') + 1)}, {}, now);
-    const std::string dirs[2] = {user, cdir};
-    for (int i = 0; i < 2; i++)
+    gone[2] = sweeptemps(shotdir, {SHOT_TEMPNAME}, {}, now);
+    const std::string dirs[3] = {user, cdir, shotdir};
+    for (int i = 0; i < 3; i++)
         for (const std::string &name : gone[i])
             std::fprintf(err, "bombmaze: removed %s, left by a write that was cut off\n",
                          joinpath(dirs[i], name).c_str());

@@ -231,7 +231,7 @@ TEST(Display, ScreenshotsFromOneTo9999)
     unsigned char frame[64000] = {}, pal[768] = {};
     auto leftover = [] {
         for (const auto &e : std::filesystem::directory_iterator("."))
-            if (e.path().filename().string().rfind(".bombmaze-shot", 0) == 0)
+            if (e.path().filename().string().rfind(std::string(SHOT_TEMPNAME) + ".tmp-", 0) == 0)
                 return true;
         return false;
     };

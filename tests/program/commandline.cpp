@@ -211,9 +211,11 @@ TEST(Program, LeftoverTemporariesAreRemovedAtStart)
     textures_only(T + "/data");
     fs::create_directories(T + "/saves");
     fs::create_directories(T + "/conf");
-    const char *left[] = {"saves/save.tmp-Ab12Cd", "saves/save.Qw12Er", "saves/besttimes.31.tmp",
-                          "conf/my.ini.4242.tmp", "conf/my.ini.tmp-Zx98Cv"};
-    const char *kept[] = {"saves/save", "saves/notes", "saves/mapa.tmp-Fresh1", "conf/my.ini", "conf/other.ini.1.tmp"};
+    fs::create_directories(T + "/saves/screenshots");
+    const char *left[] = {"saves/save.tmp-Ab12Cd", "saves/save.Qw12Er",      "saves/besttimes.31.tmp",
+                          "conf/my.ini.4242.tmp",  "conf/my.ini.tmp-Zx98Cv", "saves/screenshots/bombmaze.tmp-Sh0t12"};
+    const char *kept[] = {"saves/save",  "saves/notes",          "saves/mapa.tmp-Fresh1",
+                          "conf/my.ini", "conf/other.ini.1.tmp", "saves/screenshots/bombmaze-0001.png"};
     for (const char *n : left)
         write_file(T + "/" + n, "left");
     for (const char *n : kept)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "assets/atomic.h"
 #include "assets/png.h"
 #include "base/paths.h"
 #include "platform/ints.h"
@@ -40,10 +41,11 @@ int screenshot(const unsigned char *frame, const unsigned char *pal)
 {
     if (!shotdir.empty() && !makedirs(shotdir))
         return 0;
-    // The picture is written whole to a file of its own first, then renamed
-    // over the number it took: no one ever reads half a picture under that name.
-    std::string temp = joinpath(shotdir, ".bombmaze-shot-XXXXXX");
-    int tfd = mkstemp(temp.data());
+    // The picture is written whole to a new temporary of its own first (never
+    // through a link), put on disk, then renamed over the number it took: no
+    // one ever reads half a picture under that name.
+    std::string temp = joinpath(shotdir, std::string(SHOT_TEMPNAME) + TEMPSUFFIX);
+    int tfd = maketemp(temp.data());
     if (tfd < 0)
         return 0;
     FILE *f = fdopen(tfd, "wb");
@@ -55,7 +57,8 @@ int screenshot(const unsigned char *frame, const unsigned char *pal)
     // mkstemp makes it for its owner alone; a picture is as any other file.
     const mode_t mask = umask(0);
     umask(mask);
-    int ok = fchmod(tfd, 0644 & ~mask) == 0 && writepngfile(f, frame, 320, 200, pal);
+    int ok = fchmod(tfd, 0644 & ~mask) == 0 && writepngfile(f, frame, 320, 200, pal) && std::fflush(f) == 0 &&
+             fsync(tfd) == 0;
     if (std::fclose(f) != 0)
         ok = 0;
     if (!ok) {
@@ -80,6 +83,7 @@ int screenshot(const unsigned char *frame, const unsigned char *pal)
             unlink(name);
             break;
         }
+        syncdir(shotdir, systemio);
         return n;
     }
     unlink(temp.c_str());

@@ -6,7 +6,9 @@ namespace bombmaze {
 
 // Writes the frame as bombmaze-NNNN.png in shotdir (made with its parents when
 // missing; "" the current directory) under the first number from 0001 not yet
-// taken, never overwriting; the number, 0 on failure.
+// taken, never overwriting; the number, 0 on failure. The picture is written
+// first to SHOT_TEMPNAME.tmp-XXXXXX there, which a cut-off write leaves behind.
+constexpr const char SHOT_TEMPNAME[] = "bombmaze";
 int screenshot(const unsigned char *frame, const unsigned char *pal);
 
 long long refreshat(long long k);     // ms of refresh boundary k of the 70 Hz clock: trunc(k * 1000 / 70)
