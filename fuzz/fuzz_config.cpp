@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,23 +38,6 @@ std::vector<std::string> read(const std::string &path, std::string *said)
     return settings_now();
 }
 
-// A [section] line whose name inih reads with blanks at an end ("[video ]",
-// "[\raudio]"): the exit's writer takes it for the section trimmed and puts
-// the kept settings under it, where the reader ignores them. A known fault
-// (fuzz/crashes/fuzz_config-section-blanks); this goes when it is fixed.
-bool blanks_in_section_name(const std::string &text)
-{
-    static const char BLANKS[] = " \t\r\v\f";
-    for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
-        size_t end = text.find_first_of("]\n", at);
-        if (end == std::string::npos || text[end] != ']' || end == at + 1)
-            continue;
-        if (std::strchr(BLANKS, text[at + 1]) != nullptr || std::strchr(BLANKS, text[end - 1]) != nullptr)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -85,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_assert(read(whole, &said) == was, "the file written whole reads back other settings");
     fuzz_assert(said.empty(), "the file written whole reads with a warning");
 
-    if (blanks_in_section_name(std::string((const char *)data, size)))
-        return 0;
     std::vector<std::string> now = was;
     for (size_t i = 0; i < settings.size(); i++)
         if (settings[i].kept)

@@ -382,3 +382,21 @@ TEST_F(UserConfig, TwoGamesEndingAtOnceKeepBothChanges)
     ASSERT_TRUE(ended) << "B's keep had not ended after ten seconds";
     EXPECT_EQ(read_file("bombmaze.ini"), "[audio]\nvolume = 5\nmute = on\n");
 }
+
+// A section whose name has a blank at an end is another section, which the
+// reader ignores: the settings kept at exit go into the real one, where the
+// next start reads them, not under the odd name.
+TEST_F(UserConfig, KeptSettingsNeverGoUnderASectionWithBlanksInItsName)
+{
+    write_file("bombmaze.ini", "[video]\nwindow = 800x600\n[video ]\n");
+    run(T + "/bombmaze.ini", [] {
+        winw = 640;
+        winh = 480;
+        fullscreen = 1;
+    });
+    fresh();
+    run(T + "/bombmaze.ini");
+    EXPECT_EQ(winw, 640) << read_file("bombmaze.ini");
+    EXPECT_EQ(winh, 480);
+    EXPECT_EQ(fullscreen, 1) << "a setting the file did not have, added where it is read";
+}

@@ -61,7 +61,8 @@ void checkline(Pass *p)
     if (s.empty() || s[0] == ';' || s[0] == '#')
         return;
     if (s[0] == '[' && s.find(']') != std::string::npos) {
-        p->sectionend[lower(trim(s.substr(1, s.find(']') - 1)))] = p->line;
+        // The name as the parser takes it, blanks and all: "[video ]" is no [video].
+        p->sectionend[lower(s.substr(1, s.find(']') - 1))] = p->line;
         p->sectionline = p->line;
         return;
     }
