@@ -64,21 +64,22 @@ void floortint_draw(const World &w, const Camera &cam, unsigned char *buf)
 {
     if (classic != 0 || w.map == nullptr || w.glow == nullptr)
         return;
-    // Per cell: 1 reached by a bomb, else 0.
+    // Most frames have no bomb and no glow: they take nothing more.
     int n = w.mapxsize * w.mapysize;
-    std::vector<unsigned char> reach((std::size_t)n, 0);
-    bool any = false;
     const Spritelist *head = w.head;
-    for (Spritelist *s = head->next; s != head; s = s->next)
-        if (s->typ == TYP_BOMB)
-            for (int c : bomb_reach(w, s)) {
-                reach[(std::size_t)c] = 1;
-                any = true;
-            }
+    bool any = false;
+    for (Spritelist *s = head->next; s != head && !any; s = s->next)
+        any = s->typ == TYP_BOMB;
     for (int c = 0; c < n && !any; c++)
         any = w.glow[c] != 0;
     if (!any)
         return;
+    // Per cell: 1 reached by a bomb, else 0.
+    std::vector<unsigned char> reach((std::size_t)n, 0);
+    for (Spritelist *s = head->next; s != head; s = s->next)
+        if (s->typ == TYP_BOMB)
+            for (int c : bomb_reach(w, s))
+                reach[(std::size_t)c] = 1;
     std::vector<int> cells((std::size_t)W * H);
     floorcells(w, cam, W, H, cells.data());
     const unsigned char *red = tint_table(TINT_REACH, 2);

@@ -109,15 +109,6 @@ void follow_bombs(const World &w)
     }
 }
 
-bool alive_enemy(const Spritelist *n)
-{
-    if (n->typ == TYP_TUTON)
-        return ((const Tuton *)n->obj)->chcip == 0;
-    if (n->typ == TYP_MUFLON)
-        return ((const Muflon *)n->obj)->chcip == 0;
-    return false;
-}
-
 // The warning of an enemy near, from the world as it stands after the tick;
 // ms is the pass's time. The default look's only: classic mode has none.
 void warn_of_enemies(const World &w, int ms)
@@ -130,7 +121,7 @@ void warn_of_enemies(const World &w, int ms)
     const Player &p = p1(w);
     const double reach = ENEMY_NEAR * 65536.0;
     for (Spritelist *n = w.head->next; n != w.head && p.ponem == 0; n = n->next) {
-        if (!alive_enemy(n))
+        if (!alive(n))
             continue;
         double dx = (double)n->s->xpos - p.xp, dy = (double)n->s->ypos - p.yp;
         if (dx * dx + dy * dy > reach * reach)

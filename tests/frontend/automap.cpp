@@ -16,12 +16,27 @@
 #include "assets/png.h"
 #include "base/settings.h"
 #include "frontend/automap.h"
+#include "kit/pictures.h"
 #include "kit/world.h"
 #include "render/engine.h"
 
 using namespace bombmaze;
 
 namespace {
+
+// A maze of both kinds of wall, rooms and corridors.
+// clang-format off
+const std::vector<std::string> ROOMS = {
+    "Z Z Z Z Z Z Z Z Z Z Z Z ",
+    "Z P       z       Z   Z ",
+    "Z   Z Z   Z   z   Z   Z ",
+    "Z   Z         z       Z ",
+    "Z       z Z Z Z   Z Z Z ",
+    "Z z Z             z   Z ",
+    "Z     Z   Z z Z       Z ",
+    "Z Z Z Z Z Z Z Z Z Z Z Z ",
+};
+// clang-format on
 
 class Automap : public kit::WorldTest {
 protected:
@@ -96,16 +111,7 @@ std::set<int> crossed(const World &w, double x0, double y0, double x1, double y1
 // the rays' ends, and nothing more.
 TEST_F(Automap, HoldsExactlyTheCellsTheRaysCrossedAndTheWallsTheyMet)
 {
-    level({
-        "Z Z Z Z Z Z Z Z Z Z Z Z ",
-        "Z P       z       Z   Z ",
-        "Z   Z Z   Z   z   Z   Z ",
-        "Z   Z         z       Z ",
-        "Z       z Z Z Z   Z Z Z ",
-        "Z z Z             z   Z ",
-        "Z     Z   Z z Z       Z ",
-        "Z Z Z Z Z Z Z Z Z Z Z Z ",
-    });
+    level(ROOMS);
     std::mt19937 rng(7);
     int views = 0;
     while (views < 60) {
@@ -176,21 +182,10 @@ TEST_F(Automap, AWallHidesWhatIsBehindItAndANewLevelStartsUnseen)
 // wall and the player each in a colour of their own, the unseen part dark.
 TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
 {
-    for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-        if (e.path().extension() == ".cel")
-            std::filesystem::copy_file(e.path(), e.path().filename());
+    kit::copy_run_pictures();
     ASSERT_EQ(load_textures(), 1);
     ASSERT_EQ(load_txtz(), 1);
-    level({
-        "Z Z Z Z Z Z Z Z Z Z Z Z ",
-        "Z P       z       Z   Z ",
-        "Z   Z Z   Z   z   Z   Z ",
-        "Z   Z         z       Z ",
-        "Z       z Z Z Z   Z Z Z ",
-        "Z z Z             z   Z ",
-        "Z     Z   Z z Z       Z ",
-        "Z Z Z Z Z Z Z Z Z Z Z Z ",
-    });
+    level(ROOMS);
     // A walk along the top row and down the left column, looking round.
     for (int x = 1; x <= 8; x++)
         for (int deg : {0, 90, 180, 270})
@@ -248,9 +243,7 @@ TEST_F(Automap, DrawnOverTheViewInColoursOfItsOwn)
 // and the view around the map dimmed.
 TEST_F(Automap, AShippedLevelAfterAWalk)
 {
-    for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-        if (e.path().extension() == ".cel")
-            std::filesystem::copy_file(e.path(), e.path().filename());
+    kit::copy_run_pictures();
     ASSERT_EQ(load_textures(), 1);
     ASSERT_EQ(load_txtz(), 1);
     std::vector<std::string> rows;

@@ -10,6 +10,7 @@
 #include "frontend/overlay.h"
 #include "kit/files.h"
 #include "kit/hudread.h"
+#include "kit/pictures.h"
 #include "kit/session.h"
 
 using namespace kit;
@@ -397,9 +398,7 @@ TEST(FeedbackStartupDeathTest, PicturesBeyondTheClassicOnesAreNeededWhole)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.keep));
         TempDir dir;
-        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                std::filesystem::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         if (c.keep < 0)
             std::remove(c.file);
         else

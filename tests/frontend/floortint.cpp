@@ -13,6 +13,7 @@
 #include "assets/png.h"
 #include "base/settings.h"
 #include "frontend/floortint.h"
+#include "kit/pictures.h"
 #include "kit/world.h"
 #include "render/engine.h"
 
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                std::filesystem::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_txtz(), 1);
         ASSERT_EQ(load_sprites(), 1);

@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "frontend/overlay.h"
 #include "frontend/tints.h"
+#include "kit/pictures.h"
 #include "kit/world.h"
 
 using namespace bombmaze;
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                std::filesystem::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_hud(), 1);
         classic = 0;

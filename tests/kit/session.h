@@ -24,6 +24,7 @@
 #include "frontend/session.h"
 #include "kit/files.h"
 #include "kit/grid.h"
+#include "kit/pictures.h"
 #include "platform/ints.h"
 #include "platform/script/script.h"
 #include "platform/vga.h"
@@ -114,9 +115,7 @@ protected:
     {
         world = &w;
         dir = std::make_unique<TempDir>();
-        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                std::filesystem::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         pics.menu = read_file("menu.cel");
         pics.intro = read_file("intro.cel");
         pics.ptr = read_file("ptr.cel");

@@ -12,6 +12,7 @@
 #include "figures.h"
 #include "frontend/demo.h"
 #include "kit/files.h"
+#include "kit/pictures.h"
 #include "platform/script/script.h"
 #include "world/world.h"
 
@@ -26,9 +27,7 @@ protected:
     void SetUp() override
     {
         dir = std::make_unique<TempDir>();
-        for (const auto &e : std::filesystem::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                std::filesystem::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         ASSERT_EQ(load_textures(), 1);
         ASSERT_EQ(load_sprites(), 1);
     }

@@ -19,6 +19,7 @@
 #include "editor.h"
 #include "judge.h"
 #include "kit/child.h"
+#include "kit/pictures.h"
 #include "kit/session.h"
 #include "level.h"
 #include "platform/controls.h"
@@ -298,9 +299,7 @@ protected:
     void SetUp() override
     {
         dir = std::make_unique<TempDir>();
-        for (const auto &e : fs::directory_iterator(BOMBMAZE_DATA_DIR))
-            if (e.path().extension() == ".cel")
-                fs::copy_file(e.path(), e.path().filename());
+        kit::copy_run_pictures();
         ASSERT_TRUE(load_textures() && load_sprites() && load_txtz() && load_hud());
         script::reset();
         classic = 0;  // the view in the game's default look
